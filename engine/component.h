@@ -13,7 +13,8 @@ class SceneObject;
 class Transform;
 
 // The base of every behaviour attached to a scene object. Derive from it, override the hooks
-// you need and attach it with SceneObject::AddComponent<T>(). Main thread only.
+// you need (in any access section; never call the base hook) and attach it with
+// SceneObject::AddComponent<T>(). Main thread only.
 //
 // Lifecycle (the one place it is written down):
 //  - Awake: once, as soon as the component is attached to an object that is active in the
@@ -71,25 +72,32 @@ class Component {
     // Stops every routine of this component.
     void StopAllRoutines();
 
-  protected:
+  private:
+    // The hooks, called only by the scene. They are private so that an override cannot call
+    // the base version: the per-frame ones note on their first call that the class does not
+    // override them, and the frame loop stops calling them.
     virtual void Awake() {}
     virtual void Start() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void FixedUpdate() { unused_hooks_ |= kFixedUpdateBit; }
+    virtual void Update() { unused_hooks_ |= kUpdateBit; }
+    virtual void LateUpdate() { unused_hooks_ |= kLateUpdateBit; }
     virtual void OnDestroy() {}
 
-  private:
     friend class Scene;
     friend class SceneObject;
     friend class RoutineScheduler;
+
+    static constexpr uint8_t kFixedUpdateBit = 1;
+    static constexpr uint8_t kUpdateBit = 2;
+    static constexpr uint8_t kLateUpdateBit = 4;
 
     SceneObject* object_ = nullptr;
     LifeToken life_;
     size_t registry_index_ = 0;  // slot in the scene's creation-order list
     int64_t routine_count_ = 0;  // routines owned (lets teardown skip the scheduler)
+    uint8_t unused_hooks_ = 0;   // per-frame hooks found not overridden
     bool enabled_ = true;
     bool awake_ = false;
     bool enable_notified_ = false;  // OnEnable ran and OnDisable has not since

@@ -161,7 +161,7 @@ class Scene {
 
     // Frame (scene_frame.cpp).
     void AdvanceClock(double unscaled_delta, double real_time_since_startup);
-    void UpdatePhase(void (Component::*hook)(), const char* what);
+    void UpdatePhase(void (Component::*hook)(), uint8_t unused_bit, const char* what);
     void LoadNow(std::string name, SceneBuilder builder);
     void CompactRegistry();
 

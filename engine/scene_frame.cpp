@@ -23,16 +23,16 @@ void Scene::RunFrame(double unscaled_delta, double real_time_since_startup) {
         fixed_accumulator_ -= step;
         clock_.fixed_time += step;
         clock_.in_fixed_step = true;
-        UpdatePhase(&Component::FixedUpdate, "FixedUpdate");
+        UpdatePhase(&Component::FixedUpdate, Component::kFixedUpdateBit, "FixedUpdate");
         hooks_.Run(FramePhase::AfterFixedStep);
         clock_.in_fixed_step = false;
     }
 
     RunPendingStarts();
-    UpdatePhase(&Component::Update, "Update");
+    UpdatePhase(&Component::Update, Component::kUpdateBit, "Update");
     routines_.ResumeDue();
     hooks_.Run(FramePhase::Tweens);
-    UpdatePhase(&Component::LateUpdate, "LateUpdate");
+    UpdatePhase(&Component::LateUpdate, Component::kLateUpdateBit, "LateUpdate");
     hooks_.Run(FramePhase::AfterFrame);
     RunDeferredDestroys();
     in_frame_ = false;
@@ -62,11 +62,12 @@ void Scene::AdvanceClock(double unscaled_delta, double real_time_since_startup) 
     fixed_accumulator_ += std::min(clock_.delta_time, clock_.max_delta_time);
 }
 
-void Scene::UpdatePhase(void (Component::*hook)(), const char* what) {
+void Scene::UpdatePhase(void (Component::*hook)(), uint8_t unused_bit, const char* what) {
     // Components added during the phase wait for the next frame (they have not started).
     for (size_t i = 0, n = registry_.size(); i < n; ++i) {
         Component* c = registry_[i];
-        if (c != nullptr && c->started_ && c->enable_notified_) {
+        if (c != nullptr && c->started_ && c->enable_notified_ &&
+            (c->unused_hooks_ & unused_bit) == 0) {
             CallHook(c, what, hook);
         }
     }

@@ -6,7 +6,7 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/virtual_clock_driver.h"
-#include "probe.h"
+#include "test_support.h"
 
 namespace engine_test {
 namespace {
@@ -14,12 +14,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class DestroyTest : public ::testing::Test {
-  protected:
-    Trace trace;
-    engine::Scene scene;
-    engine::VirtualClockDriver driver{scene};
-};
+class DestroyTest : public SceneTest {};
 
 TEST_F(DestroyTest, DestroyRequestedInUpdateRunsAtTheEndOfTheFrame) {
     auto* killer = scene.CreateObject("killer")->AddComponent<Probe>(trace, "k");

@@ -3,7 +3,7 @@
 
 #include "engine/scene.h"
 #include "engine/virtual_clock_driver.h"
-#include "probe.h"
+#include "test_support.h"
 
 namespace engine_test {
 namespace {

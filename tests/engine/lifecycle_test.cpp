@@ -7,7 +7,7 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/virtual_clock_driver.h"
-#include "probe.h"
+#include "test_support.h"
 
 namespace engine_test {
 namespace {
@@ -15,12 +15,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class LifecycleTest : public ::testing::Test {
-  protected:
-    Trace trace;
-    engine::Scene scene;
-    engine::VirtualClockDriver driver{scene};
-};
+class LifecycleTest : public SceneTest {};
 
 TEST_F(LifecycleTest, WakesOnAttachAndStartsBeforeTheFirstUpdate) {
     auto* a = scene.CreateObject("a");

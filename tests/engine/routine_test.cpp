@@ -9,7 +9,7 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/virtual_clock_driver.h"
-#include "probe.h"
+#include "test_support.h"
 
 namespace engine_test {
 namespace {

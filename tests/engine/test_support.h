@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/component.h"
+#include "engine/scene.h"
+#include "engine/virtual_clock_driver.h"
 
 namespace engine_test {
 
@@ -58,5 +62,14 @@ inline Trace Only(const Trace& trace, const std::string& prefix) {
     }
     return out;
 }
+
+// A scene driven on the virtual clock, with a trace for Probes. The trace is declared first so
+// that it outlives the scene, whose teardown still records hooks.
+class SceneTest : public ::testing::Test {
+  protected:
+    Trace trace;
+    engine::Scene scene;
+    engine::VirtualClockDriver driver{scene};
+};
 
 }  // namespace engine_test
