@@ -16,16 +16,6 @@ std::filesystem::path FromEnv(const char* name) {
                                               : std::filesystem::path();
 }
 
-std::filesystem::path DefaultDataPath() {
-    if (auto xdg = FromEnv("XDG_DATA_HOME"); !xdg.empty()) {
-        return xdg / "qxgame";
-    }
-    if (auto home = FromEnv("HOME"); !home.empty()) {
-        return home / ".local" / "share" / "qxgame";
-    }
-    return std::filesystem::path("qxgame-data");
-}
-
 std::filesystem::path AssetsBesideExecutable() {
     std::error_code error;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -44,6 +34,16 @@ std::filesystem::path AssetsBesideExecutable() {
 }
 
 }  // namespace
+
+std::filesystem::path DefaultDataPath() {
+    if (auto xdg = FromEnv("XDG_DATA_HOME"); xdg.is_absolute()) {
+        return xdg / "qxgame";
+    }
+    if (auto home = FromEnv("HOME"); home.is_absolute()) {
+        return home / ".local" / "share" / "qxgame";
+    }
+    return {};
+}
 
 std::filesystem::path DataPath() {
     std::lock_guard lock(g_mutex);

@@ -7,8 +7,11 @@
 // set the data folder at start-up, before other threads use it.
 namespace engine::app_paths {
 
-// The data folder: the one given to SetDataPath, else $XDG_DATA_HOME/qxgame, else
-// ~/.local/share/qxgame (./qxgame-data when neither variable is set). Not created here.
+// $XDG_DATA_HOME/qxgame when that variable is an absolute path, else
+// $HOME/.local/share/qxgame; empty when neither gives an absolute path.
+std::filesystem::path DefaultDataPath();
+// The data folder: the one given to SetDataPath (qxgame's --data-dir), else DefaultDataPath().
+// Not created here.
 std::filesystem::path DataPath();
 // Sets the data folder (an empty path returns to the default).
 void SetDataPath(std::filesystem::path path);

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/relative_path.h"
+
 namespace fs = std::filesystem;
 
 std::unique_ptr<QxZipArchive> QxZipArchive::Open(const fs::path& path) {
@@ -58,27 +60,7 @@ std::string_view QxZipArchive::FilePart(std::string_view name) {
 }
 
 bool QxZipArchive::IsSafeEntryName(std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
-        name.find('\0') != std::string_view::npos ||
-        (name.size() >= 2 && name[1] == ':')) {
-        return false;
-    }
-    if (name.back() == '/') {
-        name.remove_suffix(1);  // a folder entry
-    }
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find('/', start);
-        if (end == std::string_view::npos) {
-            end = name.size();
-        }
-        std::string_view part = name.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
+    return engine::IsSafeRelativePath(name);
 }
 
 bool QxZipArchive::IsInside(const fs::path& root, const fs::path& path) {
