@@ -22,6 +22,8 @@ struct ComponentField {
     // Sets the field; returns false (field unchanged) when the value does not fit its type.
     std::function<bool(Component&, const nlohmann::json&)> set;
     std::function<nlohmann::json(const Component&)> get;
+    // True when the value fits the field's type (checked when a template is loaded).
+    std::function<bool(const nlohmann::json&)> accepts;
 };
 
 // A component type that templates can name: how to attach one and its settable fields.
@@ -76,6 +78,10 @@ public:
             };
             field.get = [get](const Component& c) {
                 return WriteJsonValue(get(static_cast<const T&>(c)));
+            };
+            field.accepts = [](const nlohmann::json& j) {
+                V value{};
+                return ReadJsonValue(j, value);
             };
             type_.fields.push_back(std::move(field));
             return *this;

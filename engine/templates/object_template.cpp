@@ -110,9 +110,13 @@ private:
                                           "\": \"fields\" must be an object");
                 }
                 for (const auto& [key, value] : fields->items()) {
-                    if (type->FindField(key) == nullptr) {
+                    const ComponentField* field = type->FindField(key);
+                    if (field == nullptr) {
                         return Fail(path, "component \"" + component.type +
                                               "\" has no field \"" + key + "\"");
+                    }
+                    if (!field->accepts(value)) {
+                        return Fail(path, "bad value of " + component.type + "." + key);
                     }
                 }
                 component.fields = *fields;
