@@ -37,10 +37,10 @@ void QxMoveTowards::Update() {
     glm::vec3 offset = m_targetPos - position;
     float distance = glm::length(offset);
     float step = m_speed * static_cast<float>(scene().clock().delta_time);
-    position = distance <= step || distance == 0.0f ? m_targetPos : position + offset / distance * step;
-    transform().SetPosition(position);
-    // Arrived within the engine's usual vector tolerance.
-    if (glm::length(m_targetPos - transform().Position()) < 1e-5f) {
+    // Arrival counts within the usual vector tolerance, and then lands exactly on the target.
+    bool arrives = distance <= step + 1e-5f;
+    transform().SetPosition(arrives ? m_targetPos : position + offset / distance * step);
+    if (arrives) {
         SetEnabled(false);
         if (m_callback) {
             auto callback = m_callback;  // the callback may start a new move
