@@ -20,7 +20,9 @@ std::optional<int64_t> ParseCount(const std::string& text) {
 
 }  // namespace
 
-std::filesystem::path DefaultDataDir() { return engine::app_paths::DefaultDataPath(); }
+std::filesystem::path DefaultDataDir() {
+    return engine::app_paths::DefaultDataPath();
+}
 
 std::string UsageText() {
     return "Usage: qxgame [options]\n"

@@ -66,8 +66,12 @@ std::filesystem::path PackagePath() {
     return std::filesystem::path(QX_SOURCE_ASSETS_DIR);
 }
 
-std::filesystem::path StreamingAssetsPath() { return PackagePath() / "StreamingAssets"; }
+std::filesystem::path StreamingAssetsPath() {
+    return PackagePath() / "StreamingAssets";
+}
 
-std::filesystem::path ResourcesPath() { return PackagePath() / "Resources"; }
+std::filesystem::path ResourcesPath() {
+    return PackagePath() / "Resources";
+}
 
 }  // namespace engine::app_paths

@@ -53,8 +53,8 @@ std::optional<Size> JpegSize(std::span<const uint8_t> b) {
         if (length < 2) {
             return std::nullopt;
         }
-        bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 &&
-                     marker != 0xcc;
+        bool frame =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
         if (frame) {
             if (at + 9 > b.size()) {
                 return std::nullopt;

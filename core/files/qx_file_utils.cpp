@@ -40,7 +40,9 @@ void XorWithKey(std::span<uint8_t> bytes, const std::string& key) {
     }
 }
 
-std::string_view UpToFirstDot(std::string_view name) { return name.substr(0, name.find('.')); }
+std::string_view UpToFirstDot(std::string_view name) {
+    return name.substr(0, name.find('.'));
+}
 
 std::string TextureFileName(std::string_view name) {
     return "/AssetBundles/Textures/" + std::string(UpToFirstDot(name));
@@ -121,12 +123,11 @@ bool QxFileUtils::ReadCSV(std::vector<std::vector<std::string>>& rows, std::stri
 
 bool QxFileUtils::ReadCSV(std::vector<std::vector<std::string>>& rows,
                           std::span<const uint8_t> bytes) {
-    return ReadCSV(rows, std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                          bytes.size()));
+    return ReadCSV(rows,
+                   std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-bool QxFileUtils::ReadCSVFile(std::vector<std::vector<std::string>>& rows,
-                              std::string_view name) {
+bool QxFileUtils::ReadCSVFile(std::vector<std::vector<std::string>>& rows, std::string_view name) {
     auto bytes = ReadFileBytes(name);
     if (!bytes) {
         engine::log::Error("ReadCSVFile: cannot read " + GetFilePath(name));
@@ -210,8 +211,8 @@ std::optional<engine::Texture> QxFileUtils::CreateInnerTextureFromFile(std::stri
             return outer;
         }
     }
-    auto bytes = ReadWholeFile(engine::app_paths::StreamingAssetsPath() /
-                               std::string(UpToFirstDot(name)));
+    auto bytes =
+        ReadWholeFile(engine::app_paths::StreamingAssetsPath() / std::string(UpToFirstDot(name)));
     if (!bytes) {
         return std::nullopt;
     }

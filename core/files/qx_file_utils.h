@@ -16,7 +16,7 @@
 // and the zip helpers. No instances. Readers are safe from any thread; the unzip state fields
 // are atomics written by GetZipFile for a screen to poll.
 class QxFileUtils {
-public:
+  public:
     QxFileUtils() = delete;
 
     // GetZipFile's state: 2 from the moment it starts (and after success), -1 after a failure.

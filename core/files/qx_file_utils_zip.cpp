@@ -70,8 +70,7 @@ void QxFileUtils::GetZipFile(const std::string& zip_path, std::string_view folde
     }
 }
 
-int64_t QxUtils::GetDecompressedFileSize(const std::string& zip_path,
-                                         std::string_view /*folder*/) {
+int64_t QxUtils::GetDecompressedFileSize(const std::string& zip_path, std::string_view /*folder*/) {
     auto archive = QxZipArchive::Open(zip_path);
     if (!archive) {
         return 0;

@@ -7,7 +7,7 @@
 // `settings.json` in the package's assets folder: a JSON object of text values. Safe from any
 // thread.
 class QxSettings {
-public:
+  public:
     QxSettings() = delete;
 
     // The text value of `key`; "" when the file, the key or a text value is missing (the

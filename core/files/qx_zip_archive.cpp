@@ -47,7 +47,9 @@ std::unique_ptr<QxZipArchive> QxZipArchive::Open(const fs::path& path) {
 
 QxZipArchive::QxZipArchive(zip* archive) : archive_(archive) {}
 
-QxZipArchive::~QxZipArchive() { zip_discard(archive_); }
+QxZipArchive::~QxZipArchive() {
+    zip_discard(archive_);
+}
 
 std::string_view QxZipArchive::FolderPart(std::string_view name) {
     size_t slash = name.rfind('/');
@@ -73,8 +75,8 @@ bool QxZipArchive::IsInside(const fs::path& root, const fs::path& path) {
     if (error) {
         return false;
     }
-    auto [base_end, unused] = std::mismatch(base.begin(), base.end(), resolved.begin(),
-                                            resolved.end());
+    auto [base_end, unused] =
+        std::mismatch(base.begin(), base.end(), resolved.begin(), resolved.end());
     return base_end == base.end();
 }
 

@@ -13,7 +13,7 @@ struct zip;
 // A zip archive opened for reading (libzip), with extraction that never writes outside its
 // target folder. One instance per thread; instances are independent.
 class QxZipArchive {
-public:
+  public:
     struct Entry {
         std::string name;   // as stored, "/"-separated
         uint64_t size = 0;  // uncompressed bytes
@@ -47,7 +47,7 @@ public:
     std::string Extract(size_t index, const std::filesystem::path& root, size_t chunk = 2048,
                         const std::function<void(uint64_t)>& on_progress = {});
 
-private:
+  private:
     explicit QxZipArchive(zip* archive);
     zip* archive_;
     std::vector<Entry> entries_;

@@ -16,7 +16,7 @@ class SceneObject;
 // inactive, under the manager's own object. A component on its own object, kept across scene
 // loads, created on first GetInstance. Main thread only.
 class QxObjectPoolMgr : public engine::Component {
-public:
+  public:
     // The instance, made on first use on a new object "QxObjectPoolMgr" of the current scene;
     // nullptr when there is no scene.
     static QxObjectPoolMgr* GetInstance();
@@ -34,7 +34,6 @@ public:
     // Destroys every idle object of every pool, then removes the pools.
     void ClearAllPools();
 
-private:
-    std::map<std::string, std::deque<engine::Handle<engine::SceneObject>>, std::less<>>
-        m_poolDict;
+  private:
+    std::map<std::string, std::deque<engine::Handle<engine::SceneObject>>, std::less<>> m_poolDict;
 };

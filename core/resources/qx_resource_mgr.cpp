@@ -48,7 +48,9 @@ std::string QxResourceMgr::GetAssetBundlePath(std::string_view name) {
     return GetAssetBundleDir() + "/" + std::string(name);
 }
 
-std::string QxResourceMgr::GetAssetBundleDir() { return BundleRoot() + "/" + CST_ALL_AB_DIR; }
+std::string QxResourceMgr::GetAssetBundleDir() {
+    return BundleRoot() + "/" + CST_ALL_AB_DIR;
+}
 
 std::string QxResourceMgr::GetCharacterAbPath(std::string_view name) {
     return BundleRoot() + "/" + CST_CHARACTER_AB_DIR + "/" + std::string(name) + ".ab";
@@ -155,6 +157,10 @@ engine::SceneObject* QxResourceMgr::CreateAvatar(std::string_view model_name) {
     return asset ? InstantiateIn(*asset, nullptr) : nullptr;
 }
 
-void QxResourceMgr::UnloadUnusedAssets() { engine::Resources::Global().UnloadUnusedAssets(); }
+void QxResourceMgr::UnloadUnusedAssets() {
+    engine::Resources::Global().UnloadUnusedAssets();
+}
 
-void QxResourceMgr::ReleaseUnusedMem() { UnloadUnusedAssets(); }
+void QxResourceMgr::ReleaseUnusedMem() {
+    UnloadUnusedAssets();
+}

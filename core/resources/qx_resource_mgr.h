@@ -19,7 +19,7 @@ class SceneObject;
 // their dependency manifest, bundle caches, and the unloading of unused resources. A component
 // on its own object, kept across scene loads, created on first GetInstance. Main thread only.
 class QxResourceMgr : public engine::Component {
-public:
+  public:
     static constexpr const char* CST_AB_ROOT_DIR = "AssetBundles";
     static constexpr const char* CST_ALL_AB_DIR = "All";
     static constexpr const char* CST_CHARACTER_AB_DIR = "Characters";
@@ -52,8 +52,8 @@ public:
     // Instantiates the effect asset (lower-case name) from the bundle named by its MD5 name
     // under `parent` at `local_pos`; the effect cache is emptied once it passes 40 bundles.
     // nullptr when the bundle or asset is missing.
-    engine::SceneObject* CreateEffectByAb(std::string_view effect_name,
-                                          engine::SceneObject* parent, const glm::vec3& local_pos);
+    engine::SceneObject* CreateEffectByAb(std::string_view effect_name, engine::SceneObject* parent,
+                                          const glm::vec3& local_pos);
     // Instantiates the main asset of the character bundle named by the MD5 name of the
     // lower-case model name, as a root; nullptr when it is missing.
     engine::SceneObject* CreateAvatar(std::string_view model_name);
@@ -66,7 +66,7 @@ public:
 
     size_t EffectCacheSize() const { return m_effectAbDict.size(); }
 
-private:
+  private:
     std::optional<engine::AssetBundleManifest> GetMainfest();
     engine::SceneObject* InstantiateIn(const engine::ObjectTemplate& asset,
                                        engine::SceneObject* parent);

@@ -14,7 +14,7 @@ class SceneObject;
 // Moves its object's world position toward a target at a fixed speed (units per scaled
 // second); on arrival it disables itself and calls the callback once. Main thread only.
 class QxMoveTowards : public engine::Component {
-public:
+  public:
     glm::vec3 m_targetPos{0.0f};
     float m_speed = 0.0f;
     std::function<void()> m_callback;  // may be empty
@@ -28,6 +28,6 @@ public:
     // Makes the component nameable in templates ("QxMoveTowards": m_targetPos, m_speed).
     static void Register(engine::ComponentRegistry& registry);
 
-protected:
+  protected:
     void Update() override;
 };

@@ -9,7 +9,7 @@
 // Random player names made of the first field of one row and the second field of another
 // row of a CSV list ("name start, name end"). Not thread-safe: main thread only.
 class QxNameRandom {
-public:
+  public:
     // The single instance; on first use it loads "/Xml/RandomName/random_name.csv" through
     // QxFileUtils::ReadCSVFile (a missing file leaves the list empty and is logged).
     static QxNameRandom& SharedInstance();
@@ -22,7 +22,7 @@ public:
     // 1000 attempts (always so for fewer than two usable rows).
     std::optional<std::string> GetRandName(std::string_view old_name);
 
-private:
+  private:
     std::vector<std::vector<std::string>> m_randNameList;
     std::mt19937 m_generator;
 };

@@ -45,8 +45,8 @@ template <class T>
 T Floating(std::string_view text) {
     text = DropPlus(Trim(text));
     T value{};
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                        std::chars_format::general);
+    auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
         !std::isfinite(value)) {
         return 0;
@@ -70,11 +70,21 @@ std::vector<std::string_view> Parts(std::string_view text) {
 
 }  // namespace
 
-int32_t Int(std::string_view text) { return Integer<int32_t>(text); }
-int64_t Long(std::string_view text) { return Integer<int64_t>(text); }
-float Float(std::string_view text) { return Floating<float>(text); }
-double Double(std::string_view text) { return Floating<double>(text); }
-bool Bool(std::string_view text) { return text == "true" || text == "1"; }
+int32_t Int(std::string_view text) {
+    return Integer<int32_t>(text);
+}
+int64_t Long(std::string_view text) {
+    return Integer<int64_t>(text);
+}
+float Float(std::string_view text) {
+    return Floating<float>(text);
+}
+double Double(std::string_view text) {
+    return Floating<double>(text);
+}
+bool Bool(std::string_view text) {
+    return text == "true" || text == "1";
+}
 
 glm::vec3 Vector3(std::string_view text) {
     auto parts = Parts(text);

@@ -30,3 +30,19 @@ glm::vec2 Vector2(std::string_view text);
 glm::vec4 Color(std::string_view text);
 
 }  // namespace qx::parse
+
+// The parsers as class-wide members, inherited by QxUtils and QxStringUtils so both offer
+// them under their own names (QxUtils::ParseInt, QxStringUtils::ParseInt).
+class QxParsers {
+  public:
+    QxParsers() = delete;
+
+    static int32_t ParseInt(std::string_view text) { return qx::parse::Int(text); }
+    static int64_t ParseLong(std::string_view text) { return qx::parse::Long(text); }
+    static float ParseFloat(std::string_view text) { return qx::parse::Float(text); }
+    static double ParseDouble(std::string_view text) { return qx::parse::Double(text); }
+    static bool ParseBool(std::string_view text) { return qx::parse::Bool(text); }
+    static glm::vec3 ParseVector3(std::string_view text) { return qx::parse::Vector3(text); }
+    static glm::vec2 ParseVector2(std::string_view text) { return qx::parse::Vector2(text); }
+    static glm::vec4 ParseColor(std::string_view text) { return qx::parse::Color(text); }
+};

@@ -70,6 +70,10 @@ float QxRandom::Range(float min, float max) {
     return static_cast<float>(Range(Thousandths(min), Thousandths(max))) * 0.001f;
 }
 
-bool QxRandom::Triggered(float p) { return p >= 1.0f || Range(0, 1000) * 0.001f <= p; }
+bool QxRandom::Triggered(float p) {
+    return p >= 1.0f || Range(0, 1000) * 0.001f <= p;
+}
 
-bool QxRandom::Triggered(int32_t percent) { return percent >= Range(0, 100); }
+bool QxRandom::Triggered(int32_t percent) {
+    return percent >= Range(0, 100);
+}

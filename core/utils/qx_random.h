@@ -6,7 +6,7 @@
 // One process-wide instance (GetInstance) serves the class-wide Range and Triggered. Not
 // thread-safe: main thread only.
 class QxRandom {
-public:
+  public:
     static constexpr int64_t m_multiplier = 25214903917LL;
     static constexpr int64_t m_addend = 11;
     static constexpr int64_t m_mask = (int64_t{1} << 48) - 1;
@@ -35,7 +35,7 @@ public:
     // True when percent >= Range(0, 100).
     static bool Triggered(int32_t percent);
 
-private:
+  private:
     void Step() { m_seed = (m_seed * m_multiplier + m_addend) & m_mask; }
     int64_t m_seed;
 };

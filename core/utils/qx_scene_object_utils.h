@@ -8,7 +8,7 @@ class SceneObject;
 
 // Null-safe shortcuts for scene objects. Pointers must be nullptr or alive. Main thread only.
 class QxSceneObjectUtils {
-public:
+  public:
     QxSceneObjectUtils() = delete;
 
     // Sets the object active or inactive; nothing for nullptr.

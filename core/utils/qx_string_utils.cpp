@@ -51,4 +51,6 @@ std::string QxStringUtils::CentReplaceToUsd(std::string text) {
     return text;
 }
 
-std::string QxStringUtils::GetMD5(std::string_view text) { return qx::Md5Name(text); }
+std::string QxStringUtils::GetMD5(std::string_view text) {
+    return qx::Md5Name(text);
+}

@@ -19,20 +19,11 @@
 template <class E>
 struct QxEnumNames;
 
-// Class-wide string helpers: the shared parsers, validation, JSON text and enumeration names.
-// No instances; stateless and safe from any thread.
-class QxStringUtils {
-public:
+// Class-wide string helpers: the shared parsers (QxParsers), validation, JSON text and enumeration
+// names. No instances; stateless and safe from any thread.
+class QxStringUtils : public QxParsers {
+  public:
     QxStringUtils() = delete;
-
-    // The parsers of QxUtils (the same functions; see qx::parse).
-    static int32_t ParseInt(std::string_view text) { return qx::parse::Int(text); }
-    static int64_t ParseLong(std::string_view text) { return qx::parse::Long(text); }
-    static float ParseFloat(std::string_view text) { return qx::parse::Float(text); }
-    static double ParseDouble(std::string_view text) { return qx::parse::Double(text); }
-    static bool ParseBool(std::string_view text) { return qx::parse::Bool(text); }
-    static glm::vec3 ParseVector3(std::string_view text) { return qx::parse::Vector3(text); }
-    static glm::vec2 ParseVector2(std::string_view text) { return qx::parse::Vector2(text); }
 
     // True for "0".."9".
     static bool IsNumeric(char c) { return c >= '0' && c <= '9'; }

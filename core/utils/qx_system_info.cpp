@@ -26,11 +26,11 @@ std::string Describe() {
     long long memory_mb =
         pages > 0 && page_size > 0 ? static_cast<long long>(pages) * page_size / (1024 * 1024) : 0;
     return "deviceModel=" + std::string(system.machine) + "&deviceName=" + host +
-           "&deviceUI=" + FirstLine("/etc/machine-id") + "&gpuID=0&gpuName=&gpuVID=0&gpuVer=" +
-           "&gpuMem=0&gpuPFR=0&gpuSL=0&cpuCount=" +
+           "&deviceUI=" + FirstLine("/etc/machine-id") +
+           "&gpuID=0&gpuName=&gpuVID=0&gpuVer=" + "&gpuMem=0&gpuPFR=0&gpuSL=0&cpuCount=" +
            std::to_string(std::thread::hardware_concurrency()) +
-           "&sysMem=" + std::to_string(memory_mb) + "&OS=" + system.sysname + " " +
-           system.release + "&dpi=0&screenSize=0x0";
+           "&sysMem=" + std::to_string(memory_mb) + "&OS=" + system.sysname + " " + system.release +
+           "&dpi=0&screenSize=0x0";
 }
 
 }  // namespace

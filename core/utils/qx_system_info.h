@@ -4,7 +4,7 @@
 
 // The device description sent with a login request. Safe from any thread.
 class QxSystemInfo {
-public:
+  public:
     QxSystemInfo() = delete;
 
     // "deviceModel=..&deviceName=..&deviceUI=..&gpuID=..&gpuName=..&gpuVID=..&gpuVer=..&

@@ -32,25 +32,15 @@ struct RandomObject {
 // A date and time: an instant on the system clock (time zones only matter when it is shown).
 using QxDateTime = std::chrono::system_clock::time_point;
 
-// Class-wide helpers of the game: never-failing parsers, random choice, the MD5 name, scene
-// object shortcuts and time stamps. No instances. The scene-object helpers are main-thread
-// only; the rest are safe from any thread except where a function says otherwise.
-class QxUtils {
-public:
+// Class-wide helpers of the game: the never-failing parsers (QxParsers), random choice, the MD5
+// name, scene object shortcuts and time stamps. No instances. The scene-object helpers are
+// main-thread only; the rest are safe from any thread except where a function says otherwise.
+class QxUtils : public QxParsers {
+  public:
     QxUtils() = delete;
 
     // Written by start-up, read by GetScreenAspect. Main thread only.
     static ScreenAspect m_staScreenAspect;
-
-    // Parsers; see qx::parse for the exact rules (0 / false / zero vector / opaque black for
-    // empty or malformed text, locale-free).
-    static int32_t ParseInt(std::string_view text) { return qx::parse::Int(text); }
-    static int64_t ParseLong(std::string_view text) { return qx::parse::Long(text); }
-    static float ParseFloat(std::string_view text) { return qx::parse::Float(text); }
-    static double ParseDouble(std::string_view text) { return qx::parse::Double(text); }
-    static bool ParseBool(std::string_view text) { return qx::parse::Bool(text); }
-    static glm::vec3 ParseVector3(std::string_view text) { return qx::parse::Vector3(text); }
-    static glm::vec4 ParseColor(std::string_view text) { return qx::parse::Color(text); }
 
     // Random choice.
     // Picks one entry with a chance proportional to its weight (negative weights count as 0;

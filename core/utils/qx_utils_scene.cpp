@@ -87,7 +87,9 @@ engine::SceneObject* QxUtils::FindChildInTransform(engine::SceneObject* parent,
     return parent != nullptr ? FindActive(parent, name) : nullptr;
 }
 
-void QxUtils::DestroyGo(engine::SceneObject* object) { QxSceneObjectUtils::Destroy(object); }
+void QxUtils::DestroyGo(engine::SceneObject* object) {
+    QxSceneObjectUtils::Destroy(object);
+}
 
 void QxUtils::DestroyGoList(std::vector<engine::SceneObject*>& objects) {
     QxSceneObjectUtils::Destroy(objects);

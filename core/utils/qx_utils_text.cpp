@@ -6,7 +6,9 @@
 
 ScreenAspect QxUtils::m_staScreenAspect = ScreenAspect::E_16_9;
 
-std::string QxUtils::GetMD5(std::string_view text) { return qx::Md5Name(text); }
+std::string QxUtils::GetMD5(std::string_view text) {
+    return qx::Md5Name(text);
+}
 
 float QxUtils::GetScreenAspect() {
     switch (m_staScreenAspect) {

@@ -36,7 +36,9 @@ int64_t QxUtils::GetTimeStamp() {
     return std::chrono::duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
-QxDateTime QxUtils::GetDateTime(int64_t stamp) { return QxDateTime(seconds(stamp)); }
+QxDateTime QxUtils::GetDateTime(int64_t stamp) {
+    return QxDateTime(seconds(stamp));
+}
 
 std::chrono::seconds QxUtils::GetDifferDataTime(int64_t stamp1, int64_t stamp2) {
     auto a = std::chrono::time_point_cast<seconds>(GetDateTime(stamp1));
@@ -65,6 +67,7 @@ double QxUtils::ConvertDateTimeInt(QxDateTime time) {
 }
 
 QxDateTime QxUtils::ConvertIntDatetime(double seconds_since_epoch, int zone_hours) {
-    auto offset = std::chrono::duration<double>(seconds_since_epoch) + std::chrono::hours(zone_hours);
+    auto offset =
+        std::chrono::duration<double>(seconds_since_epoch) + std::chrono::hours(zone_hours);
     return QxDateTime(std::chrono::duration_cast<system_clock::duration>(offset));
 }

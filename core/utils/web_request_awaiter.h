@@ -12,7 +12,7 @@
 // completion event. The HTTP client marks it complete on the main thread; IsDone is safe from
 // any thread.
 class WebRequestOperation {
-public:
+  public:
     bool IsDone() const { return m_done.load(); }
     // Marks the operation done and runs each completion callback once, in the order added.
     // Later calls do nothing.
@@ -20,7 +20,7 @@ public:
     // Runs `callback` on completion (at once when already done).
     void AddCompleted(std::function<void()> callback);
 
-private:
+  private:
     std::atomic<bool> m_done{false};
     std::mutex m_mutex;
     std::vector<std::function<void()>> m_completed;
@@ -30,7 +30,7 @@ private:
 // `co_await` it inside an engine routine (it resumes in the routine phase after completion).
 // The awaiter may be dropped before the request completes. Main thread only.
 class WebRequestAwaiter {
-public:
+  public:
     // Subscribes to the operation's completion; a null operation never completes.
     explicit WebRequestAwaiter(std::shared_ptr<WebRequestOperation> operation);
 
@@ -46,7 +46,7 @@ public:
 
     std::shared_ptr<WebRequestOperation> asyncOp;
 
-private:
+  private:
     // Shared with the operation's completion callback, which must not outlive the awaiter.
     std::shared_ptr<std::function<void()>> continuation_;
 };

@@ -19,7 +19,7 @@ class ComponentRegistry;
 // holding object templates by name (see assets/Resources/README.md). Loaded whole; read-only
 // afterwards and safe to read from any thread.
 class AssetBundle {
-public:
+  public:
     // Loads the bundle at `path`; nullptr when the file is missing or not a bundle document.
     static std::shared_ptr<AssetBundle> LoadFromFile(const std::filesystem::path& path);
 
@@ -33,7 +33,7 @@ public:
     const nlohmann::json* RawAsset(std::string_view name) const;
     std::vector<std::string> AllAssetNames() const;
 
-private:
+  private:
     explicit AssetBundle(nlohmann::json document) : document_(std::move(document)) {}
     nlohmann::json document_;
 };
@@ -41,13 +41,13 @@ private:
 // The dependency manifest kept as the asset "AssetBundleManifest" of the bundle "All":
 // {"bundles": {"<bundle>": ["<dependency>", ...]}}. Plain data.
 class AssetBundleManifest {
-public:
+  public:
     // Reads the manifest asset of `bundle`; nothing when it has none or it is malformed.
     static std::optional<AssetBundleManifest> FromBundle(const AssetBundle& bundle);
     // The dependencies of `bundle` in the manifest's order; empty for an unknown bundle.
     std::vector<std::string> GetAllDependencies(std::string_view bundle) const;
 
-private:
+  private:
     nlohmann::json bundles_;
 };
 

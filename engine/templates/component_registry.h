@@ -42,7 +42,7 @@ struct ComponentType {
 //
 //   registry.Register<Mover>("Mover").Field("m_speed", &Mover::m_speed);
 class ComponentRegistry {
-public:
+  public:
     // The registry the game's templates use.
     static ComponentRegistry& Global();
 
@@ -53,7 +53,7 @@ public:
     // Adds fields to one registered type; valid while the registry lives.
     template <class T>
     class Registration {
-    public:
+      public:
         explicit Registration(ComponentType& type) : type_(type) {}
         // A public data member, read and written through ReadJsonValue/WriteJsonValue.
         template <class V>
@@ -87,7 +87,7 @@ public:
             return *this;
         }
 
-    private:
+      private:
         ComponentType& type_;
     };
 
@@ -109,7 +109,7 @@ public:
     // The registered type of exactly the component's run-time type, or nullptr.
     const ComponentType* TypeOf(const Component& component) const;
 
-private:
+  private:
     ComponentType& Put(ComponentType type);
     std::vector<std::unique_ptr<ComponentType>> types_;
 };

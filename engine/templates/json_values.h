@@ -24,8 +24,8 @@ struct adl_serializer<glm::vec<L, float, glm::defaultp>> {
     // Throws json::type_error unless `j` is an array of L numbers.
     static void from_json(const json& j, Vec& v) {
         if (!j.is_array() || j.size() != static_cast<size_t>(L)) {
-            throw json::type_error::create(302, "expected an array of " + std::to_string(L) +
-                                                    " numbers", &j);
+            throw json::type_error::create(
+                302, "expected an array of " + std::to_string(L) + " numbers", &j);
         }
         for (glm::length_t i = 0; i < L; ++i) {
             if (!j[static_cast<size_t>(i)].is_number()) {
@@ -71,8 +71,8 @@ bool ReadJsonValue(const nlohmann::json& j, T& value) {
             }
             auto s = j.get<int64_t>();
             if (s < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
-                (s > 0 && static_cast<uint64_t>(s) >
-                              static_cast<uint64_t>(std::numeric_limits<T>::max()))) {
+                (s > 0 &&
+                 static_cast<uint64_t>(s) > static_cast<uint64_t>(std::numeric_limits<T>::max()))) {
                 return false;
             }
             value = static_cast<T>(s);

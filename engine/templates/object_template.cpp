@@ -15,7 +15,7 @@ constexpr int kMaxDepth = 64;
 using nlohmann::json;
 
 class Parser {
-public:
+  public:
     Parser(const ComponentRegistry& registry, std::string* error)
         : registry_(registry), error_(error) {}
 
@@ -69,7 +69,7 @@ public:
         return true;
     }
 
-private:
+  private:
     // Euler angles in degrees [x, y, z], or a quaternion [w, x, y, z].
     static bool Rotation(const json& j, glm::quat& out) {
         glm::vec3 euler;
@@ -100,20 +100,20 @@ private:
             }
             for (const auto& [key, value] : c.items()) {
                 if (key != "type" && key != "fields") {
-                    return Fail(path, "component \"" + component.type + "\": unknown key \"" +
-                                          key + "\"");
+                    return Fail(
+                        path, "component \"" + component.type + "\": unknown key \"" + key + "\"");
                 }
             }
             if (auto fields = c.find("fields"); fields != c.end()) {
                 if (!fields->is_object()) {
-                    return Fail(path, "component \"" + component.type +
-                                          "\": \"fields\" must be an object");
+                    return Fail(
+                        path, "component \"" + component.type + "\": \"fields\" must be an object");
                 }
                 for (const auto& [key, value] : fields->items()) {
                     const ComponentField* field = type->FindField(key);
                     if (field == nullptr) {
-                        return Fail(path, "component \"" + component.type +
-                                              "\" has no field \"" + key + "\"");
+                        return Fail(path, "component \"" + component.type + "\" has no field \"" +
+                                              key + "\"");
                     }
                     if (!field->accepts(value)) {
                         return Fail(path, "bad value of " + component.type + "." + key);

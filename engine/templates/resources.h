@@ -17,7 +17,7 @@ class SceneObject;
 // The resources folder: templates loaded by path ("Windows/LoginWindow" is the file
 // "<root>/Windows/LoginWindow.json") and cached while anyone holds them. Main thread only.
 class Resources {
-public:
+  public:
     // The game's resources: engine::app_paths::ResourcesPath() (read on each load) with the
     // global component registry.
     static Resources& Global();
@@ -41,7 +41,7 @@ public:
     size_t CachedCount() const { return cache_.size(); }
     const ComponentRegistry& registry() const { return registry_; }
 
-private:
+  private:
     std::filesystem::path root_;
     const ComponentRegistry& registry_;
     std::map<std::string, std::shared_ptr<const ObjectTemplate>, std::less<>> cache_;

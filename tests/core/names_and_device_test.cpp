@@ -33,9 +33,9 @@ TEST(NameRandomTest, GivesNothingWhenNoNameCanBeMade) {
 
 TEST(SystemInfoTest, DescribesTheMachineOnceInTheFixedOrder) {
     std::string info = QxSystemInfo::GetInfo();
-    const char* keys[] = {"deviceModel=", "&deviceName=", "&deviceUI=", "&gpuID=", "&gpuName=",
+    const char* keys[] = {"deviceModel=", "&deviceName=", "&deviceUI=", "&gpuID=",  "&gpuName=",
                           "&gpuVID=",     "&gpuVer=",     "&gpuMem=",   "&gpuPFR=", "&gpuSL=",
-                          "&cpuCount=",   "&sysMem=",     "&OS=",       "&dpi=",   "&screenSize="};
+                          "&cpuCount=",   "&sysMem=",     "&OS=",       "&dpi=",    "&screenSize="};
     size_t at = 0;
     for (const char* key : keys) {
         size_t found = info.find(key, at);

@@ -25,17 +25,15 @@ TEST_P(ParseIntTest, GivesTheNumberOrZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseIntTest,
-    testing::Values(IntCase{"Plain", "42", 42}, IntCase{"SpacesAround", " 42 ", 42},
-                    IntCase{"Negative", "-17", -17}, IntCase{"PlusSign", "+8", 8},
-                    IntCase{"Empty", "", 0}, IntCase{"OnlySpaces", "   ", 0},
-                    IntCase{"DecimalPoint", "4.2", 0}, IntCase{"DecimalComma", "4,2", 0},
-                    IntCase{"Version", "1.0.0", 0}, IntCase{"TrailingLetters", "12abc", 0},
-                    IntCase{"InnerSpace", "1 2", 0}, IntCase{"DoubleSign", "+-3", 0},
-                    IntCase{"SignOnly", "-", 0}, IntCase{"Hex", "0x10", 0},
-                    IntCase{"Max", "2147483647", 2147483647},
-                    IntCase{"Min", "-2147483648", INT32_MIN},
-                    IntCase{"JustOverMax", "2147483648", 0},
-                    IntCase{"ElevenDigits", "12345678901", 0}),
+    testing::Values(
+        IntCase{"Plain", "42", 42}, IntCase{"SpacesAround", " 42 ", 42},
+        IntCase{"Negative", "-17", -17}, IntCase{"PlusSign", "+8", 8}, IntCase{"Empty", "", 0},
+        IntCase{"OnlySpaces", "   ", 0}, IntCase{"DecimalPoint", "4.2", 0},
+        IntCase{"DecimalComma", "4,2", 0}, IntCase{"Version", "1.0.0", 0},
+        IntCase{"TrailingLetters", "12abc", 0}, IntCase{"InnerSpace", "1 2", 0},
+        IntCase{"DoubleSign", "+-3", 0}, IntCase{"SignOnly", "-", 0}, IntCase{"Hex", "0x10", 0},
+        IntCase{"Max", "2147483647", 2147483647}, IntCase{"Min", "-2147483648", INT32_MIN},
+        IntCase{"JustOverMax", "2147483648", 0}, IntCase{"ElevenDigits", "12345678901", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParseLongTest, Uses64Bits) {

@@ -13,23 +13,25 @@
 namespace {
 
 class Label : public engine::Component {
-public:
+  public:
     std::string m_text;
 };
 
 class ResourceMgrTest : public TempFolders {
-protected:
+  protected:
     void SetUp() override {
         TempFolders::SetUp();
-        engine::ComponentRegistry::Global().Register<Label>("TestLabel").Field("m_text",
-                                                                              &Label::m_text);
+        engine::ComponentRegistry::Global()
+            .Register<Label>("TestLabel")
+            .Field("m_text", &Label::m_text);
     }
     // A bundle file holding one template asset named `asset`.
     void WriteBundle(const std::filesystem::path& path, const std::string& asset,
                      const std::string& text) {
         Write(path, R"({"main": ")" + asset + R"(", "assets": {")" + asset + R"(": {"name": ")" +
-                        asset + R"(", "components": [{"type": "TestLabel", "fields": {"m_text": ")" +
-                        text + R"("}}]}}})");
+                        asset +
+                        R"(", "components": [{"type": "TestLabel", "fields": {"m_text": ")" + text +
+                        R"("}}]}}})");
     }
     std::filesystem::path AllDir() const { return data / "AssetBundles" / "All"; }
 
@@ -81,8 +83,7 @@ TEST_F(ResourceMgrTest, EffectCacheIsEmptiedOncePastForty) {
 
 TEST_F(ResourceMgrTest, AvatarIsTheMainAssetOfItsCharacterBundle) {
     QxResourceMgr* mgr = QxResourceMgr::GetInstance();
-    WriteBundle(data / "AssetBundles/Characters" / (qx::Md5Name("hero_01") + ".ab"), "Hero",
-                "me");
+    WriteBundle(data / "AssetBundles/Characters" / (qx::Md5Name("hero_01") + ".ab"), "Hero", "me");
     engine::SceneObject* avatar = mgr->CreateAvatar("Hero_01");
     ASSERT_NE(avatar, nullptr);
     EXPECT_EQ(avatar->parent(), nullptr);

@@ -16,15 +16,16 @@ namespace {
 
 // A registered component that counts its wake hooks, so clones can be told apart.
 class Coin : public engine::Component {
-public:
+  public:
     int m_value = 1;
 };
 
 class SceneHelpersTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        engine::ComponentRegistry::Global().Register<Coin>("TestCoin").Field("m_value",
-                                                                            &Coin::m_value);
+        engine::ComponentRegistry::Global()
+            .Register<Coin>("TestCoin")
+            .Field("m_value", &Coin::m_value);
     }
     engine::Scene scene_;
 };
@@ -169,12 +170,12 @@ TEST_F(SceneHelpersTest, MoverArrivesDisablesItselfAndCallsBackOnce) {
 
 // A component whose routine waits for a web request.
 class Waiter : public engine::Component {
-public:
+  public:
     std::shared_ptr<WebRequestOperation> operation;
     bool resumed = false;
     void Begin() { StartRoutine(Wait()); }
 
-private:
+  private:
     engine::Routine Wait() {
         co_await ExtensionMethods::GetAwaiter(operation);
         resumed = true;

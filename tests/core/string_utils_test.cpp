@@ -44,7 +44,7 @@ TEST(StringValidationTest, Digits) {
 TEST(StringValidationTest, EmailAndAccountNames) {
     EXPECT_TRUE(QxStringUtils::IsEmail("ann.lee@mail.example.org"));
     EXPECT_TRUE(QxStringUtils::IsEmail("say: bob@host.io!"));  // not anchored
-    EXPECT_FALSE(QxStringUtils::IsEmail("a@b.c"));              // shorter than 6
+    EXPECT_FALSE(QxStringUtils::IsEmail("a@b.c"));             // shorter than 6
     EXPECT_FALSE(QxStringUtils::IsEmail("no address here"));
     // A long hostile text is refused quickly instead of exhausting the matcher.
     EXPECT_FALSE(QxStringUtils::IsEmail(std::string(100000, 'a') + "@"));

@@ -13,8 +13,8 @@
 // A fresh data folder and package folder for each test: the data path points at `data`, the
 // package (QX_ASSETS_DIR) at `package`, whose settings hold known keys. Restored afterwards.
 class TempFolders : public testing::Test {
-protected:
-    static constexpr const char* kDataKey = "ABCDEFGHIJKLM";    // 13 characters
+  protected:
+    static constexpr const char* kDataKey = "ABCDEFGHIJKLM";   // 13 characters
     static constexpr const char* kTextKey = "abcdefghijklmn";  // 14 characters
 
     void SetUp() override {
@@ -57,7 +57,7 @@ protected:
     std::filesystem::path data;
     std::filesystem::path package;
 
-private:
+  private:
     std::filesystem::path root_;
     bool had_assets_ = false;
     std::string previous_assets_;

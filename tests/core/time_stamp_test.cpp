@@ -10,7 +10,7 @@ namespace {
 
 // Runs the test body under a POSIX time zone and restores the previous one.
 class TimeZoneTest : public testing::TestWithParam<const char*> {
-protected:
+  protected:
     void SetUp() override {
         const char* previous = std::getenv("TZ");
         had_previous_ = previous != nullptr;
@@ -39,7 +39,7 @@ protected:
         return static_cast<int64_t>(std::mktime(&fields));
     }
 
-private:
+  private:
     bool had_previous_ = false;
     std::string previous_;
 };

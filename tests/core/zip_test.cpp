@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 
 struct ZipEntry {
     std::string name;
-    std::string content;        // ignored for folders (names ending in "/")
-    bool symlink = false;       // stored as a Unix link whose target is `content`
+    std::string content;   // ignored for folders (names ending in "/")
+    bool symlink = false;  // stored as a Unix link whose target is `content`
 };
 
 // Writes an archive holding `entries` in order.
@@ -32,7 +32,8 @@ void MakeZip(const fs::path& path, const std::vector<ZipEntry>& entries) {
         if (!e.name.empty() && e.name.back() == '/') {
             index = zip_dir_add(archive, e.name.c_str(), ZIP_FL_ENC_UTF_8);
         } else {
-            zip_source_t* source = zip_source_buffer(archive, e.content.data(), e.content.size(), 0);
+            zip_source_t* source =
+                zip_source_buffer(archive, e.content.data(), e.content.size(), 0);
             index = zip_file_add(archive, e.name.c_str(), source, ZIP_FL_ENC_UTF_8);
         }
         ASSERT_GE(index, 0) << e.name;
@@ -45,7 +46,7 @@ void MakeZip(const fs::path& path, const std::vector<ZipEntry>& entries) {
 }
 
 class ZipTest : public TempFolders {
-protected:
+  protected:
     void SetUp() override {
         TempFolders::SetUp();
         zip_path = (data.parent_path() / "pack.zip").string();
@@ -68,7 +69,9 @@ protected:
 };
 
 TEST_F(ZipTest, ExtractsTheFirstFileOfTheFolderWithProgress) {
-    MakeZip(zip_path, {{"Res/", ""}, {"Res/v2/", ""}, {"Res/v2/a.bin", std::string(5000, 'a')},
+    MakeZip(zip_path, {{"Res/", ""},
+                       {"Res/v2/", ""},
+                       {"Res/v2/a.bin", std::string(5000, 'a')},
                        {"Res/v2/b.bin", "second"}});
     EXPECT_EQ(QxFileUtils::GetUnzipFileSize(zip_path, "v2"), 5000);
     QxFileUtils::GetZipFile(zip_path, "v2");
@@ -105,13 +108,13 @@ TEST_P(HostileZipTest, IsRefusedAndWritesNothingOutside) {
 
 INSTANTIATE_TEST_SUITE_P(
     Archives, HostileZipTest,
-    testing::Values(
-        HostileCase{"DotDot", {{"Res/../../escape.txt", "x"}}},
-        HostileCase{"DotDotFolder", {{"Res/../../outside/", ""}}},
-        HostileCase{"Absolute", {{"/tmp/Res/qx_zip_escape.txt", "x"}}},
-        HostileCase{"Backslash", {{"Res/a\\..\\..\\escape.txt", "x"}}},
-        HostileCase{"LinkEntry", {{"Res/link", "../../", true}, {"Res/link/escape.txt", "x"}}},
-        HostileCase{"AbsoluteLink", {{"Res/passwd", "/etc/passwd", true}}}),
+    testing::Values(HostileCase{"DotDot", {{"Res/../../escape.txt", "x"}}},
+                    HostileCase{"DotDotFolder", {{"Res/../../outside/", ""}}},
+                    HostileCase{"Absolute", {{"/tmp/Res/qx_zip_escape.txt", "x"}}},
+                    HostileCase{"Backslash", {{"Res/a\\..\\..\\escape.txt", "x"}}},
+                    HostileCase{"LinkEntry",
+                                {{"Res/link", "../../", true}, {"Res/link/escape.txt", "x"}}},
+                    HostileCase{"AbsoluteLink", {{"Res/passwd", "/etc/passwd", true}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZipTest, ALinkAlreadyOnDiskDoesNotLeadOutside) {
@@ -137,8 +140,8 @@ TEST(ZipEntryNameTest, OnlyPlainRelativeNamesAreSafe) {
     for (const char* safe : {"a", "a/b.txt", "a/b/", "a..b/c"}) {
         EXPECT_TRUE(QxZipArchive::IsSafeEntryName(safe)) << safe;
     }
-    for (const char* unsafe : {"", "/a", "../a", "a/../b", "a/./b", "a//b", "C:/a", "a\\b", "..",
-                               "a/.."}) {
+    for (const char* unsafe :
+         {"", "/a", "../a", "a/../b", "a/./b", "a//b", "C:/a", "a\\b", "..", "a/.."}) {
         EXPECT_FALSE(QxZipArchive::IsSafeEntryName(unsafe)) << unsafe;
     }
 }

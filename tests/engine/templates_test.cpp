@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 // A component with one field of each kind templates set; it records what it saw when it woke.
 class Walker : public engine::Component {
-public:
+  public:
     float m_speed = 1.0f;
     int m_hp = 0;
     bool m_flying = false;
@@ -27,14 +27,14 @@ public:
     glm::vec3 m_target{0.0f};
     float speed_at_awake = -1.0f;
 
-protected:
+  protected:
     void Awake() override { speed_at_awake = m_speed; }
 };
 
 class Unregistered : public engine::Component {};
 
 class TemplatesTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() /
                 ("qx_templates_" + std::to_string(::getpid()) + "_" +
