@@ -36,6 +36,10 @@ class QxRandom {
     static bool Triggered(int32_t percent);
 
   private:
-    void Step() { m_seed = (m_seed * m_multiplier + m_addend) & m_mask; }
+    // Unsigned arithmetic: the product wraps modulo 2^64, which keeps the low 48 bits exact.
+    void Step() {
+        m_seed = static_cast<int64_t>((static_cast<uint64_t>(m_seed) * m_multiplier + m_addend) &
+                                      m_mask);
+    }
     int64_t m_seed;
 };

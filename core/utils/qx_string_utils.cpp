@@ -1,7 +1,5 @@
 #include "core/utils/qx_string_utils.h"
 
-#include <regex>
-
 #include "core/utils/qx_md5.h"
 
 bool QxStringUtils::IsNumeric(std::string_view text) {
@@ -20,12 +18,55 @@ bool QxStringUtils::IsQQ(std::string_view text) {
     return text.size() >= 5 && text.front() != '0' && IsNumeric(text);
 }
 
-bool QxStringUtils::IsEmail(const std::string& text) {
-    static const std::regex kPattern(
-        R"([A-Za-z0-9](([_\.\-]?[a-zA-Z0-9]+)*)@([A-Za-z0-9]+)(([\.\-]?[a-zA-Z0-9]+)*)\.([A-Za-z]{2,}))");
-    // Longer texts are no address, and the backtracking matcher must not see unbounded input.
-    static constexpr size_t kMaxLength = 320;
-    return text.size() >= 6 && text.size() <= kMaxLength && std::regex_search(text, kPattern);
+namespace {
+
+bool IsAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsAsciiAlnum(char c) {
+    return IsAsciiLetter(c) || (c >= '0' && c <= '9');
+}
+
+// Whether an address of the form "local@domain.tld" starts at the "@" at `at`: the local part
+// ends in a letter or digit; the domain starts with one, runs over letters, digits, "." and
+// "-" (no two of those two in a row), and has a "." after a letter or digit that is followed by
+// two letters. This is the pattern
+// [A-Za-z0-9](([_.-]?[a-zA-Z0-9]+)*)@([A-Za-z0-9]+)(([.-]?[a-zA-Z0-9]+)*)\.([A-Za-z]{2,})
+// searched anywhere in the text, matched in linear time.
+bool AddressAt(std::string_view text, size_t at) {
+    if (at == 0 || !IsAsciiAlnum(text[at - 1]) || at + 1 >= text.size() ||
+        !IsAsciiAlnum(text[at + 1])) {
+        return false;
+    }
+    for (size_t k = at + 2; k < text.size(); ++k) {
+        char c = text[k];
+        bool separator = c == '.' || c == '-';
+        if (!IsAsciiAlnum(c) && !separator) {
+            return false;
+        }
+        if (separator && !IsAsciiAlnum(text[k - 1])) {
+            return false;  // two separators in a row end the domain
+        }
+        if (c == '.' && k + 2 < text.size() && IsAsciiLetter(text[k + 1]) &&
+            IsAsciiLetter(text[k + 2])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool QxStringUtils::IsEmail(std::string_view text) {
+    if (text.size() < 6) {
+        return false;
+    }
+    for (size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
+        if (AddressAt(text, at)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool QxStringUtils::IsNumericAndLetter(std::string_view text) {

@@ -34,7 +34,7 @@ class QxStringUtils : public QxParsers {
     // True when ParseInt gives more than 0.
     static bool IsPositiveInt(std::string_view text) { return ParseInt(text) > 0; }
     // True for a text of at least 6 characters that contains an e-mail address.
-    static bool IsEmail(const std::string& text);
+    static bool IsEmail(std::string_view text);
     // True when the text is non-empty and only ASCII letters and digits.
     static bool IsNumericAndLetter(std::string_view text);
     // Every "Cent" replaced by "USD".

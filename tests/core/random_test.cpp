@@ -97,10 +97,14 @@ TEST(ListRandomTest, KeepsTheElementsAndHandlesTinyArrays) {
 TEST(QxRandomTest, FollowsThe48BitGenerator) {
     QxRandom random(0);
     random.SetSeed(42);
-    int64_t state = (42 ^ QxRandom::m_multiplier) & QxRandom::m_mask;
-    state = (state * QxRandom::m_multiplier + QxRandom::m_addend) & QxRandom::m_mask;
+    // The state after each step, worked out in 128 bits.
+    auto step = [](uint64_t state) {
+        return static_cast<uint64_t>((static_cast<unsigned __int128>(state) * 25214903917u + 11) %
+                                     (static_cast<unsigned __int128>(1) << 48));
+    };
+    uint64_t state = step((42 ^ 25214903917u) & ((uint64_t{1} << 48) - 1));
     EXPECT_EQ(random.nextInt(), static_cast<int32_t>(static_cast<uint32_t>(state >> 16)));
-    state = (state * QxRandom::m_multiplier + QxRandom::m_addend) & QxRandom::m_mask;
+    state = step(state);
     EXPECT_EQ(random.next(8), static_cast<int32_t>(state >> 40));
 }
 
