@@ -9,6 +9,8 @@
 #include "engine/app_paths.h"
 #include "engine/log.h"
 
+namespace core {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -218,3 +220,5 @@ std::optional<engine::Texture> QxFileUtils::CreateInnerTextureFromFile(std::stri
     }
     return TextureFromBytes(name, *bytes);
 }
+
+}  // namespace core

@@ -11,6 +11,8 @@
 
 #include "engine/texture.h"
 
+namespace core {
+
 // Class-wide access to data files: the data-file path rule (the data folder first, then the
 // installed package), the readers of bytes, text, CSV, textures and XOR-scrambled data files,
 // and the zip helpers. No instances. Readers are safe from any thread; the unzip state fields
@@ -93,3 +95,5 @@ class QxFileUtils {
     // absolute path, ".." components or links, and any path that would leave the data folder.
     static void GetZipFile(const std::string& zip_path, std::string_view folder);
 };
+
+}  // namespace core

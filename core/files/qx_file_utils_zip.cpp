@@ -6,6 +6,8 @@
 #include "core/utils/qx_utils.h"
 #include "engine/log.h"
 
+namespace core {
+
 namespace {
 
 bool FolderHolds(std::string_view entry_name, std::string_view folder) {
@@ -83,3 +85,5 @@ int64_t QxUtils::GetDecompressedFileSize(const std::string& zip_path, std::strin
     }
     return total;
 }
+
+}  // namespace core

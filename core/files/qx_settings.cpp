@@ -8,6 +8,8 @@
 #include "engine/app_paths.h"
 #include "engine/log.h"
 
+namespace core {
+
 std::string QxSettings::Get(std::string_view key) {
     static std::mutex mutex;
     std::lock_guard lock(mutex);
@@ -25,3 +27,5 @@ std::string QxSettings::Get(std::string_view key) {
     }
     return found->get<std::string>();
 }
+
+}  // namespace core

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+
 // The product's built-in settings (XOR keys, default addresses and the like), kept in one file,
 // `settings.json` in the package's assets folder: a JSON object of text values. Safe from any
 // thread.
@@ -14,3 +16,5 @@ class QxSettings {
     // engine log then gets an error naming the key, never the value).
     static std::string Get(std::string_view key);
 };
+
+}  // namespace core

@@ -9,6 +9,8 @@
 
 #include "engine/relative_path.h"
 
+namespace core {
+
 namespace fs = std::filesystem;
 
 std::unique_ptr<QxZipArchive> QxZipArchive::Open(const fs::path& path) {
@@ -147,3 +149,5 @@ std::string QxZipArchive::Extract(size_t index, const fs::path& root, size_t chu
     }
     return failure;
 }
+
+}  // namespace core

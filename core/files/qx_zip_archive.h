@@ -10,6 +10,8 @@
 
 struct zip;
 
+namespace core {
+
 // A zip archive opened for reading (libzip), with extraction that never writes outside its
 // target folder. One instance per thread; instances are independent.
 class QxZipArchive {
@@ -52,3 +54,5 @@ class QxZipArchive {
     zip* archive_;
     std::vector<Entry> entries_;
 };
+
+}  // namespace core

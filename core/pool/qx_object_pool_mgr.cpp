@@ -1,23 +1,16 @@
 #include "core/pool/qx_object_pool_mgr.h"
 
+#include "core/resources/instance_on_own_object.h"
 #include "core/utils/qx_scene_object_utils.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
 #include "engine/templates/object_template.h"
 
-QxObjectPoolMgr* QxObjectPoolMgr::GetInstance() {
+namespace core {
+
+QxObjectPoolMgr* QxObjectPoolMgr::GetInstance(engine::SceneObject* parent) {
     static engine::Handle<QxObjectPoolMgr> instance;
-    if (QxObjectPoolMgr* alive = instance.Get()) {
-        return alive;
-    }
-    engine::Scene* scene = engine::Scene::Current();
-    if (scene == nullptr) {
-        return nullptr;
-    }
-    engine::SceneObject* object = scene->CreateObject("QxObjectPoolMgr");
-    scene->DontDestroyOnLoad(object);
-    instance = engine::HandleOf(object->AddComponent<QxObjectPoolMgr>());
-    return instance.Get();
+    return InstanceOnOwnObject(instance, parent);
 }
 
 bool QxObjectPoolMgr::CreatePool(const std::string& name, const engine::SceneObject* original,
@@ -73,3 +66,5 @@ void QxObjectPoolMgr::ClearAllPools() {
     }
     m_poolDict.clear();
 }
+
+}  // namespace core

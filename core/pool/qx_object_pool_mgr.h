@@ -12,14 +12,20 @@ namespace engine {
 class SceneObject;
 }
 
+namespace core {
+
 // Named pools of idle scene objects cloned from a template object. The idle objects live,
 // inactive, under the manager's own object. A component on its own object, kept across scene
 // loads, created on first GetInstance. Main thread only.
 class QxObjectPoolMgr : public engine::Component {
   public:
-    // The instance, made on first use on a new object "QxObjectPoolMgr" of the current scene;
-    // nullptr when there is no scene.
-    static QxObjectPoolMgr* GetInstance();
+    static constexpr std::string_view kTypeName = "QxObjectPoolMgr";
+
+    // The live instance, or a new one on a new object named kTypeName in the scene of
+    // `parent` (the current scene when null): without a parent the object is kept across scene
+    // loads, with one it is placed under it. nullptr when there is no scene. The pointer is
+    // valid until the instance's object is destroyed.
+    static QxObjectPoolMgr* GetInstance(engine::SceneObject* parent = nullptr);
 
     // Makes a pool of `count` inactive clones of `original`, each named `name`. Returns false
     // and changes nothing when the pool exists or `original` is nullptr.
@@ -37,3 +43,5 @@ class QxObjectPoolMgr : public engine::Component {
   private:
     std::map<std::string, std::deque<engine::Handle<engine::SceneObject>>, std::less<>> m_poolDict;
 };
+
+}  // namespace core

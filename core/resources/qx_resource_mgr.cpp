@@ -6,11 +6,14 @@
 #include <system_error>
 
 #include "core/files/qx_file_utils.h"
+#include "core/resources/instance_on_own_object.h"
 #include "core/utils/qx_md5.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
 #include "engine/templates/resources.h"
+
+namespace core {
 
 std::optional<engine::AssetBundleManifest> QxResourceMgr::m_staMainBundleMainfest;
 
@@ -29,19 +32,9 @@ std::string BundleRoot() {
 
 }  // namespace
 
-QxResourceMgr* QxResourceMgr::GetInstance() {
+QxResourceMgr* QxResourceMgr::GetInstance(engine::SceneObject* parent) {
     static engine::Handle<QxResourceMgr> instance;
-    if (QxResourceMgr* alive = instance.Get()) {
-        return alive;
-    }
-    engine::Scene* scene = engine::Scene::Current();
-    if (scene == nullptr) {
-        return nullptr;
-    }
-    engine::SceneObject* object = scene->CreateObject("QxResourceMgr");
-    scene->DontDestroyOnLoad(object);
-    instance = engine::HandleOf(object->AddComponent<QxResourceMgr>());
-    return instance.Get();
+    return InstanceOnOwnObject(instance, parent);
 }
 
 std::string QxResourceMgr::GetAssetBundlePath(std::string_view name) {
@@ -126,7 +119,7 @@ engine::SceneObject* QxResourceMgr::CreateEffectByAb(std::string_view effect_nam
     }
     auto& bundle = m_effectAbDict[name];
     if (!bundle) {
-        bundle = LoadAssetBundle(GetAssetBundlePath(qx::Md5Name(name)));
+        bundle = LoadAssetBundle(GetAssetBundlePath(Md5Name(name)));
         if (!bundle) {
             m_effectAbDict.erase(name);
             return nullptr;
@@ -147,7 +140,7 @@ engine::SceneObject* QxResourceMgr::CreateAvatar(std::string_view model_name) {
     std::string key(model_name);
     auto found = m_characterAbDict.find(key);
     if (found == m_characterAbDict.end()) {
-        auto loaded = LoadAssetBundle(GetCharacterAbPath(qx::Md5Name(Lower(model_name))));
+        auto loaded = LoadAssetBundle(GetCharacterAbPath(Md5Name(Lower(model_name))));
         if (!loaded) {
             return nullptr;
         }
@@ -164,3 +157,5 @@ void QxResourceMgr::UnloadUnusedAssets() {
 void QxResourceMgr::ReleaseUnusedMem() {
     UnloadUnusedAssets();
 }
+
+}  // namespace core

@@ -15,6 +15,8 @@ namespace engine {
 class SceneObject;
 }
 
+namespace core {
+
 // The resource manager: asset-bundle paths and loads under "<data folder>/AssetBundles" with
 // their dependency manifest, bundle caches, and the unloading of unused resources. A component
 // on its own object, kept across scene loads, created on first GetInstance. Main thread only.
@@ -27,9 +29,13 @@ class QxResourceMgr : public engine::Component {
     static constexpr int CST_MAX_AUDIO_AB_LEN = 40;
     static constexpr int CST_MAX_EFFECT_AB_LEN = 40;
 
-    // The instance, made on first use on a new object "QxResourceMgr" of the current scene;
-    // nullptr when there is no scene.
-    static QxResourceMgr* GetInstance();
+    static constexpr std::string_view kTypeName = "QxResourceMgr";
+
+    // The live instance, or a new one on a new object named kTypeName in the scene of
+    // `parent` (the current scene when null): without a parent the object is kept across scene
+    // loads, with one it is placed under it. nullptr when there is no scene. The pointer is
+    // valid until the instance's object is destroyed.
+    static QxResourceMgr* GetInstance(engine::SceneObject* parent = nullptr);
 
     // "<data folder>/AssetBundles/All/<name>".
     static std::string GetAssetBundlePath(std::string_view name);
@@ -76,3 +82,5 @@ class QxResourceMgr : public engine::Component {
     std::map<std::string, std::shared_ptr<engine::AssetBundle>> m_uiDependAbDict;
     std::map<std::string, std::shared_ptr<engine::AssetBundle>> m_effectAbDict;
 };
+
+}  // namespace core

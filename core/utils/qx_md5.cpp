@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace qx {
+namespace core {
 
 std::string Md5Name(std::string_view text) {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
@@ -26,4 +26,4 @@ std::string Md5Name(std::string_view text) {
     return name;
 }
 
-}  // namespace qx
+}  // namespace core

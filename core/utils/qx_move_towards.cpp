@@ -3,6 +3,8 @@
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
 
+namespace core {
+
 void QxMoveTowards::MoveToTarget(const glm::vec3& target, float speed,
                                  std::function<void()> callback) {
     SetEnabled(true);
@@ -48,3 +50,5 @@ void QxMoveTowards::Update() {
         }
     }
 }
+
+}  // namespace core

@@ -11,6 +11,8 @@ class ComponentRegistry;
 class SceneObject;
 }  // namespace engine
 
+namespace core {
+
 // Moves its object's world position toward a target at a fixed speed (units per scaled
 // second); on arrival it disables itself and calls the callback once. Main thread only.
 class QxMoveTowards : public engine::Component {
@@ -31,3 +33,5 @@ class QxMoveTowards : public engine::Component {
   protected:
     void Update() override;
 };
+
+}  // namespace core

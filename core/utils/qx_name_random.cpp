@@ -2,6 +2,8 @@
 
 #include "core/files/qx_file_utils.h"
 
+namespace core {
+
 QxNameRandom& QxNameRandom::SharedInstance() {
     static QxNameRandom instance([] {
         std::vector<std::vector<std::string>> rows;
@@ -32,3 +34,5 @@ std::optional<std::string> QxNameRandom::GetRandName(std::string_view old_name) 
     }
     return std::nullopt;
 }
+
+}  // namespace core

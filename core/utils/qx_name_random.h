@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace core {
+
 // Random player names made of the first field of one row and the second field of another
 // row of a CSV list ("name start, name end"). Not thread-safe: main thread only.
 class QxNameRandom {
@@ -26,3 +28,5 @@ class QxNameRandom {
     std::vector<std::vector<std::string>> m_randNameList;
     std::mt19937 m_generator;
 };
+
+}  // namespace core

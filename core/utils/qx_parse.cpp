@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-namespace qx::parse {
+namespace core::parse {
 namespace {
 
 bool IsSpace(char c) {
@@ -110,4 +110,4 @@ glm::vec4 Color(std::string_view text) {
     return {Float(parts[0]) / 255.0f, Float(parts[1]) / 255.0f, Float(parts[2]) / 255.0f, 1.0f};
 }
 
-}  // namespace qx::parse
+}  // namespace core::parse

@@ -9,7 +9,7 @@
 // zero vector, opaque black) for empty or malformed text and never throws. Numbers use "." as
 // the decimal point whatever the process locale; leading and trailing white space and a sign
 // are accepted. Stateless and safe from any thread.
-namespace qx::parse {
+namespace core::parse {
 
 // A whole decimal number in range of the type; 0 otherwise ("1.5", "1e3", "12abc" give 0).
 int32_t Int(std::string_view text);
@@ -29,7 +29,9 @@ glm::vec2 Vector2(std::string_view text);
 // black (0, 0, 0, 1).
 glm::vec4 Color(std::string_view text);
 
-}  // namespace qx::parse
+}  // namespace core::parse
+
+namespace core {
 
 // The parsers as class-wide members, inherited by QxUtils and QxStringUtils so both offer
 // them under their own names (QxUtils::ParseInt, QxStringUtils::ParseInt).
@@ -37,12 +39,14 @@ class QxParsers {
   public:
     QxParsers() = delete;
 
-    static int32_t ParseInt(std::string_view text) { return qx::parse::Int(text); }
-    static int64_t ParseLong(std::string_view text) { return qx::parse::Long(text); }
-    static float ParseFloat(std::string_view text) { return qx::parse::Float(text); }
-    static double ParseDouble(std::string_view text) { return qx::parse::Double(text); }
-    static bool ParseBool(std::string_view text) { return qx::parse::Bool(text); }
-    static glm::vec3 ParseVector3(std::string_view text) { return qx::parse::Vector3(text); }
-    static glm::vec2 ParseVector2(std::string_view text) { return qx::parse::Vector2(text); }
-    static glm::vec4 ParseColor(std::string_view text) { return qx::parse::Color(text); }
+    static int32_t ParseInt(std::string_view text) { return parse::Int(text); }
+    static int64_t ParseLong(std::string_view text) { return parse::Long(text); }
+    static float ParseFloat(std::string_view text) { return parse::Float(text); }
+    static double ParseDouble(std::string_view text) { return parse::Double(text); }
+    static bool ParseBool(std::string_view text) { return parse::Bool(text); }
+    static glm::vec3 ParseVector3(std::string_view text) { return parse::Vector3(text); }
+    static glm::vec2 ParseVector2(std::string_view text) { return parse::Vector2(text); }
+    static glm::vec4 ParseColor(std::string_view text) { return parse::Color(text); }
 };
+
+}  // namespace core

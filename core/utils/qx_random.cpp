@@ -5,6 +5,8 @@
 #include <limits>
 #include <random>
 
+namespace core {
+
 QxRandom& QxRandom::GetInstance() {
     static QxRandom instance([] {
         std::random_device device;
@@ -77,3 +79,5 @@ bool QxRandom::Triggered(float p) {
 bool QxRandom::Triggered(int32_t percent) {
     return percent >= Range(0, 100);
 }
+
+}  // namespace core

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace core {
+
 // A seeded 48-bit linear congruential generator: state = (state x 25214903917 + 11) mod 2^48.
 // One process-wide instance (GetInstance) serves the class-wide Range and Triggered. Not
 // thread-safe: main thread only.
@@ -43,3 +45,5 @@ class QxRandom {
     }
     int64_t m_seed;
 };
+
+}  // namespace core

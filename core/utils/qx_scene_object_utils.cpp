@@ -5,6 +5,8 @@
 #include "engine/templates/component_registry.h"
 #include "engine/templates/object_template.h"
 
+namespace core {
+
 void QxSceneObjectUtils::SetActive(engine::SceneObject* object, bool active) {
     if (object != nullptr) {
         object->SetActive(active);
@@ -54,3 +56,5 @@ void QxSceneObjectUtils::DestroyImmediate(const std::vector<engine::SceneObject*
 engine::SceneObject* QxSceneObjectUtils::Instantiate(const engine::SceneObject* object) {
     return engine::Instantiate(object, nullptr, engine::ComponentRegistry::Global());
 }
+
+}  // namespace core

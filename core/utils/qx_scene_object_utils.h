@@ -6,6 +6,8 @@ namespace engine {
 class SceneObject;
 }
 
+namespace core {
+
 // Null-safe shortcuts for scene objects. Pointers must be nullptr or alive. Main thread only.
 class QxSceneObjectUtils {
   public:
@@ -24,3 +26,5 @@ class QxSceneObjectUtils {
     // included) as a new root named "<name>(Clone)"; nullptr for nullptr.
     static engine::SceneObject* Instantiate(const engine::SceneObject* object);
 };
+
+}  // namespace core

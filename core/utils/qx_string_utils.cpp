@@ -2,6 +2,8 @@
 
 #include "core/utils/qx_md5.h"
 
+namespace core {
+
 bool QxStringUtils::IsNumeric(std::string_view text) {
     if (text.empty()) {
         return false;
@@ -93,5 +95,7 @@ std::string QxStringUtils::CentReplaceToUsd(std::string text) {
 }
 
 std::string QxStringUtils::GetMD5(std::string_view text) {
-    return qx::Md5Name(text);
+    return Md5Name(text);
 }
+
+}  // namespace core

@@ -10,6 +10,8 @@
 
 #include "core/utils/qx_parse.h"
 
+namespace core {
+
 // The names of an enumeration's members, for QxStringUtils::StringToEnum. Specialise it next to
 // the enumeration:
 //   template <> struct QxEnumNames<GameCameraType> {
@@ -76,3 +78,5 @@ class QxStringUtils : public QxParsers {
         return std::nullopt;
     }
 };
+
+}  // namespace core

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+namespace core {
+
 namespace {
 
 std::string FirstLine(const char* path) {
@@ -39,3 +41,5 @@ std::string QxSystemInfo::GetInfo() {
     static const std::string m_info = Describe();
     return m_info;
 }
+
+}  // namespace core

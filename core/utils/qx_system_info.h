@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace core {
+
 // The device description sent with a login request. Safe from any thread.
 class QxSystemInfo {
   public:
@@ -12,3 +14,5 @@ class QxSystemInfo {
     // once from the machine (headless: no graphics device, a 0x0 screen) and then reused.
     static std::string GetInfo();
 };
+
+}  // namespace core

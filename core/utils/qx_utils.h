@@ -18,6 +18,8 @@ namespace engine {
 class SceneObject;
 }
 
+namespace core {
+
 // The screen shapes the start-up code recognises; QxUtils::m_staScreenAspect holds the current.
 enum class ScreenAspect { E_16_9 = 0, E_4_3 = 1, E_3_2 = 2, E_16_10 = 3, E_19_5__9 = 4, E_MAX = 5 };
 
@@ -138,3 +140,5 @@ class QxUtils : public QxParsers {
     // The text as a number with two decimals ("0.00" for text that is no number).
     static std::string ToBack(std::string_view text);
 };
+
+}  // namespace core

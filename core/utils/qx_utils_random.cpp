@@ -4,6 +4,8 @@
 
 #include "core/utils/qx_utils.h"
 
+namespace core {
+
 std::optional<RandomObject> QxUtils::GetRandomWeight(const std::vector<RandomObject>& list) {
     std::mt19937_64 generator(static_cast<uint64_t>(static_cast<uint32_t>(GetRandomSeed())));
     return GetRandomWeight(list, generator);
@@ -46,3 +48,5 @@ int32_t QxUtils::GetRandomSeed() {
                      static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
     return static_cast<int32_t>(value);
 }
+
+}  // namespace core

@@ -7,6 +7,8 @@
 #include "engine/templates/object_template.h"
 #include "engine/templates/resources.h"
 
+namespace core {
+
 namespace {
 
 engine::SceneObject* FindActive(engine::SceneObject* object, std::string_view name) {
@@ -122,3 +124,5 @@ float QxUtils::DirectionInspection(const engine::SceneObject* self,
     glm::vec3 to_target = target->transform().Position() - self->transform().Position();
     return glm::dot(self->transform().Forward(), to_target);
 }
+
+}  // namespace core

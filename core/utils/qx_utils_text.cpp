@@ -4,10 +4,12 @@
 #include "core/utils/qx_md5.h"
 #include "core/utils/qx_utils.h"
 
+namespace core {
+
 ScreenAspect QxUtils::m_staScreenAspect = ScreenAspect::E_16_9;
 
 std::string QxUtils::GetMD5(std::string_view text) {
-    return qx::Md5Name(text);
+    return Md5Name(text);
 }
 
 float QxUtils::GetScreenAspect() {
@@ -34,3 +36,5 @@ std::string QxUtils::ToBack(std::string_view text) {
     std::string result(buffer, end);
     return result == "-0.00" ? "0.00" : result;
 }
+
+}  // namespace core

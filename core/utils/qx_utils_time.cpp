@@ -3,6 +3,8 @@
 
 #include "core/utils/qx_utils.h"
 
+namespace core {
+
 namespace {
 
 using std::chrono::seconds;
@@ -71,3 +73,5 @@ QxDateTime QxUtils::ConvertIntDatetime(double seconds_since_epoch, int zone_hour
         std::chrono::duration<double>(seconds_since_epoch) + std::chrono::hours(zone_hours);
     return QxDateTime(std::chrono::duration_cast<system_clock::duration>(offset));
 }
+
+}  // namespace core

@@ -1,5 +1,7 @@
 #include "core/utils/web_request_awaiter.h"
 
+namespace core {
+
 void WebRequestOperation::Complete() {
     std::vector<std::function<void()>> callbacks;
     {
@@ -45,3 +47,5 @@ void WebRequestAwaiter::await_suspend(engine::Routine::CoHandle routine) {
     engine::WaitUntil until([operation = asyncOp] { return operation && operation->IsDone(); });
     until.await_suspend(routine);
 }
+
+}  // namespace core

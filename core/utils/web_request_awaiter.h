@@ -8,6 +8,8 @@
 
 #include "engine/routine.h"
 
+namespace core {
+
 // The asynchronous operation of one web request, as waiters see it: a done flag and a
 // completion event. The HTTP client marks it complete on the main thread; IsDone is safe from
 // any thread.
@@ -57,3 +59,5 @@ inline WebRequestAwaiter GetAwaiter(std::shared_ptr<WebRequestOperation> operati
     return WebRequestAwaiter(std::move(operation));
 }
 }  // namespace ExtensionMethods
+
+}  // namespace core

@@ -7,6 +7,8 @@
 #include "engine/app_paths.h"
 #include "temp_folders.h"
 
+using namespace core;
+
 namespace {
 
 std::vector<uint8_t> Bytes(std::string_view text) {

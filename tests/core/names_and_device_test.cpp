@@ -5,6 +5,8 @@
 #include "core/utils/qx_name_random.h"
 #include "core/utils/qx_system_info.h"
 
+using namespace core;
+
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;

@@ -7,6 +7,8 @@
 #include "core/utils/qx_string_utils.h"
 #include "core/utils/qx_utils.h"
 
+using namespace core;
+
 namespace {
 
 struct IntCase {

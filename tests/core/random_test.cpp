@@ -9,6 +9,8 @@
 #include "core/utils/qx_random.h"
 #include "core/utils/qx_utils.h"
 
+using namespace core;
+
 namespace {
 
 // Counts how often each entry wins over `draws` seeded draws.

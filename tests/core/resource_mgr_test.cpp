@@ -10,6 +10,8 @@
 #include "engine/templates/component_registry.h"
 #include "temp_folders.h"
 
+using namespace core;
+
 namespace {
 
 class Label : public engine::Component {
@@ -67,7 +69,7 @@ TEST_F(ResourceMgrTest, EffectCacheIsEmptiedOncePastForty) {
     QxResourceMgr* mgr = QxResourceMgr::GetInstance();
     for (int i = 0; i < 42; ++i) {
         std::string name = "fx" + std::to_string(i);
-        WriteBundle(AllDir() / qx::Md5Name(name), name, name);
+        WriteBundle(AllDir() / core::Md5Name(name), name, name);
     }
     for (int i = 0; i < 41; ++i) {
         ASSERT_NE(mgr->CreateEffectByAb("FX" + std::to_string(i), nullptr, {1, 2, 3}), nullptr);
@@ -83,7 +85,7 @@ TEST_F(ResourceMgrTest, EffectCacheIsEmptiedOncePastForty) {
 
 TEST_F(ResourceMgrTest, AvatarIsTheMainAssetOfItsCharacterBundle) {
     QxResourceMgr* mgr = QxResourceMgr::GetInstance();
-    WriteBundle(data / "AssetBundles/Characters" / (qx::Md5Name("hero_01") + ".ab"), "Hero", "me");
+    WriteBundle(data / "AssetBundles/Characters" / (core::Md5Name("hero_01") + ".ab"), "Hero", "me");
     engine::SceneObject* avatar = mgr->CreateAvatar("Hero_01");
     ASSERT_NE(avatar, nullptr);
     EXPECT_EQ(avatar->parent(), nullptr);

@@ -12,6 +12,8 @@
 #include "engine/templates/component_registry.h"
 #include "engine/virtual_clock_driver.h"
 
+using namespace core;
+
 namespace {
 
 // A registered component that counts its wake hooks, so clones can be told apart.

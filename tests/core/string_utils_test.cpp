@@ -5,10 +5,12 @@
 #include "core/utils/qx_string_utils.h"
 #include "core/utils/qx_utils.h"
 
+using namespace core;
+
 enum class Fruit { Apple, Pear };
 
 template <>
-struct QxEnumNames<Fruit> {
+struct core::QxEnumNames<Fruit> {
     static constexpr std::array<std::pair<std::string_view, Fruit>, 2> kNames{
         {{"Apple", Fruit::Apple}, {"Pear", Fruit::Pear}}};
 };

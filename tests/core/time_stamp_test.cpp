@@ -6,6 +6,8 @@
 
 #include "core/utils/qx_utils.h"
 
+using namespace core;
+
 namespace {
 
 // Runs the test body under a POSIX time zone and restores the previous one.

@@ -12,6 +12,8 @@
 #include "core/utils/qx_utils.h"
 #include "temp_folders.h"
 
+using namespace core;
+
 namespace {
 
 namespace fs = std::filesystem;
