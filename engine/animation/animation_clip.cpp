@@ -72,8 +72,9 @@ std::optional<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, st
                 error = where + "each key of \"child_offset\" must be [time, x, y, z]";
                 return std::nullopt;
             }
-            ChildOffsetTrack::Key k{key[0].get<float>(),
-                                    {key[1].get<float>(), key[2].get<float>(), key[3].get<float>()}};
+            ChildOffsetTrack::Key k{
+                key[0].get<float>(),
+                {key[1].get<float>(), key[2].get<float>(), key[3].get<float>()}};
             if (!offsets.keys.empty() && k.time < offsets.keys.back().time) {
                 error = where + "keys of \"child_offset\" must be in time order";
                 return std::nullopt;

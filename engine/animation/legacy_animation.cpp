@@ -47,7 +47,8 @@ void LegacyAnimation::Update() {
     }
     elapsed_ += static_cast<float>(scene().clock().delta_time) * speed_;
     const AnimationClip* clip = FindClip(current_);
-    if (clip == nullptr || (!looping_ && elapsed_ + static_cast<float>(kTimeEpsilon) >= clip->length)) {
+    if (clip == nullptr ||
+        (!looping_ && elapsed_ + static_cast<float>(kTimeEpsilon) >= clip->length)) {
         playing_ = false;
     }
 }

@@ -15,7 +15,7 @@ namespace engine {
 class LegacyAnimation : public Component {
   public:
     std::vector<AnimationClip> clips;
-    std::string default_clip;         // played on start when `play_automatically`
+    std::string default_clip;  // played on start when `play_automatically`
     bool play_automatically = true;
 
     // The clip named `name`, or nullptr.

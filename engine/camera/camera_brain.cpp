@@ -57,8 +57,13 @@ void CameraBrain::UpdateBrain(float dt) {
         blend_.reset();
         if (live != nullptr && next != nullptr && def.style != BlendStyle::Cut &&
             def.duration > 0) {
-            blend_ = CameraBlend{live->handle(), next->handle(), live->object().name(),
-                                 next->object().name(), def.style, def.duration, 0};
+            blend_ = CameraBlend{live->handle(),
+                                 next->handle(),
+                                 live->object().name(),
+                                 next->object().name(),
+                                 def.style,
+                                 def.duration,
+                                 0};
         }
         live_ = next != nullptr ? next->handle() : Handle<Component>();
         ++changes_;

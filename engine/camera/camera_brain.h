@@ -20,7 +20,7 @@ enum class CameraUpdateMode { FixedStep, AfterFrame };
 struct CameraBlend {
     Handle<Component> from;  // the outgoing VirtualCamera (may be gone)
     Handle<Component> to;
-    std::string from_name;   // their object names when the blend began
+    std::string from_name;  // their object names when the blend began
     std::string to_name;
     BlendStyle style = BlendStyle::EaseInOut;
     float duration = 0;

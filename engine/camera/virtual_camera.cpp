@@ -27,7 +27,8 @@ CameraPose VirtualCamera::ComputePose() const {
         if (glm::dot(to, to) > 1e-12f) {
             const glm::vec3 dir = glm::normalize(to);
             // Straight up or down: any up axis but the view direction will do.
-            const glm::vec3 up = std::abs(dir.y) > 0.9999f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+            const glm::vec3 up =
+                std::abs(dir.y) > 0.9999f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
             pose.rotation = glm::quatLookAtLH(dir, up);
         }
     }

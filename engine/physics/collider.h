@@ -34,7 +34,7 @@ class Collider : public Component {
 
     friend class PhysicsWorld;
     std::shared_ptr<PhysicsWorld> world_;
-    uint64_t id_ = 0;  // registration order in the world; 0 while not registered
+    uint64_t id_ = 0;              // registration order in the world; 0 while not registered
     glm::vec3 last_center_{0.0f};  // shape centre at the end of the last contact pass
     bool has_last_center_ = false;
 };

@@ -33,15 +33,15 @@ struct Posed {
     Collider* collider;
     RigidBody* body;
     physics::WorldShape now;
-    glm::vec3 moved;  // displacement since the last pass
+    glm::vec3 moved;      // displacement since the last pass
     glm::vec3 low, high;  // bounds over the whole sweep
 };
 
 }  // namespace
 
 struct PhysicsWorld::Event {
-    double t;     // when in the step, 0..1
-    bool enter;   // false: exit
+    double t;    // when in the step, 0..1
+    bool enter;  // false: exit
     PairKey key;
     Handle<Collider> a, b;
 };
@@ -208,10 +208,10 @@ void PhysicsWorld::Deliver(const Event& event) {
     };
     const char* what = event.enter ? "OnTriggerEnter" : "OnTriggerExit";
     for (int side = 0; side < 2; ++side) {
-        Collider* self = live(side == 0 ? event.a : event.b,
-                              side == 0 ? event.key.first : event.key.second);
-        Collider* other = live(side == 0 ? event.b : event.a,
-                               side == 0 ? event.key.second : event.key.first);
+        Collider* self =
+            live(side == 0 ? event.a : event.b, side == 0 ? event.key.first : event.key.second);
+        Collider* other =
+            live(side == 0 ? event.b : event.a, side == 0 ? event.key.second : event.key.first);
         if (self == nullptr || other == nullptr) {
             return;  // a collider went away during the dispatch: its events are dropped
         }
@@ -245,9 +245,8 @@ void PhysicsWorld::Deliver(const Event& event) {
     }
 }
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin,
-                                                const glm::vec3& direction, float max_distance,
-                                                uint32_t layer_mask) const {
+std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                                float max_distance, uint32_t layer_mask) const {
     const float length = glm::length(direction);
     if (!(length > 0) || !std::isfinite(length) || !std::isfinite(origin.x) ||
         !std::isfinite(origin.y) || !std::isfinite(origin.z) || std::isnan(max_distance) ||
@@ -268,9 +267,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin,
     return best;
 }
 
-std::optional<RaycastHit> Raycast(Scene& scene, const glm::vec3& origin,
-                                  const glm::vec3& direction, float max_distance,
-                                  uint32_t layer_mask) {
+std::optional<RaycastHit> Raycast(Scene& scene, const glm::vec3& origin, const glm::vec3& direction,
+                                  float max_distance, uint32_t layer_mask) {
     auto world = PhysicsWorld::Of(scene);
     if (!world) {
         return std::nullopt;

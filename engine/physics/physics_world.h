@@ -81,15 +81,14 @@ class PhysicsWorld {
 
     Scene& scene_;
     uint64_t next_id_ = 1;
-    std::vector<Collider*> colliders_;  // in registration order
-    std::vector<RigidBody*> bodies_;    // in registration order
+    std::vector<Collider*> colliders_;              // in registration order
+    std::vector<RigidBody*> bodies_;                // in registration order
     using PairKey = std::pair<uint64_t, uint64_t>;  // lower id first
     std::map<PairKey, std::pair<Handle<Collider>, Handle<Collider>>> touching_;
 };
 
 // PhysicsWorld::Of(scene)->Raycast(...); nothing when the scene is being torn down.
-std::optional<RaycastHit> Raycast(Scene& scene, const glm::vec3& origin,
-                                  const glm::vec3& direction, float max_distance,
-                                  uint32_t layer_mask = kAllLayers);
+std::optional<RaycastHit> Raycast(Scene& scene, const glm::vec3& origin, const glm::vec3& direction,
+                                  float max_distance, uint32_t layer_mask = kAllLayers);
 
 }  // namespace engine

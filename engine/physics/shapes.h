@@ -13,8 +13,8 @@ namespace engine::physics {
 struct WorldShape {
     enum class Kind { Sphere, Capsule, Box };
     Kind kind = Kind::Sphere;
-    glm::vec3 a{0.0f};            // sphere centre / capsule segment start / box centre
-    glm::vec3 b{0.0f};            // capsule segment end (equal to `a` otherwise)
+    glm::vec3 a{0.0f};               // sphere centre / capsule segment start / box centre
+    glm::vec3 b{0.0f};               // capsule segment end (equal to `a` otherwise)
     glm::quat rotation{1, 0, 0, 0};  // box orientation
     glm::vec3 half_extents{0.0f};    // box half sizes along its own axes
     float radius = 0;

@@ -37,9 +37,9 @@ struct TimelineAsset {
         int amplitude = 20;
     };
 
-    double duration = 0;  // the end of the last item unless authored longer
-    std::vector<Signal> signals;         // by time
-    std::vector<CameraShot> shots;       // by start
+    double duration = 0;            // the end of the last item unless authored longer
+    std::vector<Signal> signals;    // by time
+    std::vector<CameraShot> shots;  // by start
     std::vector<AnimationTrack> animation_tracks;
     std::vector<VibrationClip> vibrations;  // by start
 

@@ -152,7 +152,8 @@ bool TimelineDirector::Advance(double from, double to, bool inclusive) {
         for (const auto& h : listeners) {
             if (Component* c = h.Get(); c != nullptr && c->IsActiveAndEnabled()) {
                 auto* listener = dynamic_cast<TimelineSignalListener*>(c);
-                scene().CallInto(*c, "OnTimelineSignal", [&] { listener->OnTimelineSignal(s.name); });
+                scene().CallInto(*c, "OnTimelineSignal",
+                                 [&] { listener->OnTimelineSignal(s.name); });
             }
         }
         if (!playing_ || asset_ != asset) {

@@ -24,7 +24,8 @@ int64_t VibrationMilliseconds(double seconds) {
     if (!std::isfinite(seconds) || seconds <= 0 || seconds > 1e9) {
         return 0;
     }
-    return static_cast<int64_t>(std::floor(seconds * 1000.0 + 1e-6));
+    // In single precision, as clip lengths are authored: 0.35 s then gives exactly 350.
+    return static_cast<int64_t>(static_cast<float>(seconds) * 1000.0f);
 }
 
 }  // namespace engine

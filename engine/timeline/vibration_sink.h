@@ -18,9 +18,8 @@ class VibrationSink {
 void SetVibrationSink(std::shared_ptr<VibrationSink> sink);
 std::shared_ptr<VibrationSink> CurrentVibrationSink();
 
-// A clip length in whole milliseconds, truncated toward zero (0.35 s is 350 ms, 0.0005 s is
-// 0; a tolerance of a micro-millisecond absorbs the binary rounding of the seconds). Negative
-// and non-finite lengths give 0.
+// A clip length in whole milliseconds, truncated toward zero and computed in single
+// precision (0.35 s is 350 ms, 0.0005 s is 0). Negative and non-finite lengths give 0.
 int64_t VibrationMilliseconds(double seconds);
 
 }  // namespace engine
