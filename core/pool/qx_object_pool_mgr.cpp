@@ -1,17 +1,11 @@
 #include "core/pool/qx_object_pool_mgr.h"
 
-#include "core/resources/instance_on_own_object.h"
 #include "core/utils/qx_scene_object_utils.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
 #include "engine/templates/object_template.h"
 
 namespace core {
-
-QxObjectPoolMgr* QxObjectPoolMgr::GetInstance(engine::SceneObject* parent) {
-    static engine::Handle<QxObjectPoolMgr> instance;
-    return InstanceOnOwnObject(instance, parent);
-}
 
 bool QxObjectPoolMgr::CreatePool(const std::string& name, const engine::SceneObject* original,
                                  int count) {

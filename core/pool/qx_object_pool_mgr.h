@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/component.h"
+#include "core/framework/mono_singleton.h"
 #include "engine/handle.h"
 
 namespace engine {
@@ -16,16 +16,10 @@ namespace core {
 
 // Named pools of idle scene objects cloned from a template object. The idle objects live,
 // inactive, under the manager's own object. A component on its own object, kept across scene
-// loads, created on first GetInstance. Main thread only.
-class QxObjectPoolMgr : public engine::Component {
+// loads, created on first GetInstance (MonoSingleton). Main thread only.
+class QxObjectPoolMgr : public MonoSingleton<QxObjectPoolMgr> {
   public:
     static constexpr std::string_view kTypeName = "QxObjectPoolMgr";
-
-    // The live instance, or a new one on a new object named kTypeName in the scene of
-    // `parent` (the current scene when null): without a parent the object is kept across scene
-    // loads, with one it is placed under it. nullptr when there is no scene. The pointer is
-    // valid until the instance's object is destroyed.
-    static QxObjectPoolMgr* GetInstance(engine::SceneObject* parent = nullptr);
 
     // Makes a pool of `count` inactive clones of `original`, each named `name`. Returns false
     // and changes nothing when the pool exists or `original` is nullptr.

@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "core/files/qx_file_utils.h"
-#include "core/resources/instance_on_own_object.h"
 #include "core/utils/qx_md5.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -31,11 +30,6 @@ std::string BundleRoot() {
 }
 
 }  // namespace
-
-QxResourceMgr* QxResourceMgr::GetInstance(engine::SceneObject* parent) {
-    static engine::Handle<QxResourceMgr> instance;
-    return InstanceOnOwnObject(instance, parent);
-}
 
 std::string QxResourceMgr::GetAssetBundlePath(std::string_view name) {
     return GetAssetBundleDir() + "/" + std::string(name);

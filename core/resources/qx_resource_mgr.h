@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/component.h"
+#include "core/framework/mono_singleton.h"
 #include "engine/templates/asset_bundle.h"
 
 namespace engine {
@@ -19,8 +19,9 @@ namespace core {
 
 // The resource manager: asset-bundle paths and loads under "<data folder>/AssetBundles" with
 // their dependency manifest, bundle caches, and the unloading of unused resources. A component
-// on its own object, kept across scene loads, created on first GetInstance. Main thread only.
-class QxResourceMgr : public engine::Component {
+// on its own object, kept across scene loads, created on first GetInstance (MonoSingleton). Main
+// thread only.
+class QxResourceMgr : public MonoSingleton<QxResourceMgr> {
   public:
     static constexpr const char* CST_AB_ROOT_DIR = "AssetBundles";
     static constexpr const char* CST_ALL_AB_DIR = "All";
@@ -30,12 +31,6 @@ class QxResourceMgr : public engine::Component {
     static constexpr int CST_MAX_EFFECT_AB_LEN = 40;
 
     static constexpr std::string_view kTypeName = "QxResourceMgr";
-
-    // The live instance, or a new one on a new object named kTypeName in the scene of
-    // `parent` (the current scene when null): without a parent the object is kept across scene
-    // loads, with one it is placed under it. nullptr when there is no scene. The pointer is
-    // valid until the instance's object is destroyed.
-    static QxResourceMgr* GetInstance(engine::SceneObject* parent = nullptr);
 
     // "<data folder>/AssetBundles/All/<name>".
     static std::string GetAssetBundlePath(std::string_view name);

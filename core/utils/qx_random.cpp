@@ -7,12 +7,9 @@
 
 namespace core {
 
-QxRandom& QxRandom::GetInstance() {
-    static QxRandom instance([] {
-        std::random_device device;
-        return static_cast<int64_t>(std::uniform_int_distribution<int32_t>(0, 99999999)(device));
-    }());
-    return instance;
+void QxRandom::OnCreate() {
+    std::random_device device;
+    m_seed = std::uniform_int_distribution<int32_t>(0, 99999999)(device);
 }
 
 int32_t QxRandom::next(int bits) {

@@ -2,19 +2,18 @@
 
 #include <cstdint>
 
+#include "core/framework/singleton.h"
+
 namespace core {
 
 // A seeded 48-bit linear congruential generator: state = (state x 25214903917 + 11) mod 2^48.
-// One process-wide instance (GetInstance) serves the class-wide Range and Triggered. Not
-// thread-safe: main thread only.
-class QxRandom {
+// One process-wide instance (Singleton: GetInstance) serves the class-wide Range and
+// Triggered. Not thread-safe: main thread only.
+class QxRandom : public Singleton<QxRandom> {
   public:
     static constexpr int64_t m_multiplier = 25214903917LL;
     static constexpr int64_t m_addend = 11;
     static constexpr int64_t m_mask = (int64_t{1} << 48) - 1;
-
-    // The single instance, created on first use with a state drawn from 0..99999999.
-    static QxRandom& GetInstance();
 
     // A generator whose state is `state` as given (without SetSeed's XOR).
     explicit QxRandom(int64_t state) : m_seed(state & m_mask) {}
@@ -37,13 +36,20 @@ class QxRandom {
     // True when percent >= Range(0, 100).
     static bool Triggered(int32_t percent);
 
+  protected:
+    // The single instance starts from a state drawn from 0..99999999.
+    void OnCreate() override;
+
   private:
+    friend class Singleton<QxRandom>;
+    QxRandom() = default;
+
     // Unsigned arithmetic: the product wraps modulo 2^64, which keeps the low 48 bits exact.
     void Step() {
         m_seed = static_cast<int64_t>((static_cast<uint64_t>(m_seed) * m_multiplier + m_addend) &
                                       m_mask);
     }
-    int64_t m_seed;
+    int64_t m_seed = 0;
 };
 
 }  // namespace core
