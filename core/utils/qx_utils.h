@@ -15,8 +15,9 @@
 #include "core/utils/qx_parse.h"
 
 namespace engine {
+class LegacyAnimation;
 class SceneObject;
-}
+}  // namespace engine
 
 namespace core {
 
@@ -111,6 +112,17 @@ class QxUtils : public QxParsers {
     static void ClearChildObj(engine::SceneObject* parent);
     // Gives `object` and every active object below it the layer (0..31).
     static void SetLayer(engine::SceneObject* object, int layer);
+    // Enables or disables the object's own box (capsule) collider; nothing when it has none.
+    static void SetBoxColliderUsable(engine::SceneObject* object, bool usable);
+    static void SetCapsuleColliderUsable(engine::SceneObject* object, bool usable);
+    // The same for every box collider of the object's active hierarchy.
+    static void SetBoxCollidersUsableInChildren(engine::SceneObject* object, bool usable);
+    // Plays the clip on the first legacy animation of the object's active hierarchy and
+    // returns that component; nullptr when the object is missing or has none.
+    static engine::LegacyAnimation* PlayAnimation(engine::SceneObject* object,
+                                                  std::string_view clip, bool loop);
+    // Plays the clip on the given component; nothing when it is missing.
+    static void PlayAnimation(engine::LegacyAnimation* animation, std::string_view clip, bool loop);
     // The dot product of self's forward direction with the vector from self to target
     // (positive when the target is ahead); 0 when either is missing.
     static float DirectionInspection(const engine::SceneObject* self,

@@ -2,6 +2,8 @@
 
 #include "core/utils/qx_scene_object_utils.h"
 #include "core/utils/qx_utils.h"
+#include "engine/animation/legacy_animation.h"
+#include "engine/physics/collider.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
 #include "engine/templates/object_template.h"
@@ -24,6 +26,27 @@ engine::SceneObject* FindActive(engine::SceneObject* object, std::string_view na
         }
     }
     return nullptr;
+}
+
+template <class T>
+void EnableOwn(engine::SceneObject* object, bool enabled) {
+    if (object != nullptr) {
+        if (T* component = object->GetComponent<T>()) {
+            component->SetEnabled(enabled);
+        }
+    }
+}
+
+void EnableBoxesInActive(engine::SceneObject* object, bool enabled) {
+    if (!object->active_in_hierarchy()) {
+        return;
+    }
+    for (engine::BoxCollider* box : object->GetComponents<engine::BoxCollider>()) {
+        box->SetEnabled(enabled);
+    }
+    for (engine::SceneObject* child : object->children()) {
+        EnableBoxesInActive(child, enabled);
+    }
 }
 
 void SetLayerInActive(engine::SceneObject* object, int layer) {
@@ -113,6 +136,36 @@ void QxUtils::ClearChildObj(engine::SceneObject* parent) {
 void QxUtils::SetLayer(engine::SceneObject* object, int layer) {
     if (object != nullptr) {
         SetLayerInActive(object, layer);
+    }
+}
+
+void QxUtils::SetBoxColliderUsable(engine::SceneObject* object, bool usable) {
+    EnableOwn<engine::BoxCollider>(object, usable);
+}
+
+void QxUtils::SetCapsuleColliderUsable(engine::SceneObject* object, bool usable) {
+    EnableOwn<engine::CapsuleCollider>(object, usable);
+}
+
+void QxUtils::SetBoxCollidersUsableInChildren(engine::SceneObject* object, bool usable) {
+    if (object != nullptr) {
+        EnableBoxesInActive(object, usable);
+    }
+}
+
+engine::LegacyAnimation* QxUtils::PlayAnimation(engine::SceneObject* object, std::string_view clip,
+                                                bool loop) {
+    if (object == nullptr) {
+        return nullptr;
+    }
+    engine::LegacyAnimation* animation = object->GetComponentInChildren<engine::LegacyAnimation>();
+    PlayAnimation(animation, clip, loop);
+    return animation;
+}
+
+void QxUtils::PlayAnimation(engine::LegacyAnimation* animation, std::string_view clip, bool loop) {
+    if (animation != nullptr) {
+        animation->Play(clip, loop);
     }
 }
 
