@@ -85,7 +85,8 @@ TEST_F(ResourceMgrTest, EffectCacheIsEmptiedOncePastForty) {
 
 TEST_F(ResourceMgrTest, AvatarIsTheMainAssetOfItsCharacterBundle) {
     QxResourceMgr* mgr = QxResourceMgr::GetInstance();
-    WriteBundle(data / "AssetBundles/Characters" / (core::Md5Name("hero_01") + ".ab"), "Hero", "me");
+    WriteBundle(data / "AssetBundles/Characters" / (core::Md5Name("hero_01") + ".ab"), "Hero",
+                "me");
     engine::SceneObject* avatar = mgr->CreateAvatar("Hero_01");
     ASSERT_NE(avatar, nullptr);
     EXPECT_EQ(avatar->parent(), nullptr);
