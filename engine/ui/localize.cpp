@@ -7,13 +7,14 @@
 namespace engine::ui {
 
 void Localize::Update() {
-    if (seen_version_ != Localization::version()) {
+    if (seen_version_ != Localization::version() || shown_key_ != key) {
         Refresh();
     }
 }
 
 void Localize::Refresh() {
     seen_version_ = Localization::version();
+    shown_key_ = key;
     if (Label* label = object().GetComponent<Label>(); label != nullptr && !key.empty()) {
         label->SetText(Localization::Get(key));
     }

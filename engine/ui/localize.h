@@ -8,7 +8,7 @@
 namespace engine::ui {
 
 // Shows the localised text of `key` in the label on its object, refreshed when it is enabled
-// and whenever the selected language table changes. Main thread only.
+// and whenever the key or the selected language table changes. Main thread only.
 class Localize : public Component {
   public:
     std::string key;
@@ -18,6 +18,7 @@ class Localize : public Component {
     void Update() override;
     void Refresh();
     uint64_t seen_version_ = 0;
+    std::string shown_key_;
 };
 
 }  // namespace engine::ui
