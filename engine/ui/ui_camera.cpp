@@ -27,6 +27,16 @@ bool InsideEveryPanel(const SceneObject& object, glm::vec3 world) {
     return true;
 }
 
+// An object whose own or an ancestor's destruction was asked for takes no more touches.
+bool Leaving(const SceneObject& object) {
+    for (const SceneObject* o = &object; o != nullptr; o = o->parent()) {
+        if (o->IsDestroying()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::pair<int, int> DrawOrder(const SceneObject& object) {
     const Panel* panel = object.GetComponentInParent<Panel>();
     const Widget* widget = object.GetComponent<Widget>();
@@ -85,7 +95,7 @@ SceneObject* UiCamera::Raycast(glm::vec2 screen) const {
         }
         SceneObject& object = collider->object();
         if (!Inside(WorldRectOf(object, collider->TouchSize()), world) ||
-            !InsideEveryPanel(object, world)) {
+            !InsideEveryPanel(object, world) || Leaving(object)) {
             continue;
         }
         auto order = DrawOrder(object);

@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -311,6 +314,24 @@ TEST_F(LocalizationTest, LocalizedLabelFollowsTheLanguage) {
     Localization::SetLanguage("French");
     driver.Run(1);
     EXPECT_EQ(label->text(), "Astuce");
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped English table parses cleanly.
+TEST(ShippedLanguageTable, EnglishHasNoMalformedLines) {
+    const char* source = std::getenv("QX_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::ifstream in(std::string(source) + "/assets/Resources/Localization/English.txt");
+    ASSERT_TRUE(in.good());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    engine::ui::KeyValueTable table = engine::ui::ParseKeyValueTable(text);
+    EXPECT_TRUE(table.rejected_lines.empty());
+    for (const char* key : {"TIP", "TIPS", "CONFIRM", "CANCEL", "NORMAL_1", "REDEEMTIPS"}) {
+        EXPECT_TRUE(table.entries.count(key)) << key;
+    }
 }
 
 }  // namespace
