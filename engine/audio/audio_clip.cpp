@@ -26,6 +26,16 @@ size_t AudioClips::size() {
     return clips_.size();
 }
 
+std::vector<std::string> AudioClips::Names() {
+    EnsureLoaded();
+    std::vector<std::string> names;
+    names.reserve(clips_.size());
+    for (const auto& [name, clip] : clips_) {
+        names.push_back(name);
+    }
+    return names;
+}
+
 void AudioClips::EnsureLoaded() {
     if (loaded_) {
         return;

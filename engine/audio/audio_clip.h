@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -33,6 +34,8 @@ class AudioClips {
     std::shared_ptr<const AudioClip> Get(std::string_view name);
     // How many clips the catalogue holds.
     size_t size();
+    // The names of every clip, in name order.
+    std::vector<std::string> Names();
 
   private:
     void EnsureLoaded();
