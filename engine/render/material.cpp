@@ -55,4 +55,19 @@ bool Material::HasProperty(std::string_view name) const {
     return colours_.count(id) != 0 || floats_.count(id) != 0 || textures_.count(id) != 0;
 }
 
+void Material::SetTextureOffset(std::string_view name, const glm::vec2& offset) {
+    texture_offsets_[PropertyToId(name)] = offset;
+}
+glm::vec2 Material::GetTextureOffset(std::string_view name) const {
+    auto it = texture_offsets_.find(PropertyToId(name));
+    return it != texture_offsets_.end() ? it->second : glm::vec2(0.0f);
+}
+void Material::SetTextureScale(std::string_view name, const glm::vec2& scale) {
+    texture_scales_[PropertyToId(name)] = scale;
+}
+glm::vec2 Material::GetTextureScale(std::string_view name) const {
+    auto it = texture_scales_.find(PropertyToId(name));
+    return it != texture_scales_.end() ? it->second : glm::vec2(1.0f);
+}
+
 }  // namespace engine

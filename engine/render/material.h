@@ -39,6 +39,11 @@ class Material {
     void SetTexture(std::string_view name, std::string resource_path);
     // The texture's resource path, or "" when none is set.
     const std::string& GetTexture(std::string_view name) const;
+    // A texture's placement: offset and scale in texture space (defaults (0, 0) and (1, 1)).
+    void SetTextureOffset(std::string_view name, const glm::vec2& offset);
+    glm::vec2 GetTextureOffset(std::string_view name) const;
+    void SetTextureScale(std::string_view name, const glm::vec2& scale);
+    glm::vec2 GetTextureScale(std::string_view name) const;
     // True when a property of that name was set, of any kind.
     bool HasProperty(std::string_view name) const;
 
@@ -55,6 +60,8 @@ class Material {
     std::map<int, glm::vec4> colours_;
     std::map<int, float> floats_;
     std::map<int, std::string> textures_;
+    std::map<int, glm::vec2> texture_offsets_;
+    std::map<int, glm::vec2> texture_scales_;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/ui/sprite.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/scene_object.h"
@@ -141,6 +142,14 @@ void Sprite::SetGray() {
 void Sprite::ResetOriginAtlas() {
     if (m_orginAtlas != nullptr) {
         SetAtlas(m_orginAtlas);
+    }
+}
+
+void Sprite::SetFillAmount(float amount) {
+    float clamped = amount > 0 ? std::min(amount, 1.0f) : 0.0f;
+    if (clamped != fill_amount_) {
+        fill_amount_ = clamped;
+        MarkChanged();
     }
 }
 

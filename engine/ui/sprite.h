@@ -57,6 +57,10 @@ class Sprite : public Widget {
     // Takes the sprite's pixel size; nothing when there is no sprite.
     void MakePixelPerfect();
 
+    // How much of the sprite is drawn, 0..1 (values outside are clamped; NaN counts as 0).
+    float fill_amount() const { return fill_amount_; }
+    void SetFillAmount(float amount);
+
     // Draws from the gray copy of an asset-kind atlas ("<atlas>_gray"), made once and shared.
     void SetGray();
     // Goes back to the atlas remembered before gray mode; nothing when none is remembered.
@@ -72,6 +76,7 @@ class Sprite : public Widget {
     std::string sprite_name_;
     const AtlasSprite* sprite_data_ = nullptr;
     bool sprite_set_ = false;
+    float fill_amount_ = 1;
 };
 
 }  // namespace engine::ui

@@ -1,0 +1,64 @@
+#include "core/anim/animation_sp_progress.h"
+
+#include <cmath>
+
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "engine/ui/sprite.h"
+
+namespace core {
+
+void AnimationSpProgress::Awake() {
+    m_sp = engine::HandleOf(object().GetComponent<engine::ui::Sprite>());
+    m_onFinish = nullptr;
+}
+
+void AnimationSpProgress::StartMovie(float start, float end, float time,
+                                     std::function<void()> onFinish) {
+    m_onFinish = nullptr;  // release the one held before
+    m_start = start;
+    m_end = end;
+    m_time = time;
+    m_isStart = true;
+    m_onFinish = std::move(onFinish);
+    engine::ui::Sprite* sp = m_sp.Get();
+    if (!(time > 0)) {
+        // No time to run over: a division by it would give no usable rate.
+        m_per = 0;
+        if (sp != nullptr) {
+            sp->SetFillAmount(end);
+        }
+        Finish();
+        return;
+    }
+    m_per = (end - start) / time;
+    if (sp != nullptr) {
+        sp->SetFillAmount(start);
+    }
+}
+
+void AnimationSpProgress::Execute() {
+    m_sp = engine::HandleOf(object().GetComponent<engine::ui::Sprite>());
+    StartMovie(m_start, m_end, m_time, nullptr);
+}
+
+void AnimationSpProgress::Update() {
+    engine::ui::Sprite* sp = m_sp.Get();
+    if (!m_isStart || sp == nullptr) {
+        return;
+    }
+    sp->SetFillAmount(sp->fill_amount() + static_cast<float>(scene().clock().delta_time) * m_per);
+    if (std::abs(sp->fill_amount() - m_end) < 0.01f) {
+        Finish();
+    }
+}
+
+void AnimationSpProgress::Finish() {
+    m_isStart = false;
+    if (auto done = std::move(m_onFinish)) {
+        m_onFinish = nullptr;
+        done();
+    }
+}
+
+}  // namespace core
