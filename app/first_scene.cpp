@@ -2,6 +2,7 @@
 
 #include "core/framework/qx_app_manager.h"
 #include "core/timers/qx_timer_mgr.h"
+#include "data/data_bootstrap.h"
 #include "engine/scene.h"
 
 namespace app {
@@ -10,6 +11,10 @@ std::vector<core::QxStartupStep> StartupManagers() {
     // QxResourceMgr and QxObjectPoolMgr go first, QxPlatformFuncWrapMgr and HttpMgr after
     // QxTimerMgr, each as its library joins.
     return {core::StartupStepOf<core::QxTimerMgr>()};
+}
+
+bool LoadStartupData(std::string* error) {
+    return data::LoadGameData(error);
 }
 
 void BuildFirstScene(engine::Scene& scene, const AppContext& context) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/framework/qx_app_manager.h"
@@ -21,6 +22,11 @@ inline constexpr const char* kFirstSceneName = "Main";
 
 // The managers that QxAppManager makes when it wakes, in their start-up order.
 std::vector<core::QxStartupStep> StartupManagers();
+
+// Loads the game data before the first scene is built: the configuration file and then the
+// save (made on a fresh data folder). GameMgr takes this step over when it joins. False, with
+// `error` naming the file and the fault, when start-up must stop.
+bool LoadStartupData(std::string* error);
 
 // Places the objects of the first scene (the start-up object, the managers, the camera rig)
 // in `scene`. Runs inside Scene::LoadScene, so their wake hooks run after all are placed.

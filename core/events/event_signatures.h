@@ -75,7 +75,7 @@ QX_EVENT_ARGS(START_BURST, play::ColorType);
 QX_EVENT_ARGS(BOSS_LAST_STRAW, play::QxCharacterBase*);  // the beaten boss
 QX_EVENT_ARGS(FLY_START, play::QxCharacrerBoss*);
 QX_EVENT_ARGS(FACADE_CHANGE, LocalDataProto::ItemType, int32_t);  // item kind, equipped item id
-QX_EVENT_ARGS(PURCHASE_ITEM, int32_t);                  // item id
+QX_EVENT_ARGS(PURCHASE_ITEM, int32_t);                            // item id
 QX_EVENT_ARGS(ENTER_MOVE, bool);
 QX_EVENT_ARGS(BATTLE_POWER_CHANGE, float);  // power-bar fill, at most 1
 QX_EVENT_ARGS(RED_PACKET_CHANGE, int32_t);

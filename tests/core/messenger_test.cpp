@@ -53,8 +53,8 @@ static_assert(core::ListenerOf<QxMacro::ADD_GEM, Ear, void (Ear::*)(int32_t)>);
 static_assert(!core::ListenerOf<QxMacro::ADD_GEM, Ear, void (Ear::*)()>);
 static_assert(!core::ListenerOf<QxMacro::GAME_RESET, Ear, void (Ear::*)(int32_t)>);
 static_assert(!core::ListenerOf<QxMacro::FACADE_CHANGE, Ear, void (Ear::*)(int32_t)>);
-static_assert(
-    core::ListenerOf<QxMacro::FACADE_CHANGE, Ear, void (Ear::*)(LocalDataProto::ItemType, int32_t)>);
+static_assert(core::ListenerOf<QxMacro::FACADE_CHANGE, Ear,
+                               void (Ear::*)(LocalDataProto::ItemType, int32_t)>);
 
 class MessengerTest : public ::testing::Test {
   protected:
