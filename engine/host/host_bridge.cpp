@@ -1,0 +1,21 @@
+#include "engine/host/host_bridge.h"
+
+namespace engine::host {
+namespace {
+
+std::shared_ptr<HostBridge>& Slot() {
+    static std::shared_ptr<HostBridge> host = std::make_shared<OffDeviceHost>();
+    return host;
+}
+
+}  // namespace
+
+HostBridge& Current() {
+    return *Slot();
+}
+
+void Install(std::shared_ptr<HostBridge> host) {
+    Slot() = host ? std::move(host) : std::make_shared<OffDeviceHost>();
+}
+
+}  // namespace engine::host
