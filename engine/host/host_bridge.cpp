@@ -15,7 +15,9 @@ HostBridge& Current() {
 }
 
 void Install(std::shared_ptr<HostBridge> host) {
-    Slot() = host ? std::move(host) : std::make_shared<OffDeviceHost>();
+    std::shared_ptr<HostBridge> next = host ? std::move(host) : std::make_shared<OffDeviceHost>();
+    next->SetAdResultHandler(Slot()->ad_result_handler());
+    Slot() = std::move(next);
 }
 
 }  // namespace engine::host

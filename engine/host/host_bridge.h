@@ -39,6 +39,7 @@ class HostBridge {
     // handler is called on the main thread; an empty handler drops reports.
     using AdResultHandler = std::function<void(const std::string& result)>;
     void SetAdResultHandler(AdResultHandler handler) { ad_result_ = std::move(handler); }
+    const AdResultHandler& ad_result_handler() const { return ad_result_; }
 
   protected:
     // For implementations: hands a report to the handler (nothing when none is set).
@@ -73,7 +74,8 @@ class OffDeviceHost final : public HostBridge {
 
 // The host in use: an OffDeviceHost until Install replaces it. Never null.
 HostBridge& Current();
-// Makes `host` the current host (nullptr restores an OffDeviceHost). Main thread only.
+// Makes `host` the current host (nullptr restores an OffDeviceHost); the advertisement
+// handler of the host it replaces moves over to it. Main thread only.
 void Install(std::shared_ptr<HostBridge> host);
 
 }  // namespace engine::host
