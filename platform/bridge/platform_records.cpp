@@ -11,26 +11,31 @@ nlohmann::ordered_json Text(const std::optional<std::string>& value) {
 
 const std::vector<const char*>& FieldsOf(PlatformRecordKind kind) {
     static const std::vector<const char*> create_role{
-        "userId", "userName", "roleId", "roleName", "zoneId", "zoneName", "serverId", "serverName",
-        "roleCreateTime", "gender"};
+        "userId",   "userName", "roleId",     "roleName",       "zoneId",
+        "zoneName", "serverId", "serverName", "roleCreateTime", "gender"};
     static const std::vector<const char*> role_lv_up{
-        "userId",     "userName", "roleId",   "roleName",  "zoneId",      "zoneName",       "serverId",
-        "serverName", "roleLv",   "guildName", "goldLeft", "crystalLeft", "roleCreateTime", "vipLv"};
+        "userId",   "userName",    "roleId",         "roleName", "zoneId",
+        "zoneName", "serverId",    "serverName",     "roleLv",   "guildName",
+        "goldLeft", "crystalLeft", "roleCreateTime", "vipLv"};
     static const std::vector<const char*> submit_data{
-        "userId",      "userName",       "roleId",   "roleName",        "roleLv",   "vipLv",
-        "vipExpPercent", "vipExpVal",    "zoneId",   "zoneName",        "serverId", "serverName",
-        "guildName",   "goldLeft",       "crystalLeft", "roleCreateTime", "powerVal",
-        "chargingCrystal", "playTime"};
+        "userId",         "userName",      "roleId",          "roleName", "roleLv",
+        "vipLv",          "vipExpPercent", "vipExpVal",       "zoneId",   "zoneName",
+        "serverId",       "serverName",    "guildName",       "goldLeft", "crystalLeft",
+        "roleCreateTime", "powerVal",      "chargingCrystal", "playTime"};
     static const std::vector<const char*> purchase{
-        "orderId",  "goodId",    "price",    "balance",       "userId",     "userName",
-        "roleId",   "roleName",  "roleLv",   "vipLv",         "vipExpPercent", "vipExpVal",
-        "zoneId",   "zoneName",  "serverId", "serverName",    "guildName",  "gameVer",
-        "extraData", "roleCreateTime", "goodName", "isAppstore", "crystalLeft", "goldLeft"};
+        "orderId",   "goodId",         "price",    "balance",    "userId",        "userName",
+        "roleId",    "roleName",       "roleLv",   "vipLv",      "vipExpPercent", "vipExpVal",
+        "zoneId",    "zoneName",       "serverId", "serverName", "guildName",     "gameVer",
+        "extraData", "roleCreateTime", "goodName", "isAppstore", "crystalLeft",   "goldLeft"};
     switch (kind) {
-        case PlatformRecordKind::CreateRole: return create_role;
-        case PlatformRecordKind::RoleLvUp: return role_lv_up;
-        case PlatformRecordKind::SubmitData: return submit_data;
-        case PlatformRecordKind::PurchaseParam: break;
+        case PlatformRecordKind::CreateRole:
+            return create_role;
+        case PlatformRecordKind::RoleLvUp:
+            return role_lv_up;
+        case PlatformRecordKind::SubmitData:
+            return submit_data;
+        case PlatformRecordKind::PurchaseParam:
+            break;
     }
     return purchase;
 }

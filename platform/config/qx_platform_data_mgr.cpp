@@ -96,7 +96,8 @@ void QxPlatformDataMgr::ParseConfig(std::string_view data) {
     required("3rdUserSystem", [&](const std::string& v) { info.m_is3rdUserSystem = ParseBool(v); });
     required("showCustomServer",
              [&](const std::string& v) { info.m_isShowCustomService = ParseBool(v); });
-    required("setAccessToken", [&](const std::string& v) { info.m_isSetAccessToken = ParseBool(v); });
+    required("setAccessToken",
+             [&](const std::string& v) { info.m_isSetAccessToken = ParseBool(v); });
     required("submitDataWhenLogout",
              [&](const std::string& v) { info.m_isSubmitDataWhenLogout = ParseBool(v); });
     required("domain", [&](const std::string& v) { info.m_domain = v; });
@@ -117,7 +118,8 @@ void QxPlatformDataMgr::ParseConfig(std::string_view data) {
     optional("goodIdPlatform", [&](const std::string& v) { info.m_goodIdPlatform = v; });
     info.m_isSmallPackage = false;
     optional("smallPackage", [&](const std::string& v) { info.m_isSmallPackage = ParseBool(v); });
-    optional("resSwitchBySDK", [&](const std::string& v) { info.m_isResSwitchBySDK = ParseBool(v); });
+    optional("resSwitchBySDK",
+             [&](const std::string& v) { info.m_isResSwitchBySDK = ParseBool(v); });
     optional("showBBS", [&](const std::string& v) { info.m_isShowBbsBtn = ParseBool(v); });
     optional("showRechargeInReview",
              [&](const std::string& v) { info.m_isShowRechargeInReview = ParseBool(v); });

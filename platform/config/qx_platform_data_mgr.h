@@ -45,9 +45,7 @@ class QxPlatformDataMgr {
     bool IsResSwitchBySDK() const { return m_platformInfo.m_isResSwitchBySDK; }
     bool IsShowBbsBtn() const { return m_platformInfo.m_isShowBbsBtn; }
     bool IsShowRechargeInReview() const { return m_platformInfo.m_isShowRechargeInReview; }
-    bool IsCheckServerSwitchOnLaunch() const {
-        return m_platformInfo.m_checkServerSwitchOnLaunch;
-    }
+    bool IsCheckServerSwitchOnLaunch() const { return m_platformInfo.m_checkServerSwitchOnLaunch; }
     const std::string& GetAdPlatform() const { return m_platformInfo.m_adPlatform; }
     const std::string& GetAdSubPlatform() const { return m_platformInfo.m_adSubPlatform; }
     const std::string& GetAdVersion() const { return m_platformInfo.m_adVersion; }

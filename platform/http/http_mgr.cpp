@@ -127,7 +127,8 @@ void HttpMgr::_Request(const std::string& url, int32_t msgId, const std::vector<
 
 engine::Routine HttpMgr::Post(std::string url, std::vector<uint8_t> dataByte, bool waiting) {
     WaitingShown shown(waiting);
-    std::shared_ptr<HttpCall> call = client_->Post(MakeRequest(std::move(url), std::move(dataByte)));
+    std::shared_ptr<HttpCall> call =
+        client_->Post(MakeRequest(std::move(url), std::move(dataByte)));
     co_await engine::WaitUntil([call] { return call->IsDone(); });
     shown.Hide();
     if (!call->result().ok) {

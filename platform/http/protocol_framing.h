@@ -15,8 +15,7 @@ class ProtocolFraming {
     virtual ~ProtocolFraming() = default;
     // The request frame of message `msgId` with serialized record `payload`, or std::nullopt
     // when it cannot be packed (nothing is then sent).
-    virtual std::optional<std::vector<uint8_t>> PackMsg(int32_t msgId,
-                                                        const std::string& sessionId,
+    virtual std::optional<std::vector<uint8_t>> PackMsg(int32_t msgId, const std::string& sessionId,
                                                         const std::vector<uint8_t>& payload) = 0;
     // Splits `reply` and broadcasts its frames; returns false (broadcasting nothing) when the
     // reply is malformed.

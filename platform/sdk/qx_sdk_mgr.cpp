@@ -55,9 +55,15 @@ void QxSdkMgr::Settle(AdKind kind, bool value) {
 
 void QxSdkMgr::SettleOffDevice(AdKind kind) {
     switch (s_offDeviceAds) {
-        case OffDeviceAds::Succeed: Settle(kind, true); break;
-        case OffDeviceAds::Fail: Settle(kind, false); break;
-        case OffDeviceAds::Late: m_late.push_back(kind); break;
+        case OffDeviceAds::Succeed:
+            Settle(kind, true);
+            break;
+        case OffDeviceAds::Fail:
+            Settle(kind, false);
+            break;
+        case OffDeviceAds::Late:
+            m_late.push_back(kind);
+            break;
     }
 }
 
@@ -133,8 +139,12 @@ void QxSdkMgr::HandleRewardedAdClosed(const std::string& result) {
 
 void QxSdkMgr::Shake(ShakeType shakeType) {
     switch (shakeType) {
-        case ShakeType::Long: Shake(200, 20); return;
-        case ShakeType::Short: Shake(30, 8); return;
+        case ShakeType::Long:
+            Shake(200, 20);
+            return;
+        case ShakeType::Short:
+            Shake(30, 8);
+            return;
     }
     Shake(0, 0);
 }

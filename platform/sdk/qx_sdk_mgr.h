@@ -50,7 +50,9 @@ class QxSdkMgr : public core::SingletonMonoMgr<QxSdkMgr> {
     // "AD_NOT_READY"); nothing by default.
     static void SetNotReadyNotice(std::function<void()> notice) { s_notReady = std::move(notice); }
     // The saved vibration switch; on by default.
-    static void SetVibrationSwitch(std::function<bool()> isShake) { s_isShake = std::move(isShake); }
+    static void SetVibrationSwitch(std::function<bool()> isShake) {
+        s_isShake = std::move(isShake);
+    }
 
   protected:
     void OnAwake() override;

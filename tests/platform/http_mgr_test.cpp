@@ -323,9 +323,9 @@ TEST_F(HttpMgrTest, ProtocolRequestPacksPostsAndHandsOverTheReply) {
     RunUntil([&] { return !framing->replies.empty(); });
     EXPECT_EQ(framing->replies, std::vector<std::string>{"frames"});
     EXPECT_EQ(waiting, (std::vector<std::string>{"show", "hide"}));
-    const std::string payload(reinterpret_cast<const char*>(
-                                  protocol::QxProtocol::PBSerialize(info).data()),
-                              protocol::QxProtocol::PBSerialize(info).size());
+    const std::string payload(
+        reinterpret_cast<const char*>(protocol::QxProtocol::PBSerialize(info).data()),
+        protocol::QxProtocol::PBSerialize(info).size());
     EXPECT_EQ(seen_body, "1001|0123456789|" + payload);
     EXPECT_FALSE(seen_uid);
 }

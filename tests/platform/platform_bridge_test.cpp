@@ -33,8 +33,8 @@ class PlatformBridgeOnDevice : public testing::Test {
 };
 
 TEST_F(PlatformBridgeOnDevice, TextsComeFromTheHost) {
-    host.text_answers = {{"GetUid", "u-7"}, {"GetLoadingFileName", "my_loading_2"},
-                         {"GetCoverFileName", "cover"}};
+    host.text_answers = {
+        {"GetUid", "u-7"}, {"GetLoadingFileName", "my_loading_2"}, {"GetCoverFileName", "cover"}};
     EXPECT_EQ(QxPlatformFuncWrapMgr::PfGetUid(), "u-7");
     EXPECT_EQ(QxPlatformFuncWrapMgr::PfGetLoadingFileName(), "my_loading_2");
     EXPECT_EQ(QxPlatformFuncWrapMgr::PfGetCoverFileName(), "login_bg");
@@ -49,8 +49,9 @@ TEST_F(PlatformBridgeOnDevice, SubmitEventSendsItsRecord) {
     QxPlatformFuncWrapMgr::PfSubmitEvent("EventPassLevel", "3");
     QxPlatformFuncWrapMgr::PfCreateRole();
     ASSERT_EQ(host.calls.size(), 2u);
-    EXPECT_EQ(host.calls[0],
-              R"(SubmitEvent({"eventName":"EventPassLevel","eventType":"l","eventLevel":"4","eventParam":"3"}))");
+    EXPECT_EQ(
+        host.calls[0],
+        R"(SubmitEvent({"eventName":"EventPassLevel","eventType":"l","eventLevel":"4","eventParam":"3"}))");
     const std::string role = host.calls[1].substr(std::string("CreateRole(").size());
     nlohmann::json json = nlohmann::json::parse(role.substr(0, role.size() - 1));
     EXPECT_EQ(json.size(), 10u);

@@ -111,15 +111,14 @@ TEST_P(PlatformFileLines, Reads) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlatformFileLines,
-    testing::Values(
-        FileCase{"ByteOrderMarkDropped", "\xEF\xBB\xBFname=a", {{"name", "a"}}},
-        FileCase{"CommentWithKey", "//name = a\nid=2", {{"id", "2"}}},
-        FileCase{"LeadingControlBytes", "\t\t name = a \r\n", {{"name", "a"}}},
-        FileCase{"CarriageReturnEndsLine", "a=1\rb=2", {{"a", "1"}, {"b", "2"}}},
-        FileCase{"SplitAtFirstEquals", "a = b=c", {{"a", "b=c"}}},
-        FileCase{"EmptySidesIgnored", "=1\na=\nnoequals", {}},
-        FileCase{"LastValueWins", "a=1\na=2", {{"a", "2"}}},
-        FileCase{"EscapedLineBreak", "a=x\\ny", {{"a", "x\ny"}}}),
+    testing::Values(FileCase{"ByteOrderMarkDropped", "\xEF\xBB\xBFname=a", {{"name", "a"}}},
+                    FileCase{"CommentWithKey", "//name = a\nid=2", {{"id", "2"}}},
+                    FileCase{"LeadingControlBytes", "\t\t name = a \r\n", {{"name", "a"}}},
+                    FileCase{"CarriageReturnEndsLine", "a=1\rb=2", {{"a", "1"}, {"b", "2"}}},
+                    FileCase{"SplitAtFirstEquals", "a = b=c", {{"a", "b=c"}}},
+                    FileCase{"EmptySidesIgnored", "=1\na=\nnoequals", {}},
+                    FileCase{"LastValueWins", "a=1\na=2", {{"a", "2"}}},
+                    FileCase{"EscapedLineBreak", "a=x\\ny", {{"a", "x\ny"}}}),
     [](const testing::TestParamInfo<FileCase>& info) { return info.param.name; });
 
 }  // namespace

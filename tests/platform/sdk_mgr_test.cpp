@@ -99,9 +99,9 @@ TEST_F(SdkMgrOnDevice, HostReportsSettleTheirOwnKind) {
     host.DeliverAdResult("RewardedFail");
     host.DeliverAdResult("RewardedSuccessful");  // nothing pending any more
     EXPECT_EQ(first->results, std::vector<bool>{false});
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"IsReadyRewardAd", "PlayRewardAd",
-                                                    "IsReadyInterstitialAd",
-                                                    "PlayInterstitialAd"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"IsReadyRewardAd", "PlayRewardAd", "IsReadyInterstitialAd",
+                                        "PlayInterstitialAd"}));
 }
 
 TEST_F(SdkMgrOnDevice, NotReadyRewardedShowsNoticeThenFails) {
