@@ -3,20 +3,10 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "engine/app_paths.h"
+
 namespace app {
 namespace {
-
-std::optional<std::filesystem::path> AbsoluteEnv(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') {
-        return std::nullopt;
-    }
-    std::filesystem::path path(value);
-    if (!path.is_absolute()) {
-        return std::nullopt;
-    }
-    return path;
-}
 
 std::optional<int64_t> ParseCount(const std::string& text) {
     int64_t value = 0;
@@ -31,13 +21,7 @@ std::optional<int64_t> ParseCount(const std::string& text) {
 }  // namespace
 
 std::filesystem::path DefaultDataDir() {
-    if (auto xdg = AbsoluteEnv("XDG_DATA_HOME")) {
-        return *xdg / "qxgame";
-    }
-    if (auto home = AbsoluteEnv("HOME")) {
-        return *home / ".local" / "share" / "qxgame";
-    }
-    return {};
+    return engine::app_paths::DefaultDataPath();
 }
 
 std::string UsageText() {

@@ -7,6 +7,7 @@
 
 #include "app/app_options.h"
 #include "app/first_scene.h"
+#include "engine/app_paths.h"
 #include "engine/log.h"
 #include "engine/real_time_driver.h"
 #include "engine/scene.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    engine::app_paths::SetDataPath(options.data_dir);
     engine::Scene scene;
     app::AppContext context{options.data_dir};
     scene.LoadScene(app::kFirstSceneName,

@@ -1,0 +1,29 @@
+#include "core/utils/qx_md5.h"
+
+#include <openssl/evp.h>
+
+#include <memory>
+
+namespace core {
+
+std::string Md5Name(std::string_view text) {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                    &EVP_MD_CTX_free);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1 ||
+        EVP_DigestUpdate(context.get(), text.data(), text.size()) != 1 ||
+        EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
+        return "";
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string name;
+    name.reserve(length * 2);
+    for (unsigned int i = 0; i < length; ++i) {
+        name.push_back(kHex[digest[i] >> 4]);
+        name.push_back(kHex[digest[i] & 0x0f]);
+    }
+    return name;
+}
+
+}  // namespace core

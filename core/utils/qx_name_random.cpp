@@ -1,0 +1,38 @@
+#include "core/utils/qx_name_random.h"
+
+#include "core/files/qx_file_utils.h"
+
+namespace core {
+
+QxNameRandom& QxNameRandom::SharedInstance() {
+    static QxNameRandom instance([] {
+        std::vector<std::vector<std::string>> rows;
+        QxFileUtils::ReadCSVFile(rows, "/Xml/RandomName/random_name.csv");
+        return rows;
+    }());
+    return instance;
+}
+
+QxNameRandom::QxNameRandom(std::vector<std::vector<std::string>> rows)
+    : m_randNameList(std::move(rows)), m_generator(std::random_device{}()) {}
+
+std::optional<std::string> QxNameRandom::GetRandName(std::string_view old_name) {
+    if (m_randNameList.empty()) {
+        return std::nullopt;
+    }
+    std::uniform_int_distribution<size_t> row(0, m_randNameList.size() - 1);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        size_t a = row(m_generator);
+        size_t b = row(m_generator);
+        if (a == b || m_randNameList[a].empty() || m_randNameList[b].size() < 2) {
+            continue;
+        }
+        std::string name = m_randNameList[a][0] + m_randNameList[b][1];
+        if (old_name.empty() || (name != old_name && name.size() <= 18)) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace core

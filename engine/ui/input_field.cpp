@@ -1,0 +1,70 @@
+#include "engine/ui/input_field.h"
+
+#include "engine/ui/label.h"
+
+namespace engine::ui {
+
+namespace {
+Handle<InputField>& SelectedField() {
+    static Handle<InputField> selected;
+    return selected;
+}
+}  // namespace
+
+InputField* InputField::Selected() {
+    return SelectedField().Get();
+}
+
+void InputField::SetValue(std::string_view value) {
+    std::string next(value);
+    if (character_limit > 0 && next.size() > static_cast<size_t>(character_limit)) {
+        // Never cut a UTF-8 sequence in two.
+        size_t cut = static_cast<size_t>(character_limit);
+        while (cut > 0 && (static_cast<unsigned char>(next[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        next.resize(cut);
+    }
+    if (next == value_) {
+        return;
+    }
+    value_ = std::move(next);
+    if (Label* l = label.Get()) {
+        l->SetText(value_);
+    }
+    if (on_change) {
+        auto callback = on_change;
+        callback(value_);
+    }
+}
+
+void InputField::Select() {
+    SelectedField() = HandleOf(this);
+}
+
+bool InputField::Type(std::string_view text) {
+    InputField* field = Selected();
+    if (field == nullptr) {
+        return false;
+    }
+    field->SetValue(field->value_ + std::string(text));
+    return true;
+}
+
+void InputField::Submit() {
+    if (selected()) {
+        SelectedField() = {};
+    }
+    if (on_submit) {
+        auto callback = on_submit;
+        callback(value_);
+    }
+}
+
+void InputField::OnDisable() {
+    if (selected()) {
+        SelectedField() = {};
+    }
+}
+
+}  // namespace engine::ui

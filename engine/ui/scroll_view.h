@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/component.h"
+#include "engine/ui/pointer_target.h"
+
+namespace engine::ui {
+
+class Panel;
+
+// Scrolls the clipping panel on its object: a drag moves the panel's content along the
+// allowed axes (Panel::MoveContent), so the clip region stays where it is. Main thread only.
+class ScrollView : public Component, public PointerTarget {
+  public:
+    enum class Movement { Horizontal, Vertical, Unrestricted };
+
+    Movement movement = Movement::Vertical;
+
+    // Moves the content by a screen-pixel drag delta, seen through `camera` (the main UI
+    // camera when nullptr). Nothing without a panel or a camera.
+    void Drag(glm::vec2 screen_delta, const UiCamera* camera = nullptr);
+    // Moves the content by `local_delta` in the panel's parent space, along the allowed axes.
+    void MoveRelative(glm::vec2 local_delta);
+    Panel* panel() const;
+
+    void OnPointerDrag(const PointerEvent& e) override { Drag(e.delta, e.camera); }
+};
+
+// Lets drags on its object scroll a scroll view: `scroll_view` when set, else the nearest
+// one above the object. Cells of scrolling lists carry one. Main thread only.
+class DragScrollView : public Component, public PointerTarget {
+  public:
+    Handle<ScrollView> scroll_view;
+
+    ScrollView* Target() const;
+    void OnPointerDrag(const PointerEvent& e) override;
+};
+
+}  // namespace engine::ui

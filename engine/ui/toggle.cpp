@@ -1,0 +1,36 @@
+#include "engine/ui/toggle.h"
+
+#include "engine/scene.h"
+#include "engine/ui/widget.h"
+
+namespace engine::ui {
+
+void Toggle::SetValue(bool value) {
+    if (value == value_) {
+        return;
+    }
+    value_ = value;
+    if (value && group > 0) {
+        for (Toggle* other : scene().FindComponents<Toggle>()) {
+            if (other != this && other->group == group) {
+                other->SetValue(false);
+            }
+        }
+    }
+    if (Widget* mark = checkmark.Get()) {
+        mark->SetAlpha(value_ ? 1.0f : 0.0f);
+    }
+    if (on_change) {
+        auto callback = on_change;
+        callback(value_);
+    }
+}
+
+void Toggle::OnPointerClick(const PointerEvent&) {
+    if (group > 0 && value_) {
+        return;
+    }
+    SetValue(!value_);
+}
+
+}  // namespace engine::ui

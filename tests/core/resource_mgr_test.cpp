@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/resources/qx_resource_mgr.h"
+#include "core/utils/qx_md5.h"
+#include "core/utils/qx_utils.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/templates/component_registry.h"
+#include "temp_folders.h"
+
+using namespace core;
+
+namespace {
+
+class Label : public engine::Component {
+  public:
+    std::string m_text;
+};
+
+class ResourceMgrTest : public TempFolders {
+  protected:
+    void SetUp() override {
+        TempFolders::SetUp();
+        engine::ComponentRegistry::Global()
+            .Register<Label>("TestLabel")
+            .Field("m_text", &Label::m_text);
+    }
+    // A bundle file holding one template asset named `asset`.
+    void WriteBundle(const std::filesystem::path& path, const std::string& asset,
+                     const std::string& text) {
+        Write(path, R"({"main": ")" + asset + R"(", "assets": {")" + asset + R"(": {"name": ")" +
+                        asset +
+                        R"(", "components": [{"type": "TestLabel", "fields": {"m_text": ")" + text +
+                        R"("}}]}}})");
+    }
+    std::filesystem::path AllDir() const { return data / "AssetBundles" / "All"; }
+
+    engine::Scene scene_;
+};
+
+TEST_F(ResourceMgrTest, BundlePathsFollowTheDataFolder) {
+    std::string root = data.string() + "/AssetBundles";
+    EXPECT_EQ(QxResourceMgr::GetAssetBundleDir(), root + "/All");
+    EXPECT_EQ(QxResourceMgr::GetAssetBundlePath("ui"), root + "/All/ui");
+    EXPECT_EQ(QxResourceMgr::GetCharacterAbPath("abc"), root + "/Characters/abc.ab");
+    EXPECT_EQ(QxResourceMgr::GetUIName("Windows/BattleWindow"), "BattleWindow");
+    EXPECT_EQ(QxResourceMgr::GetUIName("BattleWindow"), "BattleWindow");
+}
+
+TEST_F(ResourceMgrTest, UiPrefabComesFromItsBundleAfterItsDependencies) {
+    QxResourceMgr* mgr = QxResourceMgr::GetInstance();
+    ASSERT_NE(mgr, nullptr);
+    WriteBundle(AllDir() / "battlewindow", "BattleWindow", "fight");
+    Write(AllDir() / "All", R"({"assets": {"AssetBundleManifest": {"bundles":
+              {"battlewindow": ["common", "tjp_hero_1", "missing"]}}}})");
+    WriteBundle(AllDir() / "common", "Common", "shared");
+    engine::SceneObject* parent = scene_.CreateObject("Normal");
+    engine::SceneObject* window = mgr->CreateUIPrefab("Windows/BattleWindow", parent);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->name(), "BattleWindow(Clone)");
+    EXPECT_EQ(window->parent(), parent);
+    EXPECT_EQ(window->GetComponent<Label>()->m_text, "fight");
+    EXPECT_EQ(mgr->CreateUIPrefab("Windows/NoWindow", parent), nullptr);
+}
+
+TEST_F(ResourceMgrTest, EffectCacheIsEmptiedOncePastForty) {
+    QxResourceMgr* mgr = QxResourceMgr::GetInstance();
+    for (int i = 0; i < 42; ++i) {
+        std::string name = "fx" + std::to_string(i);
+        WriteBundle(AllDir() / core::Md5Name(name), name, name);
+    }
+    for (int i = 0; i < 41; ++i) {
+        ASSERT_NE(mgr->CreateEffectByAb("FX" + std::to_string(i), nullptr, {1, 2, 3}), nullptr);
+    }
+    EXPECT_EQ(mgr->EffectCacheSize(), 41u);
+    engine::SceneObject* effect = mgr->CreateEffectByAb("fx41", nullptr, {1, 2, 3});
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->transform().local_position(), glm::vec3(1, 2, 3));
+    EXPECT_EQ(mgr->EffectCacheSize(), 1u);
+    EXPECT_EQ(mgr->CreateEffectByAb("nothing", nullptr, {}), nullptr);
+    EXPECT_EQ(mgr->EffectCacheSize(), 1u);  // a bundle that did not load is not kept
+}
+
+TEST_F(ResourceMgrTest, AvatarIsTheMainAssetOfItsCharacterBundle) {
+    QxResourceMgr* mgr = QxResourceMgr::GetInstance();
+    WriteBundle(data / "AssetBundles/Characters" / (core::Md5Name("hero_01") + ".ab"), "Hero",
+                "me");
+    engine::SceneObject* avatar = mgr->CreateAvatar("Hero_01");
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(avatar->parent(), nullptr);
+    EXPECT_EQ(avatar->GetComponent<Label>()->m_text, "me");
+    EXPECT_EQ(mgr->CreateAvatar("nobody"), nullptr);
+}
+
+TEST_F(ResourceMgrTest, DeleteOutsideBundleRemovesTheFolderOrSaysItIsMissing) {
+    Write(AllDir() / "x", "{}");
+    QxResourceMgr::DeleteOutSideBundle();
+    EXPECT_FALSE(std::filesystem::exists(AllDir()));
+    engine::log::Capture log;
+    QxResourceMgr::DeleteOutSideBundle();
+    EXPECT_TRUE(log.Contains(engine::log::Level::Error, "DeleteOutSideBundle no bundle dir"));
+}
+
+TEST_F(ResourceMgrTest, SceneObjectFromTheResourcesFolder) {
+    Write(package / "Resources/Pieces/TestPiece.json",
+          R"({"name": "TestPiece", "position": [4, 4, 4], "children": [{"name": "Floor"}]})");
+    engine::SceneObject* map = scene_.CreateObject("Map");
+    engine::SceneObject* piece = QxUtils::CreateSceneObject("Pieces/TestPiece", map);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->name(), "TestPiece(Clone)");
+    EXPECT_EQ(piece->parent(), map);
+    EXPECT_EQ(piece->transform().local_position(), glm::vec3(0));
+    EXPECT_NE(piece->FindChild("Floor"), nullptr);
+    EXPECT_EQ(QxUtils::CreateSceneObject("Pieces/Missing", map), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/scene.h"
+#include "engine/ui/click_listener.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/ui_camera.h"
+#include "engine/ui/widget_collider.h"
+#include "engine/virtual_clock_driver.h"
+
+namespace {
+
+using engine::SceneObject;
+using namespace engine::ui;
+
+// A UI with a camera of 720 x 1280 pixels where one world unit is one pixel.
+class PointerTest : public ::testing::Test {
+  protected:
+    PointerTest() {
+        camera = scene.CreateObject("UICamera")->AddComponent<UiCamera>();
+        camera->ortho_size = 640;
+        window = scene.CreateObject("Window");
+        window->AddComponent<Panel>();
+    }
+
+    // A touchable sprite of 100 x 50 at (x, y) under `parent`.
+    SceneObject* Button(const std::string& name, SceneObject* parent, float x, float y,
+                        int depth = 0) {
+        SceneObject* b = scene.CreateObject(name, parent);
+        b->transform().SetLocalPosition({x, y, 0});
+        auto* sprite = b->AddComponent<Sprite>();
+        sprite->width = 100;
+        sprite->height = 50;
+        sprite->depth = depth;
+        b->AddComponent<WidgetCollider>();
+        return b;
+    }
+
+    // The screen point of world (x, y).
+    glm::vec2 Screen(float x, float y) {
+        glm::vec3 s = camera->WorldToScreenPoint({x, y, 0});
+        return {s.x, s.y};
+    }
+
+    engine::Scene scene;
+    engine::VirtualClockDriver driver{scene};
+    UiCamera* camera = nullptr;
+    SceneObject* window = nullptr;
+};
+
+TEST_F(PointerTest, TapOnAWidgetFoundByPathClicksItOnceAfterTheClickSound) {
+    SceneObject* group = scene.CreateObject("Buttons", window);
+    SceneObject* ok = Button("OkBtn", group, 0, 0);
+    std::vector<std::string> calls;
+    ClickListener::DefaultClickSound() = [&] { calls.push_back("sound"); };
+    ClickListener::Get(*ok)->on_click = [&](SceneObject& go) { calls.push_back(go.name()); };
+
+    SceneObject* found = window->FindChild("Buttons/OkBtn");
+    ASSERT_EQ(found, ok);
+    ASSERT_TRUE(camera->TapObject(*found));
+    driver.Run(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"sound", "OkBtn"}));
+    ClickListener::DefaultClickSound() = nullptr;
+}
+
+TEST_F(PointerTest, MutedListenerClicksWithoutSound) {
+    SceneObject* ok = Button("OkBtn", window, 0, 0);
+    int sounds = 0;
+    int clicks = 0;
+    ClickListener::DefaultClickSound() = [&] { ++sounds; };
+    auto* listener = ClickListener::Get(*ok);
+    listener->MuteAudio = true;
+    listener->on_click = [&](SceneObject&) { ++clicks; };
+    camera->TapObject(*ok);
+    driver.Run(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(sounds, 0);
+    ClickListener::DefaultClickSound() = nullptr;
+}
+
+TEST_F(PointerTest, PressAndReleaseReachPressHandlerAndDisabledColliderTakesNothing) {
+    SceneObject* ok = Button("OkBtn", window, 0, 0);
+    std::vector<bool> presses;
+    int clicks = 0;
+    auto* listener = ClickListener::Get(*ok);
+    listener->on_press = [&](SceneObject&, bool down) { presses.push_back(down); };
+    listener->on_click = [&](SceneObject&) { ++clicks; };
+    camera->pointer().Tap(Screen(0, 0));
+    driver.Run(1);
+    EXPECT_EQ(presses, (std::vector<bool>{true, false}));
+
+    ok->GetComponent<WidgetCollider>()->SetEnabled(false);
+    EXPECT_FALSE(camera->TapObject(*ok));
+    camera->pointer().Tap(Screen(0, 0));
+    driver.Run(1);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PointerTest, TheWidgetOnTopTakesTheTouch) {
+    SceneObject* below = Button("Below", window, 0, 0, 1);
+    SceneObject* above = Button("Above", window, 10, 0, 5);
+    EXPECT_EQ(camera->Raycast(Screen(0, 0)), above);
+    EXPECT_FALSE(camera->TapObject(*below));  // covered at its centre
+    EXPECT_EQ(camera->Raycast(Screen(-45, 0)), below);
+    EXPECT_EQ(camera->Raycast(Screen(300, 300)), nullptr);
+}
+
+TEST_F(PointerTest, ClippingPanelHidesWidgetsOutsideItsRegion) {
+    auto* panel = window->GetComponent<Panel>();
+    panel->clipping = Clipping::SoftClip;
+    panel->clip_region = {0, 0, 200, 200};
+    SceneObject* inside = Button("Inside", window, 0, 0);
+    SceneObject* outside = Button("Outside", window, 0, 300);
+    EXPECT_EQ(camera->Raycast(Screen(0, 0)), inside);
+    EXPECT_EQ(camera->Raycast(Screen(0, 300)), nullptr);
+    EXPECT_FALSE(camera->TapObject(*outside));
+}
+
+TEST_F(PointerTest, DragPastTheThresholdDragsAndDoesNotClick) {
+    SceneObject* ok = Button("OkBtn", window, 0, 0);
+    int clicks = 0;
+    int starts = 0;
+    int ends = 0;
+    glm::vec2 moved{0.0f};
+    auto* listener = ClickListener::Get(*ok);
+    listener->on_click = [&](SceneObject&) { ++clicks; };
+    listener->on_drag_start = [&](SceneObject&) { ++starts; };
+    listener->on_drag = [&](SceneObject&, glm::vec2 d) { moved += d; };
+    listener->on_drag_end = [&](SceneObject&) { ++ends; };
+    ASSERT_TRUE(camera->DragObject(*ok, {0, 120}, 4));
+    driver.Run(8);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FLOAT_EQ(moved.y, 120);
+    EXPECT_TRUE(camera->pointer().Idle());
+}
+
+TEST_F(PointerTest, ReleaseAwayFromThePressedWidgetIsNoClick) {
+    SceneObject* ok = Button("OkBtn", window, 0, 0);
+    int clicks = 0;
+    ClickListener::Get(*ok)->on_click = [&](SceneObject&) { ++clicks; };
+    camera->drag_threshold = 1000;  // a move, never a drag
+    camera->pointer().Press(Screen(0, 0));
+    camera->pointer().MoveTo(Screen(200, 0));
+    camera->pointer().Release();
+    driver.Run(1);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(PointerTest, LongPressFiresOnceAndSuppressesTheClick) {
+    SceneObject* ok = Button("OkBtn", window, 0, 0);
+    int clicks = 0;
+    int long_presses = 0;
+    auto* listener = ClickListener::Get(*ok);
+    listener->on_click = [&](SceneObject&) { ++clicks; };
+    listener->on_long_press = [&](SceneObject&) { ++long_presses; };
+    camera->pointer().Press(Screen(0, 0));
+    camera->pointer().Wait(40);  // 0.8 s
+    camera->pointer().Release();
+    driver.Run(45);
+    EXPECT_EQ(long_presses, 1);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(PointerTest, ClickHandlerDestroyingItsOwnObjectIsSafe) {
+    SceneObject* ok = Button("OkBtn", window, 0, 0);
+    auto handle = ok->handle();
+    ClickListener::Get(*ok)->on_click = [&](SceneObject& go) { scene.Destroy(&go); };
+    camera->TapObject(*ok);
+    driver.Run(1);
+    EXPECT_TRUE(handle.IsGone());
+}
+
+TEST_F(PointerTest, ToggleGroupKeepsOneOn) {
+    SceneObject* a = Button("A", window, -200, 0);
+    SceneObject* b = Button("B", window, 200, 0);
+    auto* ta = a->AddComponent<Toggle>();
+    auto* tb = b->AddComponent<Toggle>();
+    ta->group = tb->group = 1;
+    ta->SetValue(true);
+    camera->TapObject(*b);
+    driver.Run(1);
+    EXPECT_FALSE(ta->value());
+    EXPECT_TRUE(tb->value());
+    camera->TapObject(*b);  // the on toggle of a group stays on
+    driver.Run(1);
+    EXPECT_TRUE(tb->value());
+}
+
+}  // namespace
