@@ -1,21 +1,17 @@
 #include "platform/config/qx_platform_data_mgr.h"
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <sstream>
 
+#include "core/utils/qx_parse.h"
+#include "engine/app_paths.h"
 #include "engine/log.h"
 #include "platform/bridge/qx_platform_func_wrap_mgr.h"
 #include "platform/config/platform_file.h"
 
 namespace platform {
 namespace {
-
-std::string& DataPath() {
-    static std::string path = "assets";
-    return path;
-}
 
 QxPlatformDataMgr::Preferences& PreferenceStore() {
     static std::map<std::string, std::string> memory;
@@ -29,13 +25,11 @@ QxPlatformDataMgr::Preferences& PreferenceStore() {
 }
 
 bool ParseBool(const std::string& text) {
-    return text == "true" || text == "1";
+    return core::QxParsers::ParseBool(text);
 }
 
 int32_t ParseInt(const std::string& text) {
-    int32_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() ? value : 0;
+    return core::QxParsers::ParseInt(text);
 }
 
 }  // namespace
@@ -49,16 +43,12 @@ QxPlatformDataMgr& QxPlatformDataMgr::SharedInstance() {
     return *m_self;
 }
 
-void QxPlatformDataMgr::SetDataPath(std::string path) {
-    DataPath() = std::move(path);
-}
-
 void QxPlatformDataMgr::SetPreferences(Preferences preferences) {
     PreferenceStore() = std::move(preferences);
 }
 
 void QxPlatformDataMgr::LoadConfig() {
-    const std::string path = DataPath() + "/StreamingAssets/QxPlatform.xml";
+    const std::string path = (engine::app_paths::StreamingAssetsPath() / "QxPlatform.xml").string();
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         engine::log::Warning("platform file " + path + " not found; using the built-in defaults");

@@ -15,13 +15,11 @@ namespace platform {
 // file QxPlatform.xml (a text file despite its name). Main thread only.
 class QxPlatformDataMgr {
   public:
-    // The one holder; the first call makes it with the defaults and loads the file. A missing
+    // The one holder; the first call makes it with the defaults and loads the file from the
+    // package's StreamingAssets folder. A missing
     // file or required key keeps the defaults of what is missing, with one warning in the log.
     static QxPlatformDataMgr& SharedInstance();
 
-    // Folder holding "StreamingAssets/QxPlatform.xml"; "assets" unless set before the first
-    // SharedInstance().
-    static void SetDataPath(std::string path);
     // The preference store behind the locale; by default an in-memory map.
     struct Preferences {
         std::function<std::optional<std::string>(const std::string& key)> get;

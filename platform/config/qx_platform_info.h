@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform_defaults.h"
+#include "core/files/qx_settings.h"
 
 namespace platform {
 
@@ -39,7 +39,8 @@ struct QxPlatformInfo {
     bool m_unzipModelsRes = false;
     bool m_showPrivacy = false;
     bool m_isDoubleModels = false;
-    std::string m_domain{defaults::kDomain};
+    // The platform's web domain: plain HTTP, no path, no trailing slash (setting "PlatformDomain").
+    std::string m_domain = core::QxSettings::Get("PlatformDomain");
 };
 
 }  // namespace platform

@@ -41,6 +41,7 @@ void HttpCall::Finish(HttpResult result) {
     for (auto& fn : std::exchange(waiting_, {})) {
         fn(result_);
     }
+    operation_->Complete();
 }
 
 HttpClient::HttpClient() {

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/utils/web_request_awaiter.h"
+
 namespace platform {
 
 // One POST to send. Certificates are always checked on HTTPS.
@@ -39,6 +41,8 @@ class HttpCall {
     const HttpResult& result() const { return result_; }
     // Runs `fn` with the outcome when the call is done (at once when it already is).
     void OnDone(std::function<void(const HttpResult&)> fn);
+    // Completed together with the call, for routines that await it with WebRequestAwaiter.
+    const std::shared_ptr<core::WebRequestOperation>& operation() const { return operation_; }
 
   private:
     friend class HttpClient;
@@ -47,6 +51,8 @@ class HttpCall {
     bool done_ = false;
     HttpResult result_;
     std::vector<std::function<void(const HttpResult&)>> waiting_;
+    std::shared_ptr<core::WebRequestOperation> operation_ =
+        std::make_shared<core::WebRequestOperation>();
 };
 
 // An HTTP client over libcurl's multi interface: one worker thread sends every request, the

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/files/qx_settings.h"
 #include "core/framework/qx_debugger.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -48,7 +49,19 @@ class WaitingShown {
 
 }  // namespace
 
-HttpMgr::HttpMgr() : client_(std::make_unique<HttpClient>()) {}
+HttpMgr::HttpMgr() : client_(std::make_unique<HttpClient>()) {
+    LoadSettings();
+}
+
+void HttpMgr::LoadSettings() {
+    static bool loaded = false;
+    if (std::exchange(loaded, true)) {
+        return;
+    }
+    m_staSessionId = core::QxSettings::Get("PlaceholderSessionId");
+    m_staCmdUrl = core::QxSettings::Get("GameServerCmdUrl");
+    m_tinyGameUrl = core::QxSettings::Get("WebApiBaseUrl");
+}
 
 HttpMgr::~HttpMgr() = default;
 
@@ -106,6 +119,7 @@ std::shared_ptr<const WebApiCall> HttpMgr::Request(const std::string& cmd,
             if (onDone) {
                 onDone(*call);
             }
+            call->asyncOp->Complete();
         });
     return call;
 }
@@ -129,7 +143,7 @@ engine::Routine HttpMgr::Post(std::string url, std::vector<uint8_t> dataByte, bo
     WaitingShown shown(waiting);
     std::shared_ptr<HttpCall> call =
         client_->Post(MakeRequest(std::move(url), std::move(dataByte)));
-    co_await engine::WaitUntil([call] { return call->IsDone(); });
+    co_await core::WebRequestAwaiter(call->operation());
     shown.Hide();
     if (!call->result().ok) {
         core::QxDebugger::Log(call->result().error);

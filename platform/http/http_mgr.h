@@ -14,17 +14,19 @@
 #include "platform/http/http_client.h"
 #include "platform/http/protocol_framing.h"
 #include "platform/http/web_api.h"
-#include "platform/platform_defaults.h"
 #include "protocol/qx_protocol.h"
 
 namespace platform {
 
-// One web API request as its caller sees it: `done` turns true on the main thread once the
-// reply is in; `reply` is then set on success and empty on any failure (`error` says why).
+// One web API request as its caller sees it: `done` turns true (and `asyncOp` completes) on
+// the main thread once the reply is in; `reply` is then set on success and empty on any
+// failure (`error` says why). A routine awaits it with `co_await WebRequestAwaiter(asyncOp)`.
 struct WebApiCall {
     bool done = false;
     std::optional<WebApiReply> reply;
     std::string error;
+    std::shared_ptr<core::WebRequestOperation> asyncOp =
+        std::make_shared<core::WebRequestOperation>();
 };
 
 // The game's HTTP client: JSON web API requests and protocol messages, sent by a worker
@@ -34,10 +36,12 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
   public:
     static constexpr std::string_view kTypeName = "HttpMgr";
 
-    static inline std::string m_staSessionId{defaults::kSessionId};
-    static inline std::string m_staCmdUrl{defaults::kCmdUrl};
+    // Taken from the settings ("PlaceholderSessionId", "GameServerCmdUrl", "WebApiBaseUrl")
+    // when the client is first used, unless set before.
+    static inline std::string m_staSessionId;
+    static inline std::string m_staCmdUrl;
     static inline std::string m_allServerCmdUrl;
-    static inline std::string m_tinyGameUrl{defaults::kTinyGameUrl};
+    static inline std::string m_tinyGameUrl;
     // Time-outs of every request, in milliseconds.
     static inline long m_connectTimeoutMs = 10000;
     static inline long m_totalTimeoutMs = 30000;
@@ -69,6 +73,7 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
     // As above, to the all-server address when `isAllServerChatting`, else to m_staCmdUrl.
     template <class T>
     static void Request(int32_t msgId, const T& cmdData, bool waiting, bool isAllServerChatting) {
+        LoadSettings();
         Request(isAllServerChatting ? m_allServerCmdUrl : m_staCmdUrl, msgId, cmdData, waiting);
     }
 
@@ -79,8 +84,16 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
     // The routine that posts `dataByte` and hands the reply to the framing.
     engine::Routine Post(std::string url, std::vector<uint8_t> dataByte, bool waiting);
 
-    static void SetSessionId(std::string session) { m_staSessionId = std::move(session); }
-    static const std::string& GetSessionId() { return m_staSessionId; }
+    static void SetSessionId(std::string session) {
+        LoadSettings();
+        m_staSessionId = std::move(session);
+    }
+    static const std::string& GetSessionId() {
+        LoadSettings();
+        return m_staSessionId;
+    }
+    // Fills the addresses and the session id from the settings, once.
+    static void LoadSettings();
 
     // The network layer's framing; shared by every request.
     static void SetProtocolFraming(std::shared_ptr<ProtocolFraming> framing);

@@ -203,6 +203,34 @@ TEST_F(HttpMgrTest, WebApiRequestCarriesAnEmptyUidHeaderAndNoBody) {
     EXPECT_EQ(peer.head.find("Content-Type"), std::string::npos) << peer.head;
 }
 
+// A screen that awaits a web API request inside a routine.
+class AwaitingScreen : public engine::Component {
+  public:
+    void Ask(std::string url) { StartRoutine(Await(std::move(url))); }
+    std::optional<int32_t> code;
+    bool finished = false;
+
+  private:
+    engine::Routine Await(std::string url) {
+        std::shared_ptr<const WebApiCall> call = HttpMgr::Request(url);
+        co_await core::WebRequestAwaiter(call->asyncOp);
+        if (call->reply) {
+            code = call->reply->code;
+        }
+        finished = true;
+    }
+};
+
+TEST_F(HttpMgrTest, RoutineAwaitsTheReplyWithoutBlockingTheFrame) {
+    reply_body = R"({"code":201})";
+    auto* screen = scene.CreateObject("screen")->AddComponent<AwaitingScreen>();
+    screen->Ask(base + platform::BindInvCodePath("x"));
+    const int frames = RunUntil([&] { return screen->finished; });
+    EXPECT_TRUE(screen->finished);
+    EXPECT_GE(frames, 1);
+    EXPECT_EQ(screen->code, std::optional<int32_t>(201));
+}
+
 struct ReplyCase {
     const char* name;
     int status;

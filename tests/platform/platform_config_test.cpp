@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/files/qx_settings.h"
 #include "engine/log.h"
 #include "platform/config/platform_file.h"
 #include "platform/config/qx_platform_data_mgr.h"
@@ -23,7 +24,7 @@ TEST(PlatformConfig, DefaultsWithoutAFile) {
     EXPECT_EQ(mgr.GetGoodIdPlatform(), "normal,null");
     EXPECT_EQ(mgr.GetLanguageLocale(), "zh_CN");
     EXPECT_FALSE(mgr.IsFakeModel());
-    EXPECT_EQ(mgr.GetLoginUrl(), std::string(platform::defaults::kDomain) + "/home/Code");
+    EXPECT_EQ(mgr.GetLoginUrl(), core::QxSettings::Get("PlatformDomain") + "/home/Code");
     EXPECT_TRUE(mgr.IsExistLogout());
 }
 
@@ -60,7 +61,7 @@ TEST(PlatformConfig, MissingRequiredKeyKeepsDefaultsWithOneWarning) {
     // A domain set to nothing is ignored, so "domain" is missing; keys after it still count.
     mgr.ParseConfig("name = Other\ndomain =\nshowBBS = 1\n");
     EXPECT_EQ(mgr.GetName(), "Other");
-    EXPECT_EQ(mgr.GetLoginUrl(), std::string(platform::defaults::kDomain) + "/home/Code");
+    EXPECT_EQ(mgr.GetLoginUrl(), core::QxSettings::Get("PlatformDomain") + "/home/Code");
     EXPECT_TRUE(mgr.IsShowBbsBtn());
     EXPECT_EQ(mgr.GetID(), PlatformID::E_VELMOR);
     EXPECT_EQ(capture.Count(engine::log::Level::Warning), 1u);
