@@ -6,8 +6,9 @@
 #include "core/framework/qx_app_manager.h"
 
 namespace engine {
+class ComponentRegistry;
 class Scene;
-}
+}  // namespace engine
 
 namespace app {
 
@@ -19,11 +20,16 @@ struct AppContext {
 // The name under which the first scene is loaded.
 inline constexpr const char* kFirstSceneName = "Main";
 
-// The managers that QxAppManager makes when it wakes, in their start-up order.
+// Registers every engine and core template component in `registry`.
+void RegisterComponents(engine::ComponentRegistry& registry);
+
+// What QxAppManager does when it wakes, in order: registers the template components, then
+// makes the resource, pool and timer managers.
 std::vector<core::QxStartupStep> StartupManagers();
 
-// Places the objects of the first scene (the start-up object, the managers, the camera rig)
-// in `scene`. Runs inside Scene::LoadScene, so their wake hooks run after all are placed.
+// Places the objects of the first scene in `scene`: the start-up object, then the window
+// manager's UI root with its three layer roots and UI camera. Runs inside Scene::LoadScene, so
+// their wake hooks run after all are placed.
 void BuildFirstScene(engine::Scene& scene, const AppContext& context);
 
 }  // namespace app
