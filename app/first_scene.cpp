@@ -1,9 +1,15 @@
 #include "app/first_scene.h"
 
+#include "core/framework/core_components.h"
 #include "core/framework/qx_app_manager.h"
+#include "core/pool/qx_object_pool_mgr.h"
+#include "core/resources/qx_resource_mgr.h"
 #include "core/timers/qx_timer_mgr.h"
+#include "core/windows/qx_ui_window_mgr.h"
 #include "data/data_bootstrap.h"
+#include "engine/register_components.h"
 #include "engine/scene.h"
+#include "engine/templates/component_registry.h"
 #include "platform/bridge/qx_platform_func_wrap_mgr.h"
 #include "platform/config/qx_platform_data_mgr.h"
 #include "platform/http/http_mgr.h"
@@ -11,11 +17,21 @@
 
 namespace app {
 
+void RegisterComponents(engine::ComponentRegistry& registry) {
+    engine::RegisterEngineComponents(registry);
+    core::RegisterCoreComponents(registry);
+}
+
 std::vector<core::QxStartupStep> StartupManagers() {
-    // QxResourceMgr and QxObjectPoolMgr go first, each as its library joins.
-    return {core::StartupStepOf<core::QxTimerMgr>(),
-            core::StartupStepOf<platform::QxPlatformFuncWrapMgr>(),
-            core::StartupStepOf<platform::HttpMgr>()};
+    return {
+        // Before any manager: templates name these types.
+        [] { RegisterComponents(engine::ComponentRegistry::Global()); },
+        core::StartupStepOf<core::QxResourceMgr>(),
+        core::StartupStepOf<core::QxObjectPoolMgr>(),
+        core::StartupStepOf<core::QxTimerMgr>(),
+        core::StartupStepOf<platform::QxPlatformFuncWrapMgr>(),
+        core::StartupStepOf<platform::HttpMgr>(),
+    };
 }
 
 bool LoadStartupData(std::string* error) {
@@ -29,7 +45,8 @@ void BuildFirstScene(engine::Scene& scene, const AppContext& context) {
     app_object->AddComponent<core::QxAppManager>(StartupManagers(), context.data_dir.string());
     scene.CreateObject("QxSdkMgr")->AddComponent<platform::QxSdkMgr>();
     scene.CreateObject("QxAdMobMgr")->AddComponent<platform::QxAdMobMgr>();
-    // The other scene-shape managers (window manager, sound, level manager, camera rig) are
+    core::QxUIWindowMgr::CreateUIRoot(scene);
+    // The other scene-shape managers (sound, level manager, camera rig) are
     // placed here as their libraries join.
 }
 
