@@ -13,14 +13,17 @@
 namespace platform {
 namespace {
 
+QxPlatformDataMgr::Preferences MemoryPreferences() {
+    auto memory = std::make_shared<std::map<std::string, std::string>>();
+    return {[memory](const std::string& key) -> std::optional<std::string> {
+                auto it = memory->find(key);
+                return it == memory->end() ? std::nullopt : std::optional(it->second);
+            },
+            [memory](const std::string& key, const std::string& value) { (*memory)[key] = value; }};
+}
+
 QxPlatformDataMgr::Preferences& PreferenceStore() {
-    static std::map<std::string, std::string> memory;
-    static QxPlatformDataMgr::Preferences store{
-        [](const std::string& key) -> std::optional<std::string> {
-            auto it = memory.find(key);
-            return it == memory.end() ? std::nullopt : std::optional<std::string>(it->second);
-        },
-        [](const std::string& key, const std::string& value) { memory[key] = value; }};
+    static QxPlatformDataMgr::Preferences store = MemoryPreferences();
     return store;
 }
 
@@ -44,6 +47,9 @@ QxPlatformDataMgr& QxPlatformDataMgr::SharedInstance() {
 }
 
 void QxPlatformDataMgr::SetPreferences(Preferences preferences) {
+    if (!preferences.get || !preferences.set) {
+        preferences = MemoryPreferences();
+    }
     PreferenceStore() = std::move(preferences);
 }
 

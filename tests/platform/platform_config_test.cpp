@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "core/files/qx_settings.h"
+#include "engine/app_paths.h"
 #include "engine/log.h"
 #include "platform/config/platform_file.h"
 #include "platform/config/qx_platform_data_mgr.h"
@@ -28,13 +32,20 @@ TEST(PlatformConfig, DefaultsWithoutAFile) {
     EXPECT_TRUE(mgr.IsExistLogout());
 }
 
-TEST(PlatformConfig, ShippedFileLoadsWithoutWarning) {
+TEST(PlatformConfig, ShippedFileSetsEveryRequiredKey) {
+    std::ifstream in(engine::app_paths::StreamingAssetsPath() / "QxPlatform.xml");
+    ASSERT_TRUE(in.is_open());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     engine::log::Capture capture;
-    QxPlatformDataMgr& mgr = QxPlatformDataMgr::SharedInstance();
-    EXPECT_EQ(&mgr, &QxPlatformDataMgr::SharedInstance());
-    EXPECT_EQ(mgr.GetName(), "Velmor");
+    QxPlatformDataMgr mgr;
+    mgr.ParseConfig(text);
     EXPECT_EQ(capture.Count(engine::log::Level::Warning), 0u);
     EXPECT_TRUE(capture.Contains(engine::log::Level::Info, "content="));
+    EXPECT_EQ(mgr.GetName(), "Velmor");
+    // The one shared holder is made once and read from the same file.
+    QxPlatformDataMgr& shared = QxPlatformDataMgr::SharedInstance();
+    EXPECT_EQ(&shared, &QxPlatformDataMgr::SharedInstance());
+    EXPECT_EQ(shared.GetLoginUrl(), mgr.GetLoginUrl());
 }
 
 TEST(PlatformConfig, RequiredAndOptionalKeysAreRead) {
@@ -85,6 +96,13 @@ TEST(PlatformConfig, LogoutChannelListSplitsAtCommas) {
 }
 
 TEST(PlatformConfig, LocaleGoesThroughThePreferences) {
+    std::map<std::string, std::string> stored;
+    QxPlatformDataMgr::SetPreferences(
+        {[&](const std::string& key) -> std::optional<std::string> {
+             auto it = stored.find(key);
+             return it == stored.end() ? std::nullopt : std::optional(it->second);
+         },
+         [&](const std::string& key, const std::string& value) { stored[key] = value; }});
     QxPlatformDataMgr mgr;
     mgr.ReadLanguageLocale();
     EXPECT_EQ(mgr.GetLanguageLocale(), "");
@@ -92,6 +110,8 @@ TEST(PlatformConfig, LocaleGoesThroughThePreferences) {
     QxPlatformDataMgr other;
     other.ReadLanguageLocale();
     EXPECT_EQ(other.GetLanguageLocale(), "en_US");
+    EXPECT_EQ(stored["LocaleFlag"], "en_US");
+    QxPlatformDataMgr::SetPreferences({});
 }
 
 struct FileCase {
