@@ -53,17 +53,21 @@ class FirstSceneTest : public ::testing::Test {
 TEST_F(FirstSceneTest, StartUpMakesTheManagersInOrderAndTheyOutliveSceneLoads) {
     ASSERT_NE(scene.Find("QxAppManager"), nullptr);
     EXPECT_NE(scene.Find("QxAppManager")->GetComponent<core::QxAppManager>(), nullptr);
-    const std::vector<std::string> expected = {"QxAppManager", "UIRoot", "QxResourceMgr",
-                                               "QxObjectPoolMgr", "QxTimerMgr"};
-    EXPECT_EQ(RootNames(scene), expected);
+    const std::vector<std::string> kept = {"QxAppManager",    "UIRoot",     "QxResourceMgr",
+                                           "QxObjectPoolMgr", "QxTimerMgr", "QxPlatformFuncWrapMgr",
+                                           "HttpMgr"};
+    std::vector<std::string> placed = kept;
+    placed.insert(placed.begin() + 1, {"QxSdkMgr", "QxAdMobMgr"});
+    EXPECT_EQ(RootNames(scene), placed);
     EXPECT_NE(core::QxResourceMgr::GetInstance(), nullptr);
     EXPECT_NE(core::QxObjectPoolMgr::GetInstance(), nullptr);
     EXPECT_NE(core::QxTimerMgr::GetInstance(), nullptr);
-    EXPECT_EQ(RootNames(scene), expected);  // the lookups above made nothing new
+    EXPECT_EQ(RootNames(scene), placed);  // the lookups above made nothing new
 
+    // The scene-shape managers go with their scene; the start-up managers stay.
     scene.LoadScene("another", nullptr);
     driver.Run(1);
-    EXPECT_EQ(RootNames(scene), expected);
+    EXPECT_EQ(RootNames(scene), kept);
 }
 
 TEST_F(FirstSceneTest, UiRootHoldsTheCameraAndTheThreeLayerRoots) {

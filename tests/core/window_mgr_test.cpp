@@ -233,8 +233,9 @@ TEST_F(WindowMgrTest, TemplatesAndIdsThatGiveNoWindow) {
     // No template path, a path whose file is missing (both reported), a low-layer id without
     // a bundle.
     engine::log::Capture log;
-    EXPECT_EQ(QxUIWindowMgr::CreateWindow(QxWindowID::E_WINDOW_ID_QUERY), nullptr);
-    EXPECT_TRUE(log.Contains(engine::log::Level::Error, "no window template is named"));
+    EXPECT_EQ(QxUIWindowMgr::CreateWindow(static_cast<QxWindowID>(999)), nullptr);
+    EXPECT_TRUE(
+        log.Contains(engine::log::Level::Error, "no window template is named for window id 999"));
     EXPECT_EQ(QxUIWindowMgr::CreateWindow(QxWindowID::E_WINDOW_ID_LOGIN), nullptr);
     EXPECT_TRUE(log.Contains(engine::log::Level::Error,
                              "window id 225: the template \"Windows/LoginWindow\" is missing"));
