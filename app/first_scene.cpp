@@ -18,8 +18,9 @@
 namespace app {
 
 void RegisterComponents(engine::ComponentRegistry& registry) {
-    engine::RegisterEngineComponents(registry);
+    // Engine last: its registrations of the widgets are the complete ones.
     core::RegisterCoreComponents(registry);
+    engine::RegisterEngineComponents(registry);
 }
 
 std::vector<core::QxStartupStep> StartupManagers() {

@@ -35,13 +35,14 @@ std::string BundleRoot() {
 
 void QxResourceMgr::Awake() {
     engine::ui::SpriteEnvironment& sprites = engine::ui::Sprite::Environment();
-    // Through GetInstance: a sprite asking after this manager is gone makes a new one.
-    sprites.find_gray_atlas = [](std::string_view name) -> std::shared_ptr<engine::ui::Atlas> {
-        QxResourceMgr* mgr = GetInstance();
+    // Once this manager is gone sprites make unshared gray copies; nothing is created for them.
+    engine::Handle<QxResourceMgr> self = engine::HandleOf(this);
+    sprites.find_gray_atlas = [self](std::string_view name) -> std::shared_ptr<engine::ui::Atlas> {
+        const QxResourceMgr* mgr = self.Get();
         return mgr != nullptr ? mgr->GetGrayAtlas(name) : nullptr;
     };
-    sprites.add_gray_atlas = [](std::shared_ptr<engine::ui::Atlas> atlas) {
-        if (QxResourceMgr* mgr = GetInstance()) {
+    sprites.add_gray_atlas = [self](std::shared_ptr<engine::ui::Atlas> atlas) {
+        if (QxResourceMgr* mgr = self.Get()) {
             mgr->AddGrayAtlas(std::move(atlas));
         }
     };

@@ -124,7 +124,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
             "value", [](const InputField& f) { return f.value(); },
             [](InputField& f, std::string value) { f.SetValue(value); });
     registry.Register<ClickListener>("ClickListener").Field("MuteAudio", &ClickListener::MuteAudio);
-    registry.Register<WidgetCollider>("WidgetCollider");
+    registry.Register<WidgetCollider>("WidgetCollider").Field("size", &WidgetCollider::size);
     RegisterTween<TweenAlpha, float>(registry, "TweenAlpha");
     RegisterTween<TweenPosition, glm::vec3>(registry, "TweenPosition");
     RegisterTween<TweenScale, glm::vec3>(registry, "TweenScale");
