@@ -8,7 +8,7 @@ namespace core {
 
 namespace {
 
-constexpr std::array<std::pair<int32_t, std::string_view>, 34> kTemplates{{
+constexpr std::array<std::pair<int32_t, std::string_view>, 36> kTemplates{{
     {1, "Windows/WindowA"},
     {51, "Windows/ChattingWindow"},
     {53, "Windows/CharacterWindow"},
@@ -41,6 +41,8 @@ constexpr std::array<std::pair<int32_t, std::string_view>, 34> kTemplates{{
     {10012, "Windows/TipsWindow"},
     {10013, "Windows/RedeemProtocolWindow"},
     {10014, "Windows/LoadingWindow"},
+    {11002, "Windows/WaitingWindow"},
+    {11003, "Windows/QueryWindow"},
     {11004, "Windows/PopupWindow"},
     {11110, "Windows/LockScreenWindow"},
 }};

@@ -34,11 +34,16 @@ TEST(FirstSceneTest, StartUpObjectMakesTheManagersThatOutliveSceneLoads) {
     ASSERT_NE(scene.Find("QxAppManager"), nullptr);
     EXPECT_NE(scene.Find("QxAppManager")->GetComponent<core::QxAppManager>(), nullptr);
     EXPECT_NE(core::QxTimerMgr::GetInstance(nullptr), nullptr);
-    EXPECT_THAT(RootNames(scene), ElementsAre("QxAppManager", "QxTimerMgr"));
+    EXPECT_THAT(RootNames(scene),
+                ElementsAre("QxAppManager", "QxSdkMgr", "QxAdMobMgr", "UIRoot", "QxResourceMgr",
+                            "QxObjectPoolMgr", "QxTimerMgr", "QxPlatformFuncWrapMgr", "HttpMgr"));
 
+    // The scene-shape managers go with their scene; the start-up managers stay.
     scene.LoadScene("another", nullptr);
     driver.Run(1);
-    EXPECT_THAT(RootNames(scene), ElementsAre("QxAppManager", "QxTimerMgr"));
+    EXPECT_THAT(RootNames(scene),
+                ElementsAre("QxAppManager", "UIRoot", "QxResourceMgr", "QxObjectPoolMgr",
+                            "QxTimerMgr", "QxPlatformFuncWrapMgr", "HttpMgr"));
 }
 
 }  // namespace

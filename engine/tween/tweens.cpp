@@ -1,0 +1,172 @@
+#include "engine/tween/tweens.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/component.h"
+#include "engine/render/renderer.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "engine/transform.h"
+#include "engine/tween/tween_runner.h"
+
+namespace engine::tween {
+
+namespace {
+
+TweenHandle Make(Scene& scene, std::shared_ptr<Tween> tween) {
+    auto runner = TweenRunner::Of(scene);
+    return runner != nullptr ? runner->Add(std::move(tween)) : TweenHandle();
+}
+
+// A tween of one value of a live thing: `read` gives the start value when the tween starts,
+// `write` sets a blend, `mix` blends start and end.
+template <class V, class Target, class Read, class Write, class Mix>
+TweenHandle Track(Scene& scene, Target& target, Handle<Target> life, V to, float duration,
+                  Read read, Write write, Mix mix) {
+    auto from = std::make_shared<V>(to);
+    auto begin = [life, from, read] {
+        if (Target* t = life.Get()) {
+            *from = read(*t);
+        }
+    };
+    auto apply = [life, from, to, write, mix](float f) {
+        if (Target* t = life.Get()) {
+            write(*t, mix(*from, to, f));
+        }
+    };
+    auto alive = [life] { return !life.IsGone(); };
+    return Make(scene, std::make_shared<Tween>(&target, duration, alive, begin, apply));
+}
+
+glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float f) {
+    return a + (b - a) * f;
+}
+glm::vec4 Lerp4(const glm::vec4& a, const glm::vec4& b, float f) {
+    return a + (b - a) * f;
+}
+glm::quat Slerp(const glm::quat& a, const glm::quat& b, float f) {
+    return glm::slerp(a, b, f);
+}
+
+TweenHandle ObjectVec(SceneObject& object, const glm::vec3& to, float duration,
+                      glm::vec3 (*read)(SceneObject&), void (*write)(SceneObject&, glm::vec3)) {
+    return Track(object.scene(), object, object.handle(), to, duration, read, write, Lerp);
+}
+
+TweenHandle ObjectQuat(SceneObject& object, const glm::quat& to, float duration,
+                       glm::quat (*read)(SceneObject&), void (*write)(SceneObject&, glm::quat)) {
+    return Track(object.scene(), object, object.handle(), glm::normalize(to), duration, read, write,
+                 Slerp);
+}
+
+glm::quat WorldRotation(SceneObject& o) {
+    return o.transform().Rotation();
+}
+void SetWorldRotation(SceneObject& o, glm::quat r) {
+    o.transform().SetRotation(r);
+}
+
+TweenHandle RendererColor(Renderer& renderer, int property, const glm::vec4& to, float duration) {
+    return Track(
+        renderer.scene(), renderer, HandleOf(&renderer), to, duration,
+        [property](Renderer& r) { return r.material().GetColor(property); },
+        [property](Renderer& r, glm::vec4 c) { r.material().SetColor(property, c); }, Lerp4);
+}
+
+}  // namespace
+
+TweenHandle Value(Scene& scene, float from, float to, float duration,
+                  std::function<void(float)> setter, Handle<Component> owner) {
+    if (!setter) {
+        return {};
+    }
+    bool owned = owner.Get() != nullptr;
+    auto alive = [owner, owned] { return !owned || !owner.IsGone(); };
+    auto apply = [from, to, setter = std::move(setter)](float f) {
+        setter(from + (to - from) * f);
+    };
+    return Make(scene, std::make_shared<Tween>(owner.Get(), duration, alive, nullptr, apply));
+}
+
+TweenHandle Move(SceneObject& object, const glm::vec3& to, float duration) {
+    return ObjectVec(
+        object, to, duration, [](SceneObject& o) { return o.transform().Position(); },
+        [](SceneObject& o, glm::vec3 p) { o.transform().SetPosition(p); });
+}
+
+TweenHandle LocalMove(SceneObject& object, const glm::vec3& to, float duration) {
+    return ObjectVec(
+        object, to, duration, [](SceneObject& o) { return o.transform().local_position(); },
+        [](SceneObject& o, glm::vec3 p) { o.transform().SetLocalPosition(p); });
+}
+
+TweenHandle Rotate(SceneObject& object, const glm::quat& to, float duration) {
+    return ObjectQuat(object, to, duration, WorldRotation, SetWorldRotation);
+}
+
+TweenHandle Rotate(SceneObject& object, const glm::vec3& euler_degrees, float duration) {
+    return Rotate(object, glm::quat(glm::radians(euler_degrees)), duration);
+}
+
+TweenHandle LocalRotate(SceneObject& object, const glm::quat& to, float duration) {
+    return ObjectQuat(
+        object, to, duration, [](SceneObject& o) { return o.transform().local_rotation(); },
+        [](SceneObject& o, glm::quat r) { o.transform().SetLocalRotation(r); });
+}
+
+TweenHandle Scale(SceneObject& object, const glm::vec3& to, float duration) {
+    return ObjectVec(
+        object, to, duration, [](SceneObject& o) { return o.transform().local_scale(); },
+        [](SceneObject& o, glm::vec3 s) { o.transform().SetLocalScale(s); });
+}
+
+TweenHandle ScaleFrom(SceneObject& object, const glm::vec3& from, float duration) {
+    glm::vec3 to = object.transform().local_scale();
+    object.transform().SetLocalScale(from);
+    return Scale(object, to, duration);
+}
+
+TweenHandle LookAt(SceneObject& object, const glm::vec3& point, float duration,
+                   const glm::vec3& up) {
+    glm::vec3 direction = point - object.transform().Position();
+    glm::quat to = object.transform().Rotation();
+    if (glm::length(direction) > 1e-6f) {
+        direction = glm::normalize(direction);
+        // An up axis along the direction has no defined roll: pick another.
+        glm::vec3 safe_up =
+            std::abs(glm::dot(direction, glm::normalize(up))) > 0.9999f ? glm::vec3(0, 0, 1) : up;
+        to = glm::quatLookAtLH(direction, safe_up);
+    }
+    return ObjectQuat(object, to, duration, WorldRotation, SetWorldRotation);
+}
+
+TweenHandle Color(Renderer& renderer, const glm::vec4& to, float duration) {
+    return RendererColor(renderer, PropertyToId(Material::kMainColor), to, duration);
+}
+
+TweenHandle MaterialColor(Renderer& renderer, std::string_view property, const glm::vec4& to,
+                          float duration) {
+    return RendererColor(renderer, PropertyToId(property), to, duration);
+}
+
+TweenHandle MaterialFloat(Renderer& renderer, std::string_view property, float to, float duration) {
+    int id = PropertyToId(property);
+    return Track(
+        renderer.scene(), renderer, HandleOf(&renderer), to, duration,
+        [id](Renderer& r) { return r.material().GetFloat(id); },
+        [id](Renderer& r, float v) { r.material().SetFloat(id, v); },
+        [](float a, float b, float f) { return a + (b - a) * f; });
+}
+
+int Kill(Scene& scene, const void* target, bool complete) {
+    auto runner = TweenRunner::Of(scene);
+    return runner != nullptr ? runner->KillTarget(target, complete) : 0;
+}
+
+int KillAll(Scene& scene, bool complete) {
+    auto runner = TweenRunner::Of(scene);
+    return runner != nullptr ? runner->KillAll(complete) : 0;
+}
+
+}  // namespace engine::tween
