@@ -31,6 +31,13 @@ bool LoadGameData(std::string* error) {
                          ? " (and " + std::to_string(faults.size() - 1) + " more faults)"
                          : ""));
     }
+    if (!QxLocalDataMgr::StoreAvailable()) {
+        if (error) {
+            *error = "the save store '" + core::QxFileUtils::GetDataPath() +
+                     "/save.db' cannot be opened";
+        }
+        return false;
+    }
     QxLocalGameDataMgr::GetInstance().Init(std::move(info));
     QxLocalDataMgr::GetInstance();
     return true;

@@ -1,5 +1,8 @@
 #include "data/qx_game_const.h"
 
+#include <cstdlib>
+#include <string_view>
+
 namespace data {
 
 float QxGameConst::GetRateStep(int32_t lv) {
@@ -52,6 +55,16 @@ glm::vec4 QxGameConst::GetUIColor(int32_t colorType) {
 
 glm::vec4 QxGameConst::GetShaderBaseColor(int32_t colorType) {
     return GetUIColor(colorType);
+}
+
+std::string QxGameConst::GetMultiingual() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return std::string_view(value).substr(0, 2) == "zh" ? "CN" : "";
+        }
+    }
+    return "";
 }
 
 }  // namespace data

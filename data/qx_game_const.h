@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include <glm/vec4.hpp>
@@ -48,6 +49,9 @@ class QxGameConst {
     // The UI and shader colour table (the same for both); white for other values.
     static glm::vec4 GetUIColor(int32_t colorType);
     static glm::vec4 GetShaderBaseColor(int32_t colorType);
+    // "CN" when the system language (LC_ALL, LC_MESSAGES or LANG, the first set) is Chinese;
+    // otherwise "".
+    static std::string GetMultiingual();
 };
 
 }  // namespace data

@@ -59,6 +59,10 @@ bool SaveTogether(engine::StorageDb* store, Writes&&... writes) {
 
 }  // namespace
 
+bool QxLocalDataMgr::StoreAvailable() {
+    return s_store != nullptr || engine::SharedStorage() != nullptr;
+}
+
 engine::StorageDb* QxLocalDataMgr::Store() const {
     engine::StorageDb* store = s_store ? s_store : engine::SharedStorage();
     if (store == nullptr) {

@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -135,6 +137,20 @@ TEST(GameConst, RateStepRisesFasterEveryTenSteps) {
         EXPECT_NEAR(QxGameConst::GetRateStep(c.lv), c.expected, 1e-5) << "lv " << c.lv;
     }
     EXPECT_EQ(QxGameConst::GetPlayerColor(7), glm::vec4(1, 1, 1, 1));
+}
+
+TEST(GameConst, MultilingualSuffixFollowsTheSystemLanguage) {
+    const char* saved = std::getenv("LC_ALL");
+    const std::string old = saved ? saved : "";
+    ::setenv("LC_ALL", "zh_TW.UTF-8", 1);
+    EXPECT_EQ(QxGameConst::GetMultiingual(), "CN");
+    ::setenv("LC_ALL", "en_GB.UTF-8", 1);
+    EXPECT_EQ(QxGameConst::GetMultiingual(), "");
+    if (saved) {
+        ::setenv("LC_ALL", old.c_str(), 1);
+    } else {
+        ::unsetenv("LC_ALL");
+    }
 }
 
 }  // namespace
