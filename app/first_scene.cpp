@@ -1,22 +1,54 @@
 #include "app/first_scene.h"
 
+#include "core/framework/core_components.h"
 #include "core/framework/qx_app_manager.h"
+#include "core/pool/qx_object_pool_mgr.h"
+#include "core/resources/qx_resource_mgr.h"
 #include "core/timers/qx_timer_mgr.h"
+#include "core/windows/qx_ui_window_mgr.h"
+#include "data/data_bootstrap.h"
+#include "engine/register_components.h"
 #include "engine/scene.h"
+#include "engine/templates/component_registry.h"
+#include "platform/bridge/qx_platform_func_wrap_mgr.h"
+#include "platform/config/qx_platform_data_mgr.h"
+#include "platform/http/http_mgr.h"
+#include "platform/sdk/qx_sdk_mgr.h"
 
 namespace app {
 
+void RegisterComponents(engine::ComponentRegistry& registry) {
+    // Engine last: its registrations of the widgets are the complete ones.
+    core::RegisterCoreComponents(registry);
+    engine::RegisterEngineComponents(registry);
+}
+
 std::vector<core::QxStartupStep> StartupManagers() {
-    // QxResourceMgr and QxObjectPoolMgr go first, QxPlatformFuncWrapMgr and HttpMgr after
-    // QxTimerMgr, each as its library joins.
-    return {core::StartupStepOf<core::QxTimerMgr>()};
+    return {
+        // Before any manager: templates name these types.
+        [] { RegisterComponents(engine::ComponentRegistry::Global()); },
+        core::StartupStepOf<core::QxResourceMgr>(),
+        core::StartupStepOf<core::QxObjectPoolMgr>(),
+        core::StartupStepOf<core::QxTimerMgr>(),
+        core::StartupStepOf<platform::QxPlatformFuncWrapMgr>(),
+        core::StartupStepOf<platform::HttpMgr>(),
+    };
+}
+
+bool LoadStartupData(std::string* error) {
+    return data::LoadGameData(error);
 }
 
 void BuildFirstScene(engine::Scene& scene, const AppContext& context) {
+    // The sprite widgets ask the platform settings for their review suffix as they wake.
+    platform::QxPlatformDataMgr::SharedInstance();
     engine::SceneObject* app_object = scene.CreateObject("QxAppManager");
     app_object->AddComponent<core::QxAppManager>(StartupManagers(), context.data_dir.string());
-    // The scene-shape managers (window manager, sound, level manager, advertisements, camera
-    // rig) are placed here as their libraries join.
+    scene.CreateObject("QxSdkMgr")->AddComponent<platform::QxSdkMgr>();
+    scene.CreateObject("QxAdMobMgr")->AddComponent<platform::QxAdMobMgr>();
+    core::QxUIWindowMgr::CreateUIRoot(scene);
+    // The other scene-shape managers (sound, level manager, camera rig) are
+    // placed here as their libraries join.
 }
 
 }  // namespace app

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/framework/qx_app_manager.h"
 
 namespace engine {
+class ComponentRegistry;
 class Scene;
-}
+}  // namespace engine
 
 namespace app {
 
@@ -19,11 +21,21 @@ struct AppContext {
 // The name under which the first scene is loaded.
 inline constexpr const char* kFirstSceneName = "Main";
 
-// The managers that QxAppManager makes when it wakes, in their start-up order.
+// Registers every engine and core template component in `registry`.
+void RegisterComponents(engine::ComponentRegistry& registry);
+
+// What QxAppManager does when it wakes, in order: registers the template components, then
+// makes the resource, pool and timer managers, the platform bridge and the HTTP client.
 std::vector<core::QxStartupStep> StartupManagers();
 
-// Places the objects of the first scene (the start-up object, the managers, the camera rig)
-// in `scene`. Runs inside Scene::LoadScene, so their wake hooks run after all are placed.
+// Loads the game data before the first scene is built: the configuration file and then the
+// save (made on a fresh data folder). GameMgr takes this step over when it joins. False, with
+// `error` naming the file and the fault, when start-up must stop.
+bool LoadStartupData(std::string* error);
+
+// Places the objects of the first scene in `scene`: the start-up object, the advertisement
+// managers and the window manager's UI root with its three layer roots and UI camera. Runs
+// inside Scene::LoadScene, so their wake hooks run after all are placed.
 void BuildFirstScene(engine::Scene& scene, const AppContext& context);
 
 }  // namespace app

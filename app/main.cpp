@@ -48,6 +48,10 @@ int main(int argc, char** argv) {
     }
 
     engine::app_paths::SetDataPath(options.data_dir);
+    if (std::string error; !app::LoadStartupData(&error)) {
+        std::fprintf(stderr, "qxgame: cannot start: %s\n", error.c_str());
+        return 1;
+    }
     engine::Scene scene;
     app::AppContext context{options.data_dir};
     scene.LoadScene(app::kFirstSceneName,

@@ -14,9 +14,9 @@ namespace engine {
 class SceneObject;
 class Transform;
 }  // namespace engine
-namespace data {
+namespace LocalDataProto {
 enum class ItemType : int32_t;
-}  // namespace data
+}  // namespace LocalDataProto
 namespace play {
 enum class ColorType : int32_t;
 class QxCharacterBase;
@@ -74,8 +74,8 @@ QX_EVENT_ARGS(BOSS_HP, float);
 QX_EVENT_ARGS(START_BURST, play::ColorType);
 QX_EVENT_ARGS(BOSS_LAST_STRAW, play::QxCharacterBase*);  // the beaten boss
 QX_EVENT_ARGS(FLY_START, play::QxCharacrerBoss*);
-QX_EVENT_ARGS(FACADE_CHANGE, data::ItemType, int32_t);  // item kind, equipped item id
-QX_EVENT_ARGS(PURCHASE_ITEM, int32_t);                  // item id
+QX_EVENT_ARGS(FACADE_CHANGE, LocalDataProto::ItemType, int32_t);  // item kind, equipped item id
+QX_EVENT_ARGS(PURCHASE_ITEM, int32_t);                            // item id
 QX_EVENT_ARGS(ENTER_MOVE, bool);
 QX_EVENT_ARGS(BATTLE_POWER_CHANGE, float);  // power-bar fill, at most 1
 QX_EVENT_ARGS(RED_PACKET_CHANGE, int32_t);

@@ -13,9 +13,7 @@ namespace core {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& path) {
+std::optional<std::vector<uint8_t>> QxFileUtils::ReadWholeFile(const fs::path& path) {
     std::error_code error;
     if (!fs::is_regular_file(path, error)) {
         return std::nullopt;
@@ -31,6 +29,8 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& path) {
     }
     return bytes;
 }
+
+namespace {
 
 // XORs `key`, repeated, over `bytes`. An empty key (a missing setting) leaves them as they are.
 void XorWithKey(std::span<uint8_t> bytes, const std::string& key) {

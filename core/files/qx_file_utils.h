@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -37,6 +38,9 @@ class QxFileUtils {
     // "/AssetBundles/" + sub-path through GetFilePath; the flag has no effect.
     static std::string GetAbFilePath(std::string_view sub_path, bool flag = false);
 
+    // All bytes of the file at `path` as it stands; nothing when it is no regular file or
+    // cannot be read.
+    static std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path);
     // All bytes of the file at GetFilePath(name); nothing when it cannot be read.
     static std::optional<std::vector<uint8_t>> ReadFileBytes(std::string_view name);
 

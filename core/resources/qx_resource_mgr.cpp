@@ -11,6 +11,8 @@
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
 #include "engine/templates/resources.h"
+#include "engine/ui/atlas.h"
+#include "engine/ui/sprite.h"
 
 namespace core {
 
@@ -30,6 +32,37 @@ std::string BundleRoot() {
 }
 
 }  // namespace
+
+void QxResourceMgr::Awake() {
+    engine::ui::SpriteEnvironment& sprites = engine::ui::Sprite::Environment();
+    // Once this manager is gone sprites make unshared gray copies; nothing is created for them.
+    engine::Handle<QxResourceMgr> self = engine::HandleOf(this);
+    sprites.find_gray_atlas = [self](std::string_view name) -> std::shared_ptr<engine::ui::Atlas> {
+        const QxResourceMgr* mgr = self.Get();
+        return mgr != nullptr ? mgr->GetGrayAtlas(name) : nullptr;
+    };
+    sprites.add_gray_atlas = [self](std::shared_ptr<engine::ui::Atlas> atlas) {
+        if (QxResourceMgr* mgr = self.Get()) {
+            mgr->AddGrayAtlas(std::move(atlas));
+        }
+    };
+    sprites.gray_shader = kGrayShader;
+}
+
+void QxResourceMgr::AddGrayAtlas(std::shared_ptr<engine::ui::Atlas> atlas) {
+    if (atlas) {
+        m_grayAtlasList.push_back(std::move(atlas));
+    }
+}
+
+std::shared_ptr<engine::ui::Atlas> QxResourceMgr::GetGrayAtlas(std::string_view name) const {
+    for (const auto& atlas : m_grayAtlasList) {
+        if (atlas->name == name) {
+            return atlas;
+        }
+    }
+    return nullptr;
+}
 
 std::string QxResourceMgr::GetAssetBundlePath(std::string_view name) {
     return GetAssetBundleDir() + "/" + std::string(name);

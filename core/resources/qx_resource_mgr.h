@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -13,7 +14,10 @@
 
 namespace engine {
 class SceneObject;
+namespace ui {
+class Atlas;
 }
+}  // namespace engine
 
 namespace core {
 
@@ -65,9 +69,19 @@ class QxResourceMgr : public MonoSingleton<QxResourceMgr> {
     static void ReleaseUnusedMem();
     static void GCCollect() {}
 
+    // The shader of the gray atlas copies that sprites make.
+    static constexpr const char* kGrayShader = "Qx/UI/Transparent GrayColored";
+    // Appends a gray atlas copy (nothing for nullptr); it lives until ReleaseAllGrayAtlases.
+    void AddGrayAtlas(std::shared_ptr<engine::ui::Atlas> atlas);
+    // The first gray atlas named exactly `name`, or nullptr.
+    std::shared_ptr<engine::ui::Atlas> GetGrayAtlas(std::string_view name) const;
+    void ReleaseAllGrayAtlases() { m_grayAtlasList.clear(); }
+
     size_t EffectCacheSize() const { return m_effectAbDict.size(); }
 
   private:
+    // Makes this manager the sprites' store of gray atlas copies.
+    void Awake() override;
     std::optional<engine::AssetBundleManifest> GetMainfest();
     engine::SceneObject* InstantiateIn(const engine::ObjectTemplate& asset,
                                        engine::SceneObject* parent);
@@ -76,6 +90,7 @@ class QxResourceMgr : public MonoSingleton<QxResourceMgr> {
     std::map<std::string, std::shared_ptr<engine::AssetBundle>> m_characterAbDict;
     std::map<std::string, std::shared_ptr<engine::AssetBundle>> m_uiDependAbDict;
     std::map<std::string, std::shared_ptr<engine::AssetBundle>> m_effectAbDict;
+    std::vector<std::shared_ptr<engine::ui::Atlas>> m_grayAtlasList;
 };
 
 }  // namespace core

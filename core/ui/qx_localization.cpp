@@ -1,5 +1,12 @@
 #include "core/ui/qx_localization.h"
 
+#include <filesystem>
+#include <string>
+
+#include "core/files/qx_file_utils.h"
+#include "engine/app_paths.h"
+#include "engine/log.h"
+#include "engine/relative_path.h"
 #include "engine/scene.h"
 #include "engine/ui/localization.h"
 
@@ -12,6 +19,40 @@ std::optional<std::vector<uint8_t>> QxLocalization::LoadFunction(std::string_vie
         }
     }
     return std::nullopt;
+}
+
+QxTextAsset QxLocalization::LoadTextAsset(std::string_view resource_path) {
+    QxTextAsset asset;
+    size_t slash = resource_path.rfind('/');
+    asset.name = std::string(slash == std::string_view::npos ? resource_path
+                                                             : resource_path.substr(slash + 1));
+    if (!engine::IsSafeRelativePath(resource_path) || resource_path.back() == '/') {
+        engine::log::Error("QxLocalization: refused text asset path \"" +
+                           std::string(resource_path) + "\"");
+        return asset;
+    }
+    // The resources folder is absolute, so the data-file rule reads it as it stands.
+    std::filesystem::path file =
+        engine::app_paths::ResourcesPath() / (std::string(resource_path) + ".txt");
+    asset.bytes = QxFileUtils::ReadWholeFile(file.string());
+    return asset;
+}
+
+void QxLocalization::SetLanguagePaths(std::vector<std::string> resource_paths) {
+    m_languages.clear();
+    for (const std::string& path : resource_paths) {
+        m_languages.push_back(LoadTextAsset(path));
+    }
+    m_languagePaths = std::move(resource_paths);
+}
+
+bool QxLocalization::UpdateLanguage() {
+    std::optional<std::string> text = QxFileUtils::ReadXmlFile(kUpdateFile, false);
+    if (!text) {
+        return false;
+    }
+    engine::ui::Localization::Set(kUpdateLanguage, engine::ui::ParseKeyValueTable(*text).entries);
+    return true;
 }
 
 void QxLocalization::Awake() {

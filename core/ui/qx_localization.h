@@ -24,11 +24,30 @@ class QxLocalization : public engine::Component {
     std::string m_currLanguage;
     std::vector<QxTextAsset> m_languages;
 
+    // The data file that UpdateLanguage reads, and the language it fills.
+    static constexpr const char* kUpdateFile = "/Xml/RC2/Chinese.rc2";
+    static constexpr const char* kUpdateLanguage = "Chinese";
+
     // The bytes of the first present asset named exactly `language`, or nothing.
     std::optional<std::vector<uint8_t>> LoadFunction(std::string_view language) const;
 
+    // The text asset at the resource path `resource_path` ("Localization/English" is the file
+    // "<resources>/Localization/English.txt"), named by its last path part. A missing file or
+    // an unsafe path gives an asset without bytes (an engine-log error for the unsafe path).
+    static QxTextAsset LoadTextAsset(std::string_view resource_path);
+    // Replaces m_languages with the assets at these resource paths, in order (templates).
+    void SetLanguagePaths(std::vector<std::string> resource_paths);
+    const std::vector<std::string>& languagePaths() const { return m_languagePaths; }
+
+    // Reads kUpdateFile at the data-file path without unscrambling and sets its "key = value"
+    // lines as the UI's table of kUpdateLanguage. Returns false and changes nothing when the
+    // file is missing.
+    static bool UpdateLanguage();
+
   private:
     void Awake() override;
+
+    std::vector<std::string> m_languagePaths;
 };
 
 }  // namespace core

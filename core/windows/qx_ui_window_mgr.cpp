@@ -1,9 +1,12 @@
 #include "core/windows/qx_ui_window_mgr.h"
 
+#include <string>
+
 #include "core/events/messenger.h"
 #include "core/resources/qx_resource_mgr.h"
 #include "core/timers/timer_mgr.h"
 #include "core/windows/qx_window_table.h"
+#include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
 #include "engine/templates/resources.h"
@@ -209,11 +212,19 @@ void QxUIWindowMgr::SetRootActive(const engine::Handle<engine::SceneObject>& roo
 engine::SceneObject* QxUIWindowMgr::MakeFromTemplate(int wndID, engine::SceneObject* root) {
     std::string_view path = QxWindowTemplatePath(wndID);
     if (path.empty()) {
+        engine::log::Error("QxUIWindowMgr: no window template is named for window id " +
+                           std::to_string(wndID));
         return nullptr;
     }
     engine::Resources& resources =
         m_resources != nullptr ? *m_resources : engine::Resources::Global();
-    return resources.Instantiate(path, scene(), root);
+    engine::SceneObject* made = resources.Instantiate(path, scene(), root);
+    if (made == nullptr) {
+        engine::log::Error("QxUIWindowMgr: window id " + std::to_string(wndID) +
+                           ": the template \"" + std::string(path) +
+                           "\" is missing or invalid; the window is not opened");
+    }
+    return made;
 }
 
 QxBaseWindow* QxUIWindowMgr::OpenNormal(int wndID) {

@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "engine/templates/resource_data.h"
 
 namespace engine {
 
@@ -14,6 +15,16 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     on_end_ = nullptr;
     fade_duration_ = 0;
     ApplyPose();
+}
+
+bool Animator::LoadController(std::string_view path) {
+    controller_path = std::string(path);
+    auto loaded = LoadResourceData<AnimatorController>(path, "animator controller");
+    if (!loaded) {
+        return false;
+    }
+    SetController(std::move(loaded));
+    return true;
 }
 
 bool Animator::Play(std::string_view state, EndCallback on_end) {

@@ -22,6 +22,14 @@ class Animator : public Component {
   public:
     using EndCallback = std::function<void()>;
 
+    // The resource path of the controller a template named (see LoadController).
+    std::string controller_path;
+
+    // Reads the controller JSON at the resource path `path` into a controller and shares it.
+    // Returns false, logs the reason and keeps the current controller when it is missing or
+    // malformed.
+    bool LoadController(std::string_view path);
+
     // Shares `controller` (may be null: nothing plays). Stops the current state.
     void SetController(std::shared_ptr<const AnimatorController> controller);
     const AnimatorController* controller() const { return controller_.get(); }

@@ -22,26 +22,17 @@ std::shared_ptr<const ObjectTemplate> Resources::Load(std::string_view path) {
     if (auto cached = cache_.find(path); cached != cache_.end()) {
         return cached->second;
     }
-    if (!IsSafeRelativePath(path) || path.back() == '/') {
-        log::Error("resources: refused path \"" + std::string(path) + "\"");
-        return nullptr;
-    }
-    std::filesystem::path file =
-        (root_.empty() ? app_paths::ResourcesPath() : root_) / (std::string(path) + ".json");
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) {
-        return nullptr;
-    }
-    std::ifstream in(file, std::ios::binary);
-    nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
-    if (document.is_discarded()) {
-        log::Error("resources: " + file.string() + " is not JSON");
-        return nullptr;
-    }
     std::string why;
-    auto parsed = ParseObjectTemplate(document, registry_, &why);
+    std::optional<nlohmann::json> document = ReadJson(path, &why);
+    if (!document) {
+        if (!why.empty()) {
+            log::Error("resources: " + why);
+        }
+        return nullptr;
+    }
+    auto parsed = ParseObjectTemplate(*document, registry_, &why);
     if (!parsed) {
-        log::Error("resources: " + file.string() + ": " + why);
+        log::Error("resources: " + std::string(path) + ": " + why);
         return nullptr;
     }
     auto shared = std::make_shared<const ObjectTemplate>(std::move(*parsed));
@@ -52,6 +43,31 @@ std::shared_ptr<const ObjectTemplate> Resources::Load(std::string_view path) {
 SceneObject* Resources::Instantiate(std::string_view path, Scene& scene, SceneObject* parent) {
     auto loaded = Load(path);
     return loaded ? engine::Instantiate(*loaded, scene, parent, registry_) : nullptr;
+}
+
+std::optional<nlohmann::json> Resources::ReadJson(std::string_view path, std::string* why) const {
+    auto fail = [why](std::string reason) -> std::optional<nlohmann::json> {
+        if (why != nullptr) {
+            *why = std::move(reason);
+        }
+        return std::nullopt;
+    };
+    if (!IsSafeRelativePath(path) || path.back() == '/') {
+        return fail("refused path \"" + std::string(path) + "\"");
+    }
+    std::filesystem::path file =
+        (root_.empty() ? app_paths::ResourcesPath() : root_) / (std::string(path) + ".json");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        // A missing file is an ordinary answer: no reason.
+        return fail("");
+    }
+    std::ifstream in(file, std::ios::binary);
+    nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
+    if (document.is_discarded()) {
+        return fail(file.string() + " is not JSON");
+    }
+    return document;
 }
 
 void Resources::UnloadUnusedAssets() {

@@ -3,8 +3,11 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/templates/object_template.h"
 
@@ -34,6 +37,10 @@ class Resources {
     // Loads `path` and instantiates it under `parent` (nullptr: a root of `scene`), the root
     // named "<name>(Clone)". Returns the root (owned by the scene) or nullptr.
     SceneObject* Instantiate(std::string_view path, Scene& scene, SceneObject* parent);
+    // The JSON document "<root>/<path>.json" (data such as animator controllers and
+    // timelines); nothing when the path is unsafe, the file is missing or it is no JSON, with
+    // the reason in `why`.
+    std::optional<nlohmann::json> ReadJson(std::string_view path, std::string* why) const;
 
     // Forgets the cached templates that nobody else holds.
     void UnloadUnusedAssets();

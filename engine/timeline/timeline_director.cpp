@@ -7,6 +7,7 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "engine/templates/resource_data.h"
 #include "engine/timeline/vibration_sink.h"
 
 namespace engine {
@@ -18,6 +19,16 @@ bool Within(double t, double from, double to, bool inclusive) {
 }
 
 }  // namespace
+
+bool TimelineDirector::LoadAsset(std::string_view path) {
+    timeline_path = std::string(path);
+    auto loaded = LoadResourceData<TimelineAsset>(path, "timeline");
+    if (!loaded) {
+        return false;
+    }
+    SetAsset(std::move(loaded));
+    return true;
+}
 
 void TimelineDirector::SetAsset(std::shared_ptr<const TimelineAsset> asset) {
     Stop();

@@ -35,6 +35,12 @@ class TimelineSignalListener {
 class TimelineDirector : public Component {
   public:
     bool play_on_awake = false;
+    // The resource path of the timeline a template named (see LoadAsset).
+    std::string timeline_path;
+
+    // Reads the timeline JSON at the resource path `path` and plays it from then on. Returns
+    // false, logs the reason and keeps the current timeline when it is missing or malformed.
+    bool LoadAsset(std::string_view path);
 
     // Shares `asset` (may be null); stops a running play.
     void SetAsset(std::shared_ptr<const TimelineAsset> asset);

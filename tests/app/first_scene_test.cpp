@@ -6,8 +6,13 @@
 
 #include "app/first_scene.h"
 #include "core/framework/qx_app_manager.h"
+#include "core/pool/qx_object_pool_mgr.h"
+#include "core/resources/qx_resource_mgr.h"
 #include "core/timers/qx_timer_mgr.h"
+#include "core/windows/qx_ui_window_mgr.h"
 #include "engine/scene.h"
+#include "engine/templates/component_registry.h"
+#include "engine/ui/ui_camera.h"
 #include "engine/virtual_clock_driver.h"
 
 namespace app_test {
@@ -23,22 +28,70 @@ std::vector<std::string> RootNames(const engine::Scene& scene) {
     return names;
 }
 
-TEST(FirstSceneTest, StartUpObjectMakesTheManagersThatOutliveSceneLoads) {
-    engine::Scene scene;
-    engine::VirtualClockDriver driver(scene);
-    scene.LoadScene(app::kFirstSceneName, [](engine::Scene& s) {
-        app::BuildFirstScene(s, app::AppContext{"/tmp/qx-first-scene"});
-    });
-    driver.Run(3);
+std::vector<std::string> ChildNames(const engine::SceneObject& object) {
+    std::vector<std::string> names;
+    for (const engine::SceneObject* child : object.children()) {
+        names.push_back(child->name());
+    }
+    return names;
+}
 
+class FirstSceneTest : public ::testing::Test {
+  protected:
+    FirstSceneTest() {
+        scene.LoadScene(app::kFirstSceneName, [](engine::Scene& s) {
+            app::BuildFirstScene(s, app::AppContext{"/tmp/qx-first-scene"});
+        });
+        driver.Run(3);
+    }
+    engine::Scene scene;
+    engine::VirtualClockDriver driver{scene};
+};
+
+// The managers appear as roots in the order the start-up object makes them, after the objects
+// the scene places, and all of them outlive scene loads.
+TEST_F(FirstSceneTest, StartUpMakesTheManagersInOrderAndTheyOutliveSceneLoads) {
     ASSERT_NE(scene.Find("QxAppManager"), nullptr);
     EXPECT_NE(scene.Find("QxAppManager")->GetComponent<core::QxAppManager>(), nullptr);
-    EXPECT_NE(core::QxTimerMgr::GetInstance(nullptr), nullptr);
-    EXPECT_THAT(RootNames(scene), ElementsAre("QxAppManager", "QxTimerMgr"));
+    const std::vector<std::string> kept = {"QxAppManager",    "UIRoot",     "QxResourceMgr",
+                                           "QxObjectPoolMgr", "QxTimerMgr", "QxPlatformFuncWrapMgr",
+                                           "HttpMgr"};
+    std::vector<std::string> placed = kept;
+    placed.insert(placed.begin() + 1, {"QxSdkMgr", "QxAdMobMgr"});
+    EXPECT_EQ(RootNames(scene), placed);
+    EXPECT_NE(core::QxResourceMgr::GetInstance(), nullptr);
+    EXPECT_NE(core::QxObjectPoolMgr::GetInstance(), nullptr);
+    EXPECT_NE(core::QxTimerMgr::GetInstance(), nullptr);
+    EXPECT_EQ(RootNames(scene), placed);  // the lookups above made nothing new
 
+    // The scene-shape managers go with their scene; the start-up managers stay.
     scene.LoadScene("another", nullptr);
     driver.Run(1);
-    EXPECT_THAT(RootNames(scene), ElementsAre("QxAppManager", "QxTimerMgr"));
+    EXPECT_EQ(RootNames(scene), kept);
+}
+
+TEST_F(FirstSceneTest, UiRootHoldsTheCameraAndTheThreeLayerRoots) {
+    engine::SceneObject* root = scene.Find("UIRoot");
+    ASSERT_NE(root, nullptr);
+    EXPECT_THAT(ChildNames(*root),
+                ElementsAre("UICamera", "NormalRoot", "HighPriorityRoot", "LowPriorityRoot"));
+    core::QxUIWindowMgr* mgr = core::QxUIWindowMgr::SharedInstance();
+    ASSERT_NE(mgr, nullptr);
+    EXPECT_EQ(&mgr->object(), root);
+    EXPECT_EQ(mgr->normalRoot(), scene.Find("UIRoot/NormalRoot"));
+    EXPECT_EQ(mgr->highRoot(), scene.Find("UIRoot/HighPriorityRoot"));
+    EXPECT_EQ(mgr->lowRoot(), scene.Find("UIRoot/LowPriorityRoot"));
+    ASSERT_NE(mgr->camera(), nullptr);
+    EXPECT_EQ(&mgr->camera()->object(), scene.Find("UIRoot/UICamera"));
+}
+
+TEST_F(FirstSceneTest, StartUpRegistersEngineAndCoreTemplateComponents) {
+    const engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
+    for (const char* name : {"Sprite", "Label", "UiCamera", "CapsuleCollider", "RigidBody",
+                             "Animator", "TimelineDirector", "VirtualCamera", "MeshRenderer",
+                             "QxBaseWindow", "QxEndlessScrollView", "QxLocalization"}) {
+        EXPECT_NE(registry.Find(name), nullptr) << name;
+    }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class Ear : public engine::Component {
     void OnReset() { trace_.push_back(tag_ + ":reset"); }
     void OnOtherReset() { trace_.push_back(tag_ + ":other"); }
     void OnGem(int32_t total) { trace_.push_back(tag_ + ":" + std::to_string(total)); }
-    void OnFacade(data::ItemType kind, int32_t id) {
+    void OnFacade(LocalDataProto::ItemType kind, int32_t id) {
         trace_.push_back(tag_ + ":" + std::to_string(static_cast<int32_t>(kind)) + "/" +
                          std::to_string(id));
     }
@@ -53,8 +53,8 @@ static_assert(core::ListenerOf<QxMacro::ADD_GEM, Ear, void (Ear::*)(int32_t)>);
 static_assert(!core::ListenerOf<QxMacro::ADD_GEM, Ear, void (Ear::*)()>);
 static_assert(!core::ListenerOf<QxMacro::GAME_RESET, Ear, void (Ear::*)(int32_t)>);
 static_assert(!core::ListenerOf<QxMacro::FACADE_CHANGE, Ear, void (Ear::*)(int32_t)>);
-static_assert(
-    core::ListenerOf<QxMacro::FACADE_CHANGE, Ear, void (Ear::*)(data::ItemType, int32_t)>);
+static_assert(core::ListenerOf<QxMacro::FACADE_CHANGE, Ear,
+                               void (Ear::*)(LocalDataProto::ItemType, int32_t)>);
 
 class MessengerTest : public ::testing::Test {
   protected:
@@ -79,7 +79,7 @@ TEST_F(MessengerTest, BroadcastCallsListenersInSubscriptionOrderWithItsArguments
     Messenger::AddListener<QxMacro::FACADE_CHANGE>(a, &Ear::OnFacade);
 
     Messenger::Broadcast<QxMacro::ADD_GEM>(120);
-    Messenger::Broadcast<QxMacro::FACADE_CHANGE>(static_cast<data::ItemType>(2), 7);
+    Messenger::Broadcast<QxMacro::FACADE_CHANGE>(static_cast<LocalDataProto::ItemType>(2), 7);
     Messenger::Broadcast<QxMacro::GAME_RESET>();  // nobody listens: nothing happens
 
     EXPECT_THAT(trace, ElementsAre("c:120", "a:120", "b:120", "a:2/7"));

@@ -10,6 +10,7 @@
 #include "core/windows/qx_stack.h"
 #include "core/windows/qx_ui_window_mgr.h"
 #include "core/windows/qx_window_pointer.h"
+#include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
 #include "engine/templates/resources.h"
@@ -229,9 +230,15 @@ TEST_F(WindowMgrTest, TemplatesAndIdsThatGiveNoWindow) {
     QxBaseWindow* loading = QxUIWindowMgr::CreateWindow(QxWindowID::E_WINDOW_ID_LOAD_WINDOW);
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(loading->m_wndID, 10014);
-    // No template path, a path whose file is missing, a low-layer id without a bundle.
-    EXPECT_EQ(QxUIWindowMgr::CreateWindow(QxWindowID::E_WINDOW_ID_QUERY), nullptr);
+    // No template path, a path whose file is missing (both reported), a low-layer id without
+    // a bundle.
+    engine::log::Capture log;
+    EXPECT_EQ(QxUIWindowMgr::CreateWindow(static_cast<QxWindowID>(999)), nullptr);
+    EXPECT_TRUE(
+        log.Contains(engine::log::Level::Error, "no window template is named for window id 999"));
     EXPECT_EQ(QxUIWindowMgr::CreateWindow(QxWindowID::E_WINDOW_ID_LOGIN), nullptr);
+    EXPECT_TRUE(log.Contains(engine::log::Level::Error,
+                             "window id 225: the template \"Windows/LoginWindow\" is missing"));
     EXPECT_EQ(QxUIWindowMgr::CreateHighPriorityWindow(QxWindowID::E_WINDOW_ID_WAITING), nullptr);
     EXPECT_EQ(QxUIWindowMgr::CreateLowPriorityWindow(QxWindowID::E_WINDOW_ID_MAIN_WINDOW), nullptr);
     EXPECT_EQ(mgr->GetCurrWindowId(), QxWindowID::E_WINDOW_ID_LOAD_WINDOW);

@@ -1,0 +1,227 @@
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "data/config_file.h"
+
+namespace data::config_file {
+
+namespace {
+
+enum class Form { Int, Float, IntList, IntPair };
+
+struct KeyRule {
+    const char* key;
+    Form form;
+    bool divisor;  // the game divides by it
+};
+
+// Every tunable the game reads, with its form.
+constexpr KeyRule kKeys[] = {
+    {"WallHp", Form::Int, false},
+    {"DistanceOffset", Form::Float, false},
+    {"ShopEarnGemsNum", Form::Int, false},
+    {"InitDistance", Form::Int, false},
+    {"InitPowerLv", Form::Int, false},
+    {"InitDistanceLv", Form::Int, false},
+    {"InitItemId", Form::IntList, false},
+    {"BonusCoinMaxNum", Form::IntList, false},
+    {"BonusCoinRange", Form::IntPair, false},
+    {"MiniValue", Form::Float, false},
+    {"EnergyTanks", Form::Int, true},
+    {"completeLevelNum", Form::Int, true},
+    {"completeLevelBossPoint", Form::Float, false},
+    {"lengthOfProgressBar", Form::Float, true},
+    {"progressBarDecreasesPerAttack", Form::Float, false},
+    {"progressBarAdd", Form::Float, false},
+    {"progressBarDecreasesPerSecond", Form::Float, false},
+    {"NormalBossHp", Form::Int, true},
+    {"NormalBossAct", Form::Int, false},
+    {"bossAttackInterval", Form::Float, true},
+    {"overAttackLineAddTime", Form::Float, true},
+    {"bossFirstAttackDelayTime", Form::Float, false},
+    {"bossHpToWakeUp", Form::Float, false},
+    {"BigBossHp", Form::Int, true},
+    {"BigBossAct", Form::Int, false},
+    {"BigBossBonusTime", Form::Int, false},
+    {"bossBonusTime", Form::Int, false},
+    {"boxBonusTime", Form::Int, false},
+    {"PlayerHp", Form::Int, true},
+    {"PlayerAct", Form::Int, false},
+    {"npcAttackInterval", Form::Float, true},
+};
+
+template <class T>
+bool Parse(std::string_view text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+std::vector<std::string_view> Split(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    while (true) {
+        size_t at = text.find(';');
+        pieces.push_back(text.substr(0, at));
+        if (at == std::string_view::npos) {
+            return pieces;
+        }
+        text.remove_prefix(at + 1);
+    }
+}
+
+std::string Row(const char* table, size_t index) {
+    return std::string(table) + "[" + std::to_string(index) + "]";
+}
+
+const std::string& Text(const std::optional<std::string>& text) {
+    static const std::string empty;
+    return text ? *text : empty;
+}
+
+void CheckLevels(const LocalDataProto::QxLocalGameInfo& info, std::vector<std::string>& faults) {
+    const auto& levels = info.mLevelInfoList();
+    if (levels.size() < 5) {
+        faults.push_back("mLevelInfoList: needs at least 5 levels for the level strip, has " +
+                         std::to_string(levels.size()));
+    }
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const auto& level = *levels[i];
+        const std::string row = Row("mLevelInfoList", i);
+        if (level.mLv() != static_cast<int32_t>(i + 1)) {
+            faults.push_back(row + ".mLv: is " + std::to_string(level.mLv()) +
+                             ", its position says " + std::to_string(i + 1));
+        }
+        if (level.mRoadDataList().empty()) {
+            faults.push_back(row + ".mRoadDataList: no road pieces");
+        }
+        for (size_t r = 0; r < level.mRoadDataList().size(); ++r) {
+            const auto& piece = *level.mRoadDataList()[r];
+            const std::string at = row + ".mRoadDataList[" + std::to_string(r) + "]";
+            if (Text(piece.mRoadName()).empty()) {
+                faults.push_back(at + ".mRoadName: empty");
+            }
+            if (piece.mRoadLen() <= 0) {
+                faults.push_back(at + ".mRoadLen: must be above 0");
+            }
+        }
+        if (level.mSpeed() < 0.0f) {
+            faults.push_back(row + ".mSpeed: negative");
+        }
+    }
+}
+
+void CheckKeys(const LocalDataProto::QxLocalGameInfo& info, std::vector<std::string>& faults) {
+    for (const KeyRule& rule : kKeys) {
+        const LocalDataProto::QxLocalSetting* found = nullptr;
+        size_t index = 0;
+        for (size_t i = 0; i < info.mSettingInfoList().size(); ++i) {
+            if (Text(info.mSettingInfoList()[i]->mType()) == rule.key) {
+                found = info.mSettingInfoList()[i].get();
+                index = i;
+                break;
+            }
+        }
+        const std::string name = std::string("mSettingInfoList[\"") + rule.key + "\"]";
+        if (found == nullptr) {
+            faults.push_back(name + ": missing");
+            continue;
+        }
+        const std::string at = Row("mSettingInfoList", index) + ".mContent (" + rule.key + ")";
+        const std::string& text = Text(found->mContent());
+        bool ok = true;
+        bool zero = false;
+        if (rule.form == Form::Int) {
+            int32_t v = 0;
+            ok = Parse(text, v);
+            zero = v == 0;
+        } else if (rule.form == Form::Float) {
+            float v = 0;
+            ok = Parse(text, v);
+            zero = v == 0.0f;
+        } else {
+            std::vector<int32_t> values;
+            for (std::string_view piece : Split(text)) {
+                int32_t v = 0;
+                ok = ok && Parse(piece, v);
+                values.push_back(v);
+            }
+            if (ok && rule.form == Form::IntPair &&
+                (values.size() != 2 || values[0] >= values[1])) {
+                faults.push_back(at + ": needs two integers, lower below upper");
+            }
+        }
+        if (!ok) {
+            faults.push_back(at + ": \"" + text + "\" does not parse");
+        } else if (rule.divisor && zero) {
+            faults.push_back(at + ": must not be 0 (the game divides by it)");
+        }
+    }
+}
+
+void CheckTables(const LocalDataProto::QxLocalGameInfo& info, std::vector<std::string>& faults) {
+    if (info.mLevelDistanceList().empty()) {
+        faults.push_back("mLevelDistanceList: needs at least one upgrade row");
+    }
+    if (info.mUnLockPriceList().empty()) {
+        faults.push_back("mUnLockPriceList: needs at least one unlock-price row");
+    }
+    for (size_t i = 0; i < info.mAttackPointInfoList().size(); ++i) {
+        const auto& model = *info.mAttackPointInfoList()[i];
+        const std::string row = Row("mAttackPointInfoList", i);
+        if (Text(model.mModelName()).empty()) {
+            faults.push_back(row + ".mModelName: empty");
+        }
+        if (model.mAttackInfoList().empty()) {
+            faults.push_back(row + ".mAttackInfoList: no attack rows");
+        }
+        for (size_t a = 0; a < model.mAttackInfoList().size(); ++a) {
+            if (model.mAttackInfoList()[a]->mDelayTime() <= 0.0f) {
+                faults.push_back(row + ".mAttackInfoList[" + std::to_string(a) +
+                                 "].mDelayTime: must be above 0");
+            }
+        }
+    }
+    for (size_t i = 0; i < info.mPassRewardInfoList().size(); ++i) {
+        int64_t total = 0;
+        for (const auto& reward : info.mPassRewardInfoList()[i]->mRewardIdList()) {
+            total += reward->mWeight();
+        }
+        if (total <= 0) {
+            faults.push_back(Row("mPassRewardInfoList", i) +
+                             ".mRewardIdList: the weights must add up to more than 0");
+        }
+    }
+    // Every starting item must be a shop item.
+    for (const auto& setting : info.mSettingInfoList()) {
+        if (Text(setting->mType()) != "InitItemId") {
+            continue;
+        }
+        for (std::string_view piece : Split(Text(setting->mContent()))) {
+            int32_t id = 0;
+            bool known = false;
+            if (Parse(piece, id)) {
+                for (const auto& item : info.mShopItemInfoList()) {
+                    known = known || item->mItemId() == id;
+                }
+            }
+            if (!known) {
+                faults.push_back("mSettingInfoList[\"InitItemId\"]: \"" + std::string(piece) +
+                                 "\" names no row of mShopItemInfoList");
+            }
+        }
+        break;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> Check(const LocalDataProto::QxLocalGameInfo& info) {
+    std::vector<std::string> faults;
+    CheckLevels(info, faults);
+    CheckKeys(info, faults);
+    CheckTables(info, faults);
+    return faults;
+}
+
+}  // namespace data::config_file

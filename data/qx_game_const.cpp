@@ -1,0 +1,70 @@
+#include "data/qx_game_const.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace data {
+
+float QxGameConst::GetRateStep(int32_t lv) {
+    const float s = RateStep;
+    const int32_t n = InitLv;
+    if (lv <= n + 1) {
+        return s * static_cast<float>(lv);
+    }
+    const int32_t k = lv - n;
+    float b = s * static_cast<float>(n);
+    if (k < 10) {
+        return b + s * static_cast<float>(k);
+    }
+    const int32_t q = k / 10;
+    const int32_t r = k % 10;
+    for (int32_t i = 1; i <= q; ++i) {
+        b = b + (s * static_cast<float>(i)) * 10.0f;
+    }
+    if (r == 0) {
+        return b;
+    }
+    return b + s * static_cast<float>(r * (q + 1));
+}
+
+glm::vec4 QxGameConst::GetPlayerColor(int32_t colorType) {
+    switch (colorType) {
+        case 0:
+            return {0.4f, 0.6f, 0.4f, 1.0f};
+        case 1:
+            return {0.5f, 0.5f, 0.0f, 1.0f};
+        case 2:
+            return {1.0f, 0.45f, 0.0f, 1.0f};
+        default:
+            return {1.0f, 1.0f, 1.0f, 1.0f};
+    }
+}
+
+glm::vec4 QxGameConst::GetUIColor(int32_t colorType) {
+    switch (colorType) {
+        case 0:
+            return {0.0f, 1.0f, 0.0f, 1.0f};
+        case 1:
+            return {1.0f, 1.0f, 0.0f, 1.0f};
+        case 2:
+            return {1.0f, 0.45f, 0.0f, 1.0f};
+        default:
+            return {1.0f, 1.0f, 1.0f, 1.0f};
+    }
+}
+
+glm::vec4 QxGameConst::GetShaderBaseColor(int32_t colorType) {
+    return GetUIColor(colorType);
+}
+
+std::string QxGameConst::GetMultiingual() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return std::string_view(value).substr(0, 2) == "zh" ? "CN" : "";
+        }
+    }
+    return "";
+}
+
+}  // namespace data

@@ -1,0 +1,371 @@
+#include "data/qx_local_data_mgr.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "core/events/messenger.h"
+#include "core/framework/qx_debugger.h"
+#include "core/utils/qx_utils.h"
+#include "data/qx_local_game_data_mgr.h"
+#include "engine/log.h"
+#include "engine/storage/shared_storage.h"
+#include "engine/storage/storage_db.h"
+
+namespace data {
+
+namespace {
+
+using core::Messenger;
+using core::QxMacro;
+using LocalDataProto::ItemType;
+
+// Splits at every ";", empty pieces kept.
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (true) {
+        size_t end = text.find(';', start);
+        pieces.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos) {
+            return pieces;
+        }
+        start = end + 1;
+    }
+}
+
+bool Contains(const std::vector<int32_t>& list, int32_t id) {
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+// Saves the records together; on any failure nothing is stored and the caller's records are
+// put back.
+template <class... Writes>
+bool SaveTogether(engine::StorageDb* store, Writes&&... writes) {
+    if (store == nullptr) {
+        return false;
+    }
+    try {
+        return store->InTransaction([&] {
+            if (!(writes() && ...)) {
+                throw std::runtime_error("save failed");
+            }
+        });
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool QxLocalDataMgr::StoreAvailable() {
+    return s_store != nullptr || engine::SharedStorage() != nullptr;
+}
+
+engine::StorageDb* QxLocalDataMgr::Store() const {
+    engine::StorageDb* store = s_store ? s_store : engine::SharedStorage();
+    if (store == nullptr) {
+        engine::log::Error("QxLocalDataMgr: no save store; progress is not saved");
+    }
+    return store;
+}
+
+template <class R>
+bool QxLocalDataMgr::Load(std::string_view key, R& record) {
+    engine::StorageDb* store = Store();
+    if (store == nullptr) {
+        return false;
+    }
+    engine::StorageDb::ReadResult read = store->ReadRecord(key);
+    if (read.status == engine::StorageDb::ReadStatus::Ok) {
+        R loaded;
+        if (FromJson(read.value, loaded)) {
+            record = loaded;
+            return true;
+        }
+        const std::string aside = store->SetAside(key);
+        engine::log::Error("QxLocalDataMgr: the saved record '" + std::string(key) +
+                           "' has fields of the wrong type; kept as '" + aside + "'");
+    }
+    return false;
+}
+
+void QxLocalDataMgr::OnCreate() {
+    QxLocalGameDataMgr& config = QxLocalGameDataMgr::GetInstance();
+    if (!Load(LocalDataName::BASE_DATA, m_baseData)) {
+        m_baseData = BaseData{};
+        m_baseData.PowerLv = core::QxUtils::ParseInt(config.GetConfig("InitPowerLv"));
+        m_baseData.RateLv = core::QxUtils::ParseInt(config.GetConfig("InitDistanceLv"));
+        SaveData(LocalDataType::Base);
+    }
+    if (!Load(LocalDataName::SETTING_DATA, m_settingData)) {
+        m_settingData = SettingData{};
+        SaveData(LocalDataType::Setting);
+    }
+    const std::vector<std::string> initItems = SplitList(config.GetConfig("InitItemId"));
+    if (!Load(LocalDataName::FACADE_DATA, m_facadeData)) {
+        m_facadeData = CharacterFacadeData{};
+        for (const std::string& piece : initItems) {
+            auto row = config.GetShopItemInfo(core::QxUtils::ParseInt(piece));
+            if (!row) {
+                engine::log::Warning("QxLocalDataMgr: InitItemId names no shop item: " + piece);
+            } else if (row->mItemType() == ItemType::Cap) {
+                m_facadeData.Cap = piece;
+            } else if (row->mItemType() == ItemType::Skin) {
+                m_facadeData.Skin = piece;
+            } else if (row->mItemType() == ItemType::Weapon) {
+                m_facadeData.Weapon = piece;
+            }
+        }
+        SaveData(LocalDataType::Facade);
+    }
+    if (!Load(LocalDataName::SHOP_ITEM_DATA, m_shopData)) {
+        m_shopData = ShopItemData{};
+        for (const std::string& piece : initItems) {
+            const int32_t id = core::QxUtils::ParseInt(piece);
+            m_shopData.PurchaseItem.push_back(id);
+            m_shopData.UnLockItem.push_back(id);
+        }
+        SaveData(LocalDataType::Shop);
+    }
+    ItemUnLockData unlock;
+    engine::StorageDb* store = Store();
+    std::optional<std::string> unlockText =
+        store ? store->ReadText(LocalDataName::ITEM_UNLOCK_DATA) : std::nullopt;
+    if (unlockText && !unlockText->empty() && Load(LocalDataName::ITEM_UNLOCK_DATA, unlock)) {
+        m_itemUnLockData = unlock;
+    }
+    ChestDrawData chest;
+    if (Load(LocalDataName::CHEST_DRAW_DATA, chest)) {
+        m_chestDrawData = chest;
+    }
+}
+
+bool QxLocalDataMgr::SaveData(LocalDataType dataType) {
+    engine::StorageDb* store = Store();
+    if (store == nullptr) {
+        return false;
+    }
+    switch (dataType) {
+        case LocalDataType::Base:
+            return store->WriteRecord(LocalDataName::BASE_DATA, ToJson(m_baseData));
+        case LocalDataType::Facade:
+            return store->WriteRecord(LocalDataName::FACADE_DATA, ToJson(m_facadeData));
+        case LocalDataType::Shop:
+            return store->WriteRecord(LocalDataName::SHOP_ITEM_DATA, ToJson(m_shopData));
+        case LocalDataType::Setting:
+            return store->WriteRecord(LocalDataName::SETTING_DATA, ToJson(m_settingData));
+        case LocalDataType::ItemUnLock:
+            return m_itemUnLockData ? store->WriteRecord(LocalDataName::ITEM_UNLOCK_DATA,
+                                                         ToJson(*m_itemUnLockData))
+                                    : store->WriteEmpty(LocalDataName::ITEM_UNLOCK_DATA);
+        case LocalDataType::ChestDraw:
+            return m_chestDrawData &&
+                   store->WriteRecord(LocalDataName::CHEST_DRAW_DATA, ToJson(*m_chestDrawData));
+        default:
+            return false;
+    }
+}
+
+void QxLocalDataMgr::AddGem(int32_t gem) {
+    m_baseData.Gem += gem;
+    SaveData(LocalDataType::Base);
+    Messenger::Broadcast<QxMacro::ADD_GEM>(m_baseData.Gem);
+}
+
+bool QxLocalDataMgr::CostGem(int32_t count) {
+    if (m_baseData.Gem - count < 0) {
+        return false;
+    }
+    AddGem(-count);
+    return true;
+}
+
+void QxLocalDataMgr::AddKey(int32_t amount) {
+    m_baseData.Key += amount;
+    SaveData(LocalDataType::Base);
+}
+
+void QxLocalDataMgr::LevelUp() {
+    const BaseData oldBase = m_baseData;
+    const std::optional<ItemUnLockData> oldUnlock = m_itemUnLockData;
+    m_baseData.Lv += 1;
+    if (m_itemUnLockData) {
+        m_itemUnLockData->CurrentProgress += 1;
+    }
+    const bool saved = SaveTogether(
+        Store(), [&] { return SaveData(LocalDataType::Base); },
+        [&] { return !m_itemUnLockData || SaveData(LocalDataType::ItemUnLock); });
+    if (!saved) {
+        // The store kept the old level; so does the game, rather than run ahead of its save.
+        m_baseData = oldBase;
+        m_itemUnLockData = oldUnlock;
+        engine::log::Error("QxLocalDataMgr: LevelUp not saved; the level stays");
+        return;
+    }
+    Messenger::Broadcast<QxMacro::ADD_Level>(m_baseData.Lv);
+}
+
+void QxLocalDataMgr::UpUnLockItemProgress() {
+    if (m_itemUnLockData) {
+        m_itemUnLockData->CurrentProgress += 1;
+        SaveData(LocalDataType::ItemUnLock);
+    }
+}
+
+void QxLocalDataMgr::SetPowerUp() {
+    m_baseData.PowerLv += 1;
+    SaveData(LocalDataType::Base);
+    Messenger::Broadcast<QxMacro::POWER_UP>();
+}
+
+void QxLocalDataMgr::SetRateUp() {
+    m_baseData.RateLv += 1;
+    SaveData(LocalDataType::Base);
+    Messenger::Broadcast<QxMacro::RATE_UP>();
+}
+
+bool QxLocalDataMgr::RateUp() {
+    auto row = QxLocalGameDataMgr::GetInstance().GetDistanceInfo(m_baseData.RateLv);
+    if (!row || m_baseData.Gem < row->mUnLockNum()) {
+        return false;
+    }
+    CostGem(row->mUnLockNum());
+    SetRateUp();
+    return true;
+}
+
+bool QxLocalDataMgr::IsUnLockItem(int32_t itemId) const {
+    return Contains(m_shopData.UnLockItem, itemId);
+}
+
+bool QxLocalDataMgr::IsPurchaseItem(int32_t itemId) const {
+    return Contains(m_shopData.PurchaseItem, itemId);
+}
+
+void QxLocalDataMgr::UnLockItem(int32_t itemId) {
+    if (IsUnLockItem(itemId)) {
+        return;
+    }
+    m_shopData.UnLockItem.push_back(itemId);
+    SaveData(LocalDataType::Shop);
+}
+
+void QxLocalDataMgr::PurchaseItem(int32_t itemId) {
+    if (IsPurchaseItem(itemId)) {
+        return;
+    }
+    if (!IsUnLockItem(itemId)) {
+        m_shopData.UnLockItem.push_back(itemId);
+    }
+    m_shopData.PurchaseItem.push_back(itemId);
+    SaveData(LocalDataType::Shop);
+    Messenger::Broadcast<QxMacro::PURCHASE_ITEM>(itemId);
+}
+
+int32_t QxLocalDataMgr::GetEquipAmount(ItemType itemType) const {
+    if (itemType == ItemType::None) {
+        return static_cast<int32_t>(m_shopData.UnLockItem.size()) - 3;
+    }
+    if (itemType != ItemType::Weapon && itemType != ItemType::Skin && itemType != ItemType::Cap) {
+        return 0;
+    }
+    int32_t n = 0;
+    for (const auto& row : QxLocalGameDataMgr::GetInstance().GetShopItemInfoByType(itemType)) {
+        n += IsUnLockItem(row->mItemId()) ? 1 : 0;
+    }
+    return n >= 1 ? n - 1 : 0;
+}
+
+bool QxLocalDataMgr::IsEquipFacade(ItemType faceType, int32_t itemId) const {
+    const std::string id = std::to_string(itemId);
+    switch (faceType) {
+        case ItemType::Weapon:
+            return m_facadeData.Weapon == id;
+        case ItemType::Skin:
+            return m_facadeData.Skin == id;
+        case ItemType::Cap:
+            return m_facadeData.Cap == id;
+        default:
+            return false;
+    }
+}
+
+void QxLocalDataMgr::ChangeFacade(ItemType faceType, int32_t itemId) {
+    const std::string id = std::to_string(itemId);
+    if (faceType == ItemType::Weapon) {
+        m_facadeData.Weapon = id;
+    } else if (faceType == ItemType::Skin) {
+        m_facadeData.Skin = id;
+    } else if (faceType == ItemType::Cap) {
+        m_facadeData.Cap = id;
+    }
+    SaveData(LocalDataType::Facade);
+    Messenger::Broadcast<QxMacro::FACADE_CHANGE>(faceType, itemId);
+}
+
+ItemUnLockData* QxLocalDataMgr::GetItemUnLockData() {
+    const int32_t level = m_baseData.Lv;
+    if (m_itemUnLockData) {
+        if (m_itemUnLockData->StartLv <= level && level <= m_itemUnLockData->EndLv) {
+            return &*m_itemUnLockData;
+        }
+        return nullptr;
+    }
+    auto row = QxLocalGameDataMgr::GetInstance().GetLevelGetItemInfo(level);
+    if (!row) {
+        return nullptr;
+    }
+    ItemUnLockData made;
+    made.ItemId = row->mItemId();
+    made.StartLv = row->mMinLevel();
+    made.EndLv = row->mMaxLevel();
+    made.MaxProgress = made.EndLv - made.StartLv + 1;
+    m_itemUnLockData = made;
+    SaveData(LocalDataType::ItemUnLock);
+    return &*m_itemUnLockData;
+}
+
+void QxLocalDataMgr::ClearItemUnLockData() {
+    m_itemUnLockData.reset();
+    SaveData(LocalDataType::ItemUnLock);
+}
+
+int32_t QxLocalDataMgr::GetChestDrawGold() {
+    if (!m_chestDrawData) {
+        m_chestDrawData = ChestDrawData{};
+    }
+    const std::vector<std::string> pieces =
+        SplitList(QxLocalGameDataMgr::GetInstance().GetConfig("BonusCoinMaxNum"));
+    const int32_t index = m_chestDrawData->Index;
+    if (index >= 0 && static_cast<size_t>(index) < pieces.size()) {
+        const int32_t prize = core::QxUtils::ParseInt(pieces[static_cast<size_t>(index)]);
+        if (prize != 0) {
+            return prize;
+        }
+    }
+    return core::QxUtils::ParseInt(pieces.back());
+}
+
+void QxLocalDataMgr::ChestDrawUp() {
+    if (!m_chestDrawData) {
+        m_chestDrawData = ChestDrawData{};
+    }
+    m_chestDrawData->Index += 1;
+    SaveData(LocalDataType::ChestDraw);
+}
+
+bool QxLocalDataMgr::SetMusic() {
+    m_settingData.Music = !m_settingData.Music;
+    SaveData(LocalDataType::Setting);
+    return m_settingData.Music;
+}
+
+bool QxLocalDataMgr::SetShake() {
+    m_settingData.Shake = !m_settingData.Shake;
+    SaveData(LocalDataType::Setting);
+    return m_settingData.Shake;
+}
+
+}  // namespace data

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/framework/singleton.h"
+#include "data/save_records.h"
+#include "local_data.h"
+
+namespace engine {
+class StorageDb;
+}
+
+namespace data {
+
+// The player's progress and the two game switches, six records kept whole in the save-data
+// store, loaded when the manager is made and written back at every change before the change
+// is broadcast. Changes of several records are one transaction. A stored record that does not
+// parse is kept aside under another key, reported, and the record starts as for a new save.
+// Main thread only.
+class QxLocalDataMgr : public core::Singleton<QxLocalDataMgr> {
+  public:
+    // The store the next instance loads from and saves to; null (the default) takes
+    // engine::SharedStorage(). The store must outlive the instance.
+    static void UseStore(engine::StorageDb* store) { s_store = store; }
+    // True when the store the next instance uses can be opened.
+    static bool StoreAvailable();
+
+    int32_t GetGem() const { return m_baseData.Gem; }
+    // Adds gems (a negative amount lowers the balance), saves, broadcasts ADD_GEM.
+    void AddGem(int32_t gem);
+    // False, changing nothing, when the balance would go below 0; else AddGem(-count), true.
+    bool CostGem(int32_t count);
+    void AddKey(int32_t amount);
+    int32_t KeyAmount() const { return m_baseData.Key; }
+    int32_t GetLevel() const { return m_baseData.Lv; }
+    // The next level (and the item-unlock progress) in one transaction, then ADD_Level.
+    void LevelUp();
+    void UpUnLockItemProgress();
+    int32_t GetPower() const { return m_baseData.PowerLv; }
+    void SetPowerUp();
+    int32_t GetRateLv() const { return m_baseData.RateLv; }
+    void SetRateUp();
+    // The whole rate upgrade: false without an upgrade row or enough gems.
+    bool RateUp();
+
+    bool IsUnLockItem(int32_t itemId) const;
+    bool IsPurchaseItem(int32_t itemId) const;
+    void UnLockItem(int32_t itemId);
+    // Unlocks and buys the item (no gems taken), saves, then broadcasts PURCHASE_ITEM.
+    void PurchaseItem(int32_t itemId);
+    // The position in the unlock-price table of the next unlock of that kind.
+    int32_t GetEquipAmount(LocalDataProto::ItemType itemType) const;
+    const CharacterFacadeData& GetFacade() const { return m_facadeData; }
+    bool IsEquipFacade(LocalDataProto::ItemType faceType, int32_t itemId) const;
+    void ChangeFacade(LocalDataProto::ItemType faceType, int32_t itemId);
+
+    // The item unlock under way at the current level, made from the level-range table when a
+    // range starts here; nothing otherwise. The pointer stays valid until the record changes.
+    ItemUnLockData* GetItemUnLockData();
+    void ClearItemUnLockData();
+
+    int32_t GetChestDrawGold();
+    void ChestDrawUp();
+
+    const SettingData& GetLocalSetting() const { return m_settingData; }
+    bool SetMusic();
+    bool SetShake();
+    bool IsPlayMusic() const { return m_settingData.Music; }
+    bool IsShake() const { return m_settingData.Shake; }
+    std::string GetUid() const { return ""; }
+    // Writes the record of that kind; RedPacket, Quest and others write nothing. False when the
+    // write failed.
+    bool SaveData(LocalDataType dataType);
+
+    // The records, read by the screens.
+    const BaseData& baseData() const { return m_baseData; }
+    const ShopItemData& shopData() const { return m_shopData; }
+
+  protected:
+    void OnCreate() override;
+
+  private:
+    friend class core::Singleton<QxLocalDataMgr>;
+    QxLocalDataMgr() = default;
+
+    engine::StorageDb* Store() const;
+    template <class R>
+    bool Load(std::string_view key, R& record);
+
+    static inline engine::StorageDb* s_store = nullptr;
+
+    BaseData m_baseData;
+    SettingData m_settingData;
+    CharacterFacadeData m_facadeData;
+    ShopItemData m_shopData;
+    std::optional<ItemUnLockData> m_itemUnLockData;
+    std::optional<ChestDrawData> m_chestDrawData;
+};
+
+}  // namespace data

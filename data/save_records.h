@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace data {
+
+// The saved records of the player's progress, each stored whole under its key as a JSON object
+// with these field names. Plain values; not thread-safe.
+struct BaseData {
+    int32_t Gem = 0;
+    int32_t Lv = 1;
+    int32_t PowerLv = 0;
+    int32_t RateLv = 0;
+    int32_t Key = 0;
+};
+struct SettingData {
+    bool Music = true;
+    bool Shake = true;
+};
+struct CharacterFacadeData {
+    std::string Skin;
+    std::string Weapon;
+    std::string Cap;
+};
+struct ShopItemData {
+    std::vector<int32_t> UnLockItem;
+    std::vector<int32_t> PurchaseItem;
+};
+struct ItemUnLockData {
+    int32_t ItemId = 0;
+    int32_t StartLv = 0;
+    int32_t EndLv = 0;
+    int32_t CurrentProgress = 0;
+    int32_t MaxProgress = 0;
+};
+struct ChestDrawData {
+    int32_t Index = 0;
+};
+
+// The kinds of saved record.
+enum class LocalDataType {
+    Base = 0,
+    Facade = 1,
+    Shop = 2,
+    Setting = 3,
+    ItemUnLock = 4,
+    ChestDraw = 5,
+    RedPacket = 6,
+    Quest = 7
+};
+
+// The store keys of the records.
+struct LocalDataName {
+    static constexpr std::string_view BASE_DATA = "BaseData";
+    static constexpr std::string_view SHOP_ITEM_DATA = "ShopItemData";
+    static constexpr std::string_view FACADE_DATA = "FacadeData";
+    static constexpr std::string_view SETTING_DATA = "SettingData";
+    static constexpr std::string_view ITEM_UNLOCK_DATA = "ItemUnlock";
+    static constexpr std::string_view CHEST_DRAW_DATA = "ChestDrawData";
+    static constexpr std::string_view RED_PACKET_DATA = "RedPacketData";
+    static constexpr std::string_view QUEST_DATA = "QuestData";
+};
+
+// JSON forms. FromJson gives nothing when a field is present with the wrong type (a missing
+// field keeps its new-record value).
+nlohmann::json ToJson(const BaseData& r);
+nlohmann::json ToJson(const SettingData& r);
+nlohmann::json ToJson(const CharacterFacadeData& r);
+nlohmann::json ToJson(const ShopItemData& r);
+nlohmann::json ToJson(const ItemUnLockData& r);
+nlohmann::json ToJson(const ChestDrawData& r);
+bool FromJson(const nlohmann::json& j, BaseData& r);
+bool FromJson(const nlohmann::json& j, SettingData& r);
+bool FromJson(const nlohmann::json& j, CharacterFacadeData& r);
+bool FromJson(const nlohmann::json& j, ShopItemData& r);
+bool FromJson(const nlohmann::json& j, ItemUnLockData& r);
+bool FromJson(const nlohmann::json& j, ChestDrawData& r);
+
+}  // namespace data

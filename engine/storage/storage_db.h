@@ -1,0 +1,84 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+struct sqlite3;
+
+namespace engine {
+
+// The save-data store and the preference store: two tables of one SQLite file in the data
+// folder. Each save record is kept whole under its key as a JSON object; every write is one
+// transaction, so a crash leaves the old or the new record, never a torn one. Not thread-safe:
+// use from the main thread.
+class StorageDb {
+  public:
+    // What reading a save record found.
+    enum class ReadStatus { Missing, Ok, Corrupt };
+    struct ReadResult {
+        ReadStatus status = ReadStatus::Missing;
+        nlohmann::json value;  // the record (a JSON object) when status is Ok
+        std::string asideKey;  // where a corrupt record was kept, when status is Corrupt
+    };
+
+    // Opens (creating when missing) the database file at `file`; nothing, with `error` set,
+    // when it cannot be opened or is not a database of ours.
+    static std::unique_ptr<StorageDb> Open(const std::filesystem::path& file, std::string* error);
+    ~StorageDb();
+    StorageDb(const StorageDb&) = delete;
+    StorageDb& operator=(const StorageDb&) = delete;
+
+    // The file name used in the data folder.
+    static constexpr std::string_view kFileName = "save.db";
+
+    // Save records.
+    // The record under `key`. A stored text that is not a JSON object is reported in the
+    // engine log and kept aside (SetAside), and Corrupt is returned.
+    ReadResult ReadRecord(std::string_view key);
+    // True when a record (even an empty one) is stored under `key`.
+    bool HasRecord(std::string_view key);
+    // Writes the record whole under `key`; false (and an engine log error) when the write
+    // failed, the old record then stays.
+    bool WriteRecord(std::string_view key, const nlohmann::json& record);
+    // Stores an empty value under `key` (a record that loads as none).
+    bool WriteEmpty(std::string_view key);
+    // The raw stored text under `key`; nothing when there is none.
+    std::optional<std::string> ReadText(std::string_view key);
+    // Renames the stored entry `key` to "<key>.corrupt.<n>" (first free n) and returns that
+    // name; "" when there was nothing to move or the move failed.
+    std::string SetAside(std::string_view key);
+
+    // Runs `body` inside one transaction: every write it makes lands together or not at all.
+    // When `body` throws, the writes are rolled back and the exception passes on. False when
+    // the commit failed (the writes are then rolled back). Not nestable.
+    bool InTransaction(const std::function<void()>& body);
+
+    // Preferences (key-value, float or text).
+    std::optional<float> GetFloat(std::string_view key);
+    std::optional<std::string> GetString(std::string_view key);
+    bool HasKey(std::string_view key);
+    bool SetFloat(std::string_view key, float value);
+    bool SetString(std::string_view key, std::string_view value);
+
+    // Fault injection for tests of crash safety: after `writes` more successful writes every
+    // write fails, as on a full disk or a killed process; a negative count turns it off.
+    void FailWritesAfter(int writes) { writesLeft_ = writes; }
+
+  private:
+    explicit StorageDb(sqlite3* db) : db_(db) {}
+    bool Exec(const char* sql);
+    bool Put(const char* sql, std::string_view key, std::string_view value);
+    std::optional<std::string> Get(const char* sql, std::string_view key);
+
+    sqlite3* db_;
+    bool inTransaction_ = false;
+    int writesLeft_ = -1;
+};
+
+}  // namespace engine

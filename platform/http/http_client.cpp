@@ -1,0 +1,199 @@
+#include "platform/http/http_client.h"
+
+#include <curl/curl.h>
+
+#include <map>
+#include <utility>
+
+namespace platform {
+
+struct HttpClient::Job {
+    HttpRequest request;
+    std::shared_ptr<HttpCall> call;
+    std::vector<uint8_t> reply;
+    curl_slist* headers = nullptr;
+    char error[CURL_ERROR_SIZE] = {};
+};
+
+namespace {
+
+size_t CollectBody(char* data, size_t size, size_t count, void* user) {
+    auto* reply = static_cast<std::vector<uint8_t>*>(user);
+    reply->insert(reply->end(), data, data + size * count);
+    return size * count;
+}
+
+CURL* MakeEasy(HttpClient::Job& job);
+
+}  // namespace
+
+void HttpCall::OnDone(std::function<void(const HttpResult&)> fn) {
+    if (done_) {
+        fn(result_);
+    } else {
+        waiting_.push_back(std::move(fn));
+    }
+}
+
+void HttpCall::Finish(HttpResult result) {
+    result_ = std::move(result);
+    done_ = true;
+    for (auto& fn : std::exchange(waiting_, {})) {
+        fn(result_);
+    }
+    operation_->Complete();
+}
+
+HttpClient::HttpClient() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi_ = curl_multi_init();
+    worker_ = std::thread([this] { Run(); });
+}
+
+HttpClient::~HttpClient() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    worker_.join();
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+std::shared_ptr<HttpCall> HttpClient::Post(HttpRequest request) {
+    auto job = std::make_unique<Job>();
+    job->request = std::move(request);
+    job->call = std::make_shared<HttpCall>();
+    std::shared_ptr<HttpCall> call = job->call;
+    {
+        std::lock_guard lock(mutex_);
+        queued_.push_back(std::move(job));
+        ++in_flight_;
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    return call;
+}
+
+size_t HttpClient::DrainCompleted() {
+    std::deque<std::pair<std::shared_ptr<HttpCall>, HttpResult>> done;
+    {
+        std::lock_guard lock(mutex_);
+        done.swap(finished_);
+        in_flight_ -= done.size();
+    }
+    for (auto& [call, result] : done) {
+        call->Finish(std::move(result));
+    }
+    return done.size();
+}
+
+size_t HttpClient::InFlight() const {
+    std::lock_guard lock(mutex_);
+    return in_flight_;
+}
+
+namespace {
+
+CURL* MakeEasy(HttpClient::Job& job) {
+    CURL* easy = curl_easy_init();
+    if (easy == nullptr) {
+        return nullptr;
+    }
+    const HttpRequest& r = job.request;
+    curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(r.body.size()));
+    curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS,
+                     r.body.empty() ? "" : reinterpret_cast<const char*>(r.body.data()));
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, r.connect_timeout_ms);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, r.total_timeout_ms);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CollectBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &job.reply);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job.error);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &job);
+    // The client adds no header of its own: no default content type, no "Expect".
+    job.headers = curl_slist_append(job.headers, "Content-Type:");
+    job.headers = curl_slist_append(job.headers, "Expect:");
+    for (const std::string& header : r.headers) {
+        job.headers = curl_slist_append(job.headers, header.c_str());
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, job.headers);
+    return easy;
+}
+
+HttpResult ResultOf(CURL* easy, CURLcode code, HttpClient::Job& job) {
+    HttpResult result;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
+    result.body = std::move(job.reply);
+    if (code != CURLE_OK) {
+        result.error = job.error[0] != '\0' ? job.error : curl_easy_strerror(code);
+    } else if (result.status >= 400) {
+        result.error = "HTTP status " + std::to_string(result.status);
+    } else {
+        result.ok = true;
+    }
+    return result;
+}
+
+}  // namespace
+
+void HttpClient::Run() {
+    auto* multi = static_cast<CURLM*>(multi_);
+    std::map<CURL*, std::unique_ptr<Job>> running;
+    for (;;) {
+        std::deque<std::unique_ptr<Job>> fresh;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) {
+                break;
+            }
+            fresh.swap(queued_);
+        }
+        for (auto& job : fresh) {
+            CURL* easy = MakeEasy(*job);
+            if (easy == nullptr || curl_multi_add_handle(multi, easy) != CURLM_OK) {
+                if (easy != nullptr) {
+                    curl_easy_cleanup(easy);
+                }
+                curl_slist_free_all(job->headers);
+                HttpResult failed;
+                failed.error = "could not start the request";
+                std::lock_guard lock(mutex_);
+                finished_.emplace_back(job->call, std::move(failed));
+                continue;
+            }
+            running.emplace(easy, std::move(job));
+        }
+        int still_running = 0;
+        curl_multi_perform(multi, &still_running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) {
+                continue;
+            }
+            CURL* easy = msg->easy_handle;
+            auto it = running.find(easy);
+            HttpResult result = ResultOf(easy, msg->data.result, *it->second);
+            curl_multi_remove_handle(multi, easy);
+            curl_easy_cleanup(easy);
+            curl_slist_free_all(it->second->headers);
+            {
+                std::lock_guard lock(mutex_);
+                finished_.emplace_back(it->second->call, std::move(result));
+            }
+            running.erase(it);
+        }
+        curl_multi_poll(multi, nullptr, 0, 200, nullptr);
+    }
+    for (auto& [easy, job] : running) {
+        curl_multi_remove_handle(multi, easy);
+        curl_easy_cleanup(easy);
+        curl_slist_free_all(job->headers);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/utils/web_request_awaiter.h"
+
+namespace platform {
+
+// One POST to send. Certificates are always checked on HTTPS.
+struct HttpRequest {
+    std::string url;
+    std::vector<uint8_t> body;
+    // "Name: value" lines; "Name;" sends a header with an empty value.
+    std::vector<std::string> headers;
+    long connect_timeout_ms = 10000;
+    long total_timeout_ms = 30000;
+};
+
+// How a request ended. `error` is set (and `ok` false) on a network error, a failed
+// certificate check, a time-out or an HTTP status of 400 or above.
+struct HttpResult {
+    bool ok = false;
+    long status = 0;
+    std::vector<uint8_t> body;
+    std::string error;
+};
+
+// The state of one request as the main thread sees it. Main thread only.
+class HttpCall {
+  public:
+    bool IsDone() const { return done_; }
+    // The outcome; meaningful once IsDone().
+    const HttpResult& result() const { return result_; }
+    // Runs `fn` with the outcome when the call is done (at once when it already is).
+    void OnDone(std::function<void(const HttpResult&)> fn);
+    // Completed together with the call, for routines that await it with WebRequestAwaiter.
+    const std::shared_ptr<core::WebRequestOperation>& operation() const { return operation_; }
+
+  private:
+    friend class HttpClient;
+    void Finish(HttpResult result);
+
+    bool done_ = false;
+    HttpResult result_;
+    std::vector<std::function<void(const HttpResult&)>> waiting_;
+    std::shared_ptr<core::WebRequestOperation> operation_ =
+        std::make_shared<core::WebRequestOperation>();
+};
+
+// An HTTP client over libcurl's multi interface: one worker thread sends every request, the
+// outcomes wait in a queue until the main thread drains it, so no frame ever blocks on the
+// network. Post and DrainCompleted are for the main thread; the worker is internal.
+class HttpClient {
+  public:
+    HttpClient();
+    // Stops the worker; requests still in flight are dropped without completing.
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Queues the request and returns its call, completed by a later DrainCompleted.
+    std::shared_ptr<HttpCall> Post(HttpRequest request);
+    // Completes every call whose outcome has arrived, in arrival order; returns how many.
+    size_t DrainCompleted();
+    // Calls still waiting for DrainCompleted to complete them.
+    size_t InFlight() const;
+
+    // One request on the worker (internal).
+    struct Job;
+
+  private:
+    void Run();
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::unique_ptr<Job>> queued_;
+    std::deque<std::pair<std::shared_ptr<HttpCall>, HttpResult>> finished_;
+    size_t in_flight_ = 0;
+    bool stopping_ = false;
+    void* multi_ = nullptr;
+    std::thread worker_;
+};
+
+}  // namespace platform

@@ -1,0 +1,157 @@
+#include "platform/http/http_mgr.h"
+
+#include <utility>
+
+#include "core/files/qx_settings.h"
+#include "core/framework/qx_debugger.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+
+namespace platform {
+namespace {
+
+std::shared_ptr<ProtocolFraming>& Framing() {
+    static std::shared_ptr<ProtocolFraming> framing;
+    return framing;
+}
+
+struct WaitingWindow {
+    std::function<void()> show;
+    std::function<void()> hide;
+};
+
+WaitingWindow& Waiting() {
+    static WaitingWindow window;
+    return window;
+}
+
+// Shows the waiting window for its lifetime, so it closes on every way out of the routine,
+// including the routine being dropped with its owner.
+class WaitingShown {
+  public:
+    explicit WaitingShown(bool waiting) : shown_(waiting) {
+        if (shown_ && Waiting().show) {
+            Waiting().show();
+        }
+    }
+    ~WaitingShown() { Hide(); }
+    WaitingShown(const WaitingShown&) = delete;
+    WaitingShown& operator=(const WaitingShown&) = delete;
+    void Hide() {
+        if (std::exchange(shown_, false) && Waiting().hide) {
+            Waiting().hide();
+        }
+    }
+
+  private:
+    bool shown_;
+};
+
+}  // namespace
+
+HttpMgr::HttpMgr() : client_(std::make_unique<HttpClient>()) {
+    LoadSettings();
+}
+
+void HttpMgr::LoadSettings() {
+    static bool loaded = false;
+    if (std::exchange(loaded, true)) {
+        return;
+    }
+    m_staSessionId = core::QxSettings::Get("PlaceholderSessionId");
+    m_staCmdUrl = core::QxSettings::Get("GameServerCmdUrl");
+    m_tinyGameUrl = core::QxSettings::Get("WebApiBaseUrl");
+}
+
+HttpMgr::~HttpMgr() = default;
+
+void HttpMgr::Awake() {
+    drain_hook_ = scene().AddHook(engine::FramePhase::Input, [this] { client_->DrainCompleted(); });
+}
+
+void HttpMgr::OnDestroy() {
+    scene().RemoveHook(drain_hook_);
+}
+
+void HttpMgr::SetProtocolFraming(std::shared_ptr<ProtocolFraming> framing) {
+    Framing() = std::move(framing);
+}
+
+void HttpMgr::SetWaitingWindow(std::function<void()> show, std::function<void()> hide) {
+    Waiting() = {std::move(show), std::move(hide)};
+}
+
+void HttpMgr::RejectRecord(int32_t msgId, const char* what) {
+    engine::log::Error("message " + std::to_string(msgId) + " not sent: " + what);
+}
+
+HttpRequest HttpMgr::MakeRequest(std::string url, std::vector<uint8_t> body) const {
+    HttpRequest request;
+    request.url = std::move(url);
+    request.body = std::move(body);
+    request.connect_timeout_ms = m_connectTimeoutMs;
+    request.total_timeout_ms = m_totalTimeoutMs;
+    return request;
+}
+
+std::shared_ptr<const WebApiCall> HttpMgr::Request(const std::string& cmd,
+                                                   std::function<void(const WebApiCall&)> onDone) {
+    HttpMgr* mgr = GetInstance();
+    if (mgr == nullptr) {
+        return nullptr;
+    }
+    HttpRequest request = mgr->MakeRequest(cmd, {});
+    // Nothing sets a user id, so the header goes out empty.
+    request.headers.push_back("uid;");
+    auto call = std::make_shared<WebApiCall>();
+    mgr->client_->Post(std::move(request))
+        ->OnDone([call, onDone = std::move(onDone)](const HttpResult& result) {
+            if (!result.ok) {
+                call->error = result.error;
+                core::QxDebugger::Log(result.error);
+            } else {
+                call->reply = ParseWebApiReply(result.body, call->error);
+                if (!call->reply) {
+                    core::QxDebugger::LogError(call->error);
+                }
+            }
+            call->done = true;
+            if (onDone) {
+                onDone(*call);
+            }
+            call->asyncOp->Complete();
+        });
+    return call;
+}
+
+void HttpMgr::_Request(const std::string& url, int32_t msgId, const std::vector<uint8_t>& payload,
+                       bool waiting) {
+    const std::shared_ptr<ProtocolFraming>& framing = Framing();
+    if (!framing) {
+        engine::log::Error("message " + std::to_string(msgId) + " not sent: no framing");
+        return;
+    }
+    std::optional<std::vector<uint8_t>> frame = framing->PackMsg(msgId, m_staSessionId, payload);
+    if (!frame) {
+        RejectRecord(msgId, "packing failed");
+        return;
+    }
+    StartRoutine(Post(url, std::move(*frame), waiting));
+}
+
+engine::Routine HttpMgr::Post(std::string url, std::vector<uint8_t> dataByte, bool waiting) {
+    WaitingShown shown(waiting);
+    std::shared_ptr<HttpCall> call =
+        client_->Post(MakeRequest(std::move(url), std::move(dataByte)));
+    co_await core::WebRequestAwaiter(call->operation());
+    shown.Hide();
+    if (!call->result().ok) {
+        core::QxDebugger::Log(call->result().error);
+        co_return;
+    }
+    if (const std::shared_ptr<ProtocolFraming>& framing = Framing()) {
+        framing->ParseRspCmd(call->result().body);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/framework/mono_singleton.h"
+#include "engine/frame_hooks.h"
+#include "engine/routine.h"
+#include "platform/http/http_client.h"
+#include "platform/http/protocol_framing.h"
+#include "platform/http/web_api.h"
+#include "protocol/qx_protocol.h"
+
+namespace platform {
+
+// One web API request as its caller sees it: `done` turns true (and `asyncOp` completes) on
+// the main thread once the reply is in; `reply` is then set on success and empty on any
+// failure (`error` says why). A routine awaits it with `co_await WebRequestAwaiter(asyncOp)`.
+struct WebApiCall {
+    bool done = false;
+    std::optional<WebApiReply> reply;
+    std::string error;
+    std::shared_ptr<core::WebRequestOperation> asyncOp =
+        std::make_shared<core::WebRequestOperation>();
+};
+
+// The game's HTTP client: JSON web API requests and protocol messages, sent by a worker
+// thread; results are handed back on the main thread at the start of a frame, so no frame
+// waits on the network. Kept across scene loads. Main thread only.
+class HttpMgr : public core::MonoSingleton<HttpMgr> {
+  public:
+    static constexpr std::string_view kTypeName = "HttpMgr";
+
+    // Taken from the settings ("PlaceholderSessionId", "GameServerCmdUrl", "WebApiBaseUrl")
+    // when the client is first used, unless set before.
+    static inline std::string m_staSessionId;
+    static inline std::string m_staCmdUrl;
+    static inline std::string m_allServerCmdUrl;
+    static inline std::string m_tinyGameUrl;
+    // Time-outs of every request, in milliseconds.
+    static inline long m_connectTimeoutMs = 10000;
+    static inline long m_totalTimeoutMs = 30000;
+
+    HttpMgr();
+    ~HttpMgr() override;
+
+    // POSTs an empty body with the header "uid" (empty) to `cmd`, the full address. Returns
+    // the call, or nullptr when there is no scene to run the client in; `onDone`, when given,
+    // runs on the main thread when the call is done.
+    static std::shared_ptr<const WebApiCall> Request(
+        const std::string& cmd, std::function<void(const WebApiCall&)> onDone = {});
+
+    // Packs `cmdData` and POSTs it to `url`; the reply's frames are broadcast by the framing.
+    // With `waiting`, the waiting window is shown until the request ends, however it ends.
+    template <class T>
+    static void Request(const std::string& url, int32_t msgId, const T& cmdData, bool waiting) {
+        std::vector<uint8_t> payload;
+        try {
+            payload = protocol::QxProtocol::PBSerialize(cmdData);
+        } catch (const std::exception& e) {
+            RejectRecord(msgId, e.what());
+            return;
+        }
+        if (HttpMgr* mgr = GetInstance()) {
+            mgr->_Request(url, msgId, payload, waiting);
+        }
+    }
+    // As above, to the all-server address when `isAllServerChatting`, else to m_staCmdUrl.
+    template <class T>
+    static void Request(int32_t msgId, const T& cmdData, bool waiting, bool isAllServerChatting) {
+        LoadSettings();
+        Request(isAllServerChatting ? m_allServerCmdUrl : m_staCmdUrl, msgId, cmdData, waiting);
+    }
+
+    // Packs the serialized record and starts the Post routine; nothing is sent when no
+    // framing is installed or packing fails.
+    void _Request(const std::string& url, int32_t msgId, const std::vector<uint8_t>& payload,
+                  bool waiting);
+    // The routine that posts `dataByte` and hands the reply to the framing.
+    engine::Routine Post(std::string url, std::vector<uint8_t> dataByte, bool waiting);
+
+    static void SetSessionId(std::string session) {
+        LoadSettings();
+        m_staSessionId = std::move(session);
+    }
+    static const std::string& GetSessionId() {
+        LoadSettings();
+        return m_staSessionId;
+    }
+    // Fills the addresses and the session id from the settings, once.
+    static void LoadSettings();
+
+    // The network layer's framing; shared by every request.
+    static void SetProtocolFraming(std::shared_ptr<ProtocolFraming> framing);
+    // How the waiting window is shown and hidden; nothing by default.
+    static void SetWaitingWindow(std::function<void()> show, std::function<void()> hide);
+
+    // Requests whose results have not been handed back yet.
+    size_t InFlight() const { return client_->InFlight(); }
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    static void RejectRecord(int32_t msgId, const char* what);
+    HttpRequest MakeRequest(std::string url, std::vector<uint8_t> body) const;
+
+    std::unique_ptr<HttpClient> client_;
+    engine::HookId drain_hook_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,164 @@
+#include "platform/sdk/qx_sdk_mgr.h"
+
+#include <utility>
+
+#include "engine/host/host_bridge.h"
+
+namespace platform {
+namespace {
+
+engine::host::HostBridge* OnDevice() {
+    engine::host::HostBridge& host = engine::host::Current();
+    return host.IsOnDevice() ? &host : nullptr;
+}
+
+}  // namespace
+
+void QxSdkMgr::OnAwake() {
+    engine::host::Current().SetAdResultHandler([](const std::string& result) {
+        if (QxSdkMgr* mgr = Instance()) {
+            mgr->HandleRewardedAdClosed(result);
+        }
+    });
+}
+
+void QxSdkMgr::OnDestroy() {
+    if (Instance() == this) {
+        engine::host::Current().SetAdResultHandler({});
+    }
+}
+
+void QxSdkMgr::Update() {
+    for (AdKind kind : std::exchange(m_late, {})) {
+        Settle(kind, true);
+    }
+}
+
+core::Callback<bool>& QxSdkMgr::SlotOf(AdKind kind) {
+    return kind == AdKind::Rewarded ? m_onRewardedClose : m_onInterstitialClose;
+}
+
+bool QxSdkMgr::Claim(AdKind kind, core::Callback<bool> callback) {
+    core::Callback<bool>& slot = SlotOf(kind);
+    if (slot.IsAlive()) {
+        callback(false);
+        return false;
+    }
+    slot = callback;
+    return true;
+}
+
+void QxSdkMgr::Settle(AdKind kind, bool value) {
+    core::Callback<bool> callback = std::exchange(SlotOf(kind), {});
+    callback(value);
+}
+
+void QxSdkMgr::SettleOffDevice(AdKind kind) {
+    switch (s_offDeviceAds) {
+        case OffDeviceAds::Succeed:
+            Settle(kind, true);
+            break;
+        case OffDeviceAds::Fail:
+            Settle(kind, false);
+            break;
+        case OffDeviceAds::Late:
+            m_late.push_back(kind);
+            break;
+    }
+}
+
+void QxSdkMgr::PlayRewardAd(core::Callback<bool> finishCallback) {
+    if (!Claim(AdKind::Rewarded, finishCallback)) {
+        return;
+    }
+    engine::host::HostBridge* host = OnDevice();
+    if (host == nullptr) {
+        SettleOffDevice(AdKind::Rewarded);
+        return;
+    }
+    if (!IsReadyRewardAd()) {
+        if (s_notReady) {
+            s_notReady();
+        }
+        Settle(AdKind::Rewarded, false);
+        return;
+    }
+    if (!host->Call("PlayRewardAd")) {
+        Settle(AdKind::Rewarded, false);
+    }
+}
+
+void QxSdkMgr::PlayInterstitialAd(core::Callback<bool> finishCallback) {
+    if (!Claim(AdKind::Interstitial, finishCallback)) {
+        return;
+    }
+    engine::host::HostBridge* host = OnDevice();
+    if (host == nullptr) {
+        SettleOffDevice(AdKind::Interstitial);
+        return;
+    }
+    const std::optional<bool> ready = host->CallBool("IsReadyInterstitialAd");
+    if (!ready) {
+        Settle(AdKind::Interstitial, false);
+        return;
+    }
+    if (!*ready) {
+        Settle(AdKind::Interstitial, true);
+        return;
+    }
+    if (!host->Call("PlayInterstitialAd")) {
+        Settle(AdKind::Interstitial, false);
+    }
+}
+
+void QxSdkMgr::PlayBannerAd() {
+    if (engine::host::HostBridge* host = OnDevice()) {
+        host->Call("PlayBannerAd");
+    }
+}
+
+bool QxSdkMgr::IsReadyRewardAd() {
+    engine::host::HostBridge* host = OnDevice();
+    return host == nullptr || host->CallBool("IsReadyRewardAd").value_or(false);
+}
+
+bool QxSdkMgr::IsReadyInterstitialAd() {
+    engine::host::HostBridge* host = OnDevice();
+    return host == nullptr || host->CallBool("IsReadyInterstitialAd").value_or(false);
+}
+
+void QxSdkMgr::HandleRewardedAdClosed(const std::string& result) {
+    if (result == "RewardedSuccessful") {
+        Settle(AdKind::Rewarded, true);
+    } else if (result == "RewardedFail") {
+        Settle(AdKind::Rewarded, false);
+    } else if (result == "InterstitialClose") {
+        Settle(AdKind::Interstitial, true);
+    }
+}
+
+void QxSdkMgr::Shake(ShakeType shakeType) {
+    switch (shakeType) {
+        case ShakeType::Long:
+            Shake(200, 20);
+            return;
+        case ShakeType::Short:
+            Shake(30, 8);
+            return;
+    }
+    Shake(0, 0);
+}
+
+void QxSdkMgr::Shake(int32_t milliseconds, int32_t amplitude) {
+    if (!s_isShake || s_isShake()) {
+        engine::host::Current().VibrateOnce(milliseconds, amplitude);
+    }
+}
+
+void QxSdkMgr::ShakeWaveform(const std::vector<int64_t>& timings) {
+    if (!s_isShake || s_isShake()) {
+        engine::host::Current().VibrateWaveform(timings);
+    }
+}
+
+}  // namespace platform

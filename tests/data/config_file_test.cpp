@@ -1,0 +1,180 @@
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "data/config_file.h"
+
+namespace {
+
+namespace cf = data::config_file;
+
+std::filesystem::path SourceDir() {
+    const char* dir = std::getenv("QX_SOURCE_DIR");
+    return dir ? dir : ".";
+}
+
+nlohmann::json ShippedSource() {
+    std::ifstream in(SourceDir() / "assets/StreamingAssets/Config/GameInfo.json");
+    return nlohmann::json::parse(in);
+}
+
+TEST(ConfigFile, ShippedSourceRoundTripsThroughTheScrambledFile) {
+    const nlohmann::json source = ShippedSource();
+    std::string error;
+    auto info = cf::FromJson(source, &error);
+    ASSERT_NE(info, nullptr) << error;
+    auto decoded = cf::DecodeScrambled(cf::EncodeScrambled(*info), &error);
+    ASSERT_NE(decoded, nullptr) << error;
+    EXPECT_EQ(cf::ToJson(*decoded), source);
+    EXPECT_TRUE(cf::Check(*decoded).empty());
+}
+
+TEST(ConfigFile, CommittedShippedFileIsTheBuiltSource) {
+    std::ifstream in(SourceDir() / "assets/StreamingAssets/Config/GameInfo.pb", std::ios::binary);
+    std::vector<uint8_t> shipped{std::istreambuf_iterator<char>(in),
+                                 std::istreambuf_iterator<char>()};
+    std::string error;
+    auto info = cf::FromJson(ShippedSource(), &error);
+    ASSERT_NE(info, nullptr) << error;
+    EXPECT_EQ(shipped, cf::EncodeScrambled(*info));
+}
+
+TEST(ConfigFile, ShippedConfigurationPlaysWell) {
+    std::string error;
+    auto info = cf::FromJson(ShippedSource(), &error);
+    ASSERT_NE(info, nullptr) << error;
+    EXPECT_GE(info->mLevelInfoList().size(), 12u);
+    std::vector<LocalDataProto::LevelType> kinds;
+    for (const auto& level : info->mLevelInfoList()) {
+        kinds.push_back(level->mLeType());
+    }
+    for (auto kind : {LocalDataProto::LevelType::Normal, LocalDataProto::LevelType::Boss,
+                      LocalDataProto::LevelType::Box}) {
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end());
+    }
+    EXPECT_LE(info->mLevelInfoList().front()->mRoadDataList().size(),
+              info->mLevelInfoList().back()->mRoadDataList().size());
+    EXPECT_GE(info->mLevelDistanceList().size(), 30u);
+}
+
+struct JsonFault {
+    const char* name;
+    const char* json;
+    const char* path;  // expected at the start of the error
+};
+
+class ConfigJsonFaults : public ::testing::TestWithParam<JsonFault> {};
+
+TEST_P(ConfigJsonFaults, NamesThePath) {
+    std::string error;
+    EXPECT_EQ(cf::FromJson(nlohmann::json::parse(GetParam().json), &error), nullptr);
+    EXPECT_EQ(error.rfind(GetParam().path, 0), 0u) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigJsonFaults,
+    ::testing::Values(
+        JsonFault{"UnknownField", R"({"mLevelInfoList":[{"mLvv":1}]})", "mLevelInfoList[0].mLvv"},
+        JsonFault{"WrongType", R"({"mSettingInfoList":[{"mType":3}]})",
+                  "mSettingInfoList[0].mType"},
+        JsonFault{"UnknownMember", R"({"mShopItemInfoList":[{"mItemType":"Hat"}]})",
+                  "mShopItemInfoList[0].mItemType"},
+        JsonFault{"OutOfRange", R"({"mUnLockPriceList":[{"mNeedUnlockItemId":3000000000}]})",
+                  "mUnLockPriceList[0].mNeedUnlockItemId"},
+        JsonFault{"NotAList", R"({"mLevelInfoList":{}})", "mLevelInfoList"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A small sound configuration that each case breaks in one place.
+class ConfigCheck : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        auto shipped = cf::FromJson(ShippedSource(), &error);
+        ASSERT_NE(shipped, nullptr) << error;
+        json_ = cf::ToJson(*shipped);
+    }
+    std::vector<std::string> Faults() {
+        std::string error;
+        auto info = cf::FromJson(json_, &error);
+        EXPECT_NE(info, nullptr) << error;
+        return info ? cf::Check(*info) : std::vector<std::string>{};
+    }
+    nlohmann::json& Setting(const std::string& key) {
+        for (auto& row : json_["mSettingInfoList"]) {
+            if (row["mType"] == key) {
+                return row;
+            }
+        }
+        throw std::runtime_error("no key " + key);
+    }
+    static bool Has(const std::vector<std::string>& faults, const std::string& text) {
+        return std::any_of(faults.begin(), faults.end(),
+                           [&](const std::string& f) { return f.find(text) != std::string::npos; });
+    }
+    nlohmann::json json_;
+};
+
+TEST_F(ConfigCheck, SoundFixtureHasNoFaults) {
+    EXPECT_TRUE(Faults().empty());
+}
+
+TEST_F(ConfigCheck, LevelWithoutRoadPieces) {
+    json_["mLevelInfoList"][2].erase("mRoadDataList");
+    EXPECT_TRUE(Has(Faults(), "mLevelInfoList[2].mRoadDataList: no road pieces"));
+}
+
+TEST_F(ConfigCheck, RoadPieceWithoutLength) {
+    json_["mLevelInfoList"][0]["mRoadDataList"][1].erase("mRoadLen");
+    EXPECT_TRUE(Has(Faults(), "mLevelInfoList[0].mRoadDataList[1].mRoadLen"));
+}
+
+TEST_F(ConfigCheck, MissingKey) {
+    auto& list = json_["mSettingInfoList"];
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [](const auto& r) { return r["mType"] == "PlayerHp"; }),
+               list.end());
+    EXPECT_TRUE(Has(Faults(), "mSettingInfoList[\"PlayerHp\"]: missing"));
+}
+
+TEST_F(ConfigCheck, KeyThatDoesNotParse) {
+    Setting("bossAttackInterval")["mContent"] = "1,5";
+    EXPECT_TRUE(Has(Faults(), "(bossAttackInterval): \"1,5\" does not parse"));
+}
+
+TEST_F(ConfigCheck, ZeroDivisor) {
+    Setting("completeLevelNum")["mContent"] = "0";
+    EXPECT_TRUE(Has(Faults(), "(completeLevelNum): must not be 0"));
+}
+
+TEST_F(ConfigCheck, RangeWithOneEntry) {
+    Setting("BonusCoinRange")["mContent"] = "20";
+    EXPECT_TRUE(Has(Faults(), "(BonusCoinRange): needs two integers"));
+}
+
+TEST_F(ConfigCheck, TablesAddressedByPositionTooShort) {
+    json_.erase("mLevelDistanceList");
+    json_.erase("mUnLockPriceList");
+    auto& levels = json_["mLevelInfoList"];
+    levels.erase(levels.begin() + 4, levels.end());
+    const auto faults = Faults();
+    EXPECT_TRUE(Has(faults, "mLevelDistanceList: needs at least one"));
+    EXPECT_TRUE(Has(faults, "mUnLockPriceList: needs at least one"));
+    EXPECT_TRUE(Has(faults, "mLevelInfoList: needs at least 5 levels"));
+}
+
+TEST_F(ConfigCheck, AttackWithoutDelayAndUnknownStartingItem) {
+    json_["mAttackPointInfoList"][1]["mAttackInfoList"][0].erase("mDelayTime");
+    Setting("InitItemId")["mContent"] = "1001;9999";
+    const auto faults = Faults();
+    EXPECT_TRUE(Has(faults, "mAttackPointInfoList[1].mAttackInfoList[0].mDelayTime"));
+    EXPECT_TRUE(Has(faults, "\"9999\" names no row of mShopItemInfoList"));
+}
+
+}  // namespace

@@ -1,0 +1,376 @@
+// Before httplib.h: the resolver header it pulls in defines a macro named like a record field.
+#include "protocol_catalogue.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "engine/scene.h"
+#include "platform/http/http_mgr.h"
+#include "platform/http/web_api.h"
+
+namespace {
+
+using platform::HttpMgr;
+using platform::WebApiCall;
+
+// A TCP port on 127.0.0.1 that takes connections (the kernel completes them) and never
+// answers, or, once closed, refuses them.
+class SilentPort {
+  public:
+    SilentPort() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+        socklen_t len = sizeof(addr);
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        listen(fd_, 8);
+    }
+    ~SilentPort() { Close(); }
+    void Close() {
+        if (fd_ >= 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    int port() const { return port_; }
+    int fd() const { return fd_; }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// Answers one request with a fixed JSON reply and keeps the request's head as sent, byte
+// for byte (the test server library drops headers with an empty value).
+class RawPeer {
+  public:
+    RawPeer() {
+        thread_ = std::thread([this] {
+            int conn = accept(port_.fd(), nullptr, nullptr);
+            if (conn < 0) {
+                return;
+            }
+            char buffer[4096];
+            while (head.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = read(conn, buffer, sizeof(buffer));
+                if (n <= 0) {
+                    break;
+                }
+                head.append(buffer, static_cast<size_t>(n));
+            }
+            const std::string reply =
+                "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\n{\"code\":0}";
+            (void)!write(conn, reply.data(), reply.size());
+            close(conn);
+        });
+    }
+    ~RawPeer() { thread_.join(); }
+    int port() const { return port_.port(); }
+    std::string head;
+
+  private:
+    SilentPort port_;
+    std::thread thread_;
+};
+
+// Runs an HTTP(S) server on 127.0.0.1 in its own thread for the life of the object.
+template <class Server>
+class ServerRunning {
+  public:
+    template <class... Args>
+    explicit ServerRunning(Args&&... args) : server(std::forward<Args>(args)...) {}
+    void Start() {
+        // One request per connection, so stopping never waits for an idle keep-alive.
+        server.set_keep_alive_max_count(1);
+        port = server.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ~ServerRunning() {
+        server.stop();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    Server server;
+    int port = 0;
+
+  private:
+    std::thread thread_;
+};
+
+// A framing that marks the packed frame and records the replies it is handed.
+class RecordingFraming : public platform::ProtocolFraming {
+  public:
+    std::optional<std::vector<uint8_t>> PackMsg(int32_t msgId, const std::string& sessionId,
+                                                const std::vector<uint8_t>& payload) override {
+        std::string head = std::to_string(msgId) + "|" + sessionId + "|";
+        std::vector<uint8_t> frame(head.begin(), head.end());
+        frame.insert(frame.end(), payload.begin(), payload.end());
+        return frame;
+    }
+    bool ParseRspCmd(const std::vector<uint8_t>& reply) override {
+        replies.emplace_back(reply.begin(), reply.end());
+        return true;
+    }
+    std::vector<std::string> replies;
+};
+
+class HttpMgrTest : public testing::Test {
+  protected:
+    HttpMgrTest() {
+        HttpMgr::m_connectTimeoutMs = 2000;
+        HttpMgr::m_totalTimeoutMs = 3000;
+        server.server.Post("/v1/(.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            seen_uid = req.has_header("uid");
+            seen_body = req.body;
+            seen_path = req.path;
+            seen_query = req.params;
+            res.status = reply_status;
+            res.set_content(reply_body, "application/json");
+        });
+        server.Start();
+        base = "http://127.0.0.1:" + std::to_string(server.port) + "/v1/";
+    }
+    ~HttpMgrTest() override {
+        HttpMgr::m_connectTimeoutMs = 10000;
+        HttpMgr::m_totalTimeoutMs = 30000;
+        HttpMgr::SetProtocolFraming(nullptr);
+        HttpMgr::SetWaitingWindow({}, {});
+    }
+
+    // Runs frames until `done` holds or five seconds pass; returns the frames run.
+    int RunUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        int frames = 0;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            scene.RunFrame(0.02, time += 0.02);
+            ++frames;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return frames;
+    }
+    std::shared_ptr<const WebApiCall> Send(const std::string& url) {
+        auto call = HttpMgr::Request(url);
+        EXPECT_NE(call, nullptr);
+        RunUntil([&] { return call->done; });
+        EXPECT_TRUE(call->done);
+        return call;
+    }
+
+    engine::Scene scene;
+    double time = 0;
+    ServerRunning<httplib::Server> server;
+    std::string base;
+    int reply_status = 200;
+    std::string reply_body = R"({"code":0,"data":{"invitedUsers":[{"uid":"7","actived":"1"}]}})";
+    bool seen_uid = false;
+    std::string seen_body = "unset";
+    std::string seen_path;
+    std::multimap<std::string, std::string> seen_query;
+};
+
+TEST_F(HttpMgrTest, GoodReplyArrivesParsedWithEmptyUidAndBody) {
+    auto call = Send(base + platform::GetAccountPath());
+    ASSERT_TRUE(call->reply.has_value()) << call->error;
+    EXPECT_EQ(call->reply->code, 0);
+    EXPECT_EQ(call->reply->data["invitedUsers"][0]["uid"], "7");
+    EXPECT_EQ(seen_path, "/v1/getAccount");
+    EXPECT_EQ(seen_body, "");
+}
+
+TEST_F(HttpMgrTest, WebApiRequestCarriesAnEmptyUidHeaderAndNoBody) {
+    RawPeer peer;
+    auto call = Send("http://127.0.0.1:" + std::to_string(peer.port()) + "/v1/getAccount");
+    ASSERT_TRUE(call->reply.has_value()) << call->error;
+    EXPECT_EQ(peer.head.rfind("POST /v1/getAccount HTTP/1.1\r\n", 0), 0u) << peer.head;
+    EXPECT_NE(peer.head.find("\r\nuid:\r\n"), std::string::npos) << peer.head;
+    EXPECT_NE(peer.head.find("\r\nContent-Length: 0\r\n"), std::string::npos) << peer.head;
+    EXPECT_EQ(peer.head.find("Content-Type"), std::string::npos) << peer.head;
+}
+
+// A screen that awaits a web API request inside a routine.
+class AwaitingScreen : public engine::Component {
+  public:
+    void Ask(std::string url) { StartRoutine(Await(std::move(url))); }
+    std::optional<int32_t> code;
+    bool finished = false;
+
+  private:
+    engine::Routine Await(std::string url) {
+        std::shared_ptr<const WebApiCall> call = HttpMgr::Request(url);
+        co_await core::WebRequestAwaiter(call->asyncOp);
+        if (call->reply) {
+            code = call->reply->code;
+        }
+        finished = true;
+    }
+};
+
+TEST_F(HttpMgrTest, RoutineAwaitsTheReplyWithoutBlockingTheFrame) {
+    reply_body = R"({"code":201})";
+    auto* screen = scene.CreateObject("screen")->AddComponent<AwaitingScreen>();
+    screen->Ask(base + platform::BindInvCodePath("x"));
+    const int frames = RunUntil([&] { return screen->finished; });
+    EXPECT_TRUE(screen->finished);
+    EXPECT_GE(frames, 1);
+    EXPECT_EQ(screen->code, std::optional<int32_t>(201));
+}
+
+struct ReplyCase {
+    const char* name;
+    int status;
+    const char* body;
+    std::optional<int32_t> code;  // none: the caller receives no reply
+};
+
+void PrintTo(const ReplyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HttpReplies : public HttpMgrTest, public testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(HttpReplies, CompleteWithTheirCodeOrNothing) {
+    reply_status = GetParam().status;
+    reply_body = GetParam().body;
+    auto call = Send(base + platform::ExchangePath(42));
+    EXPECT_EQ(seen_query.find("goodsId")->second, "42");
+    if (GetParam().code) {
+        ASSERT_TRUE(call->reply.has_value()) << call->error;
+        EXPECT_EQ(call->reply->code, *GetParam().code);
+    } else {
+        EXPECT_FALSE(call->reply.has_value());
+        EXPECT_FALSE(call->error.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HttpReplies,
+    testing::Values(ReplyCase{"NumberCode", 200, R"({"code":206,"data":{}})", 206},
+                    ReplyCase{"CodeAsDigitText", 200, R"({"code":"0","data":{}})", 0},
+                    ReplyCase{"CodeTextNotANumber", 200, R"({"code":"zero"})", std::nullopt},
+                    ReplyCase{"NoCode", 200, R"({"data":{}})", std::nullopt},
+                    ReplyCase{"NotJson", 200, "<html>oops</html>", std::nullopt},
+                    ReplyCase{"ServerErrorWithJson", 500, R"({"code":0})", std::nullopt},
+                    ReplyCase{"NotFound", 404, "", std::nullopt}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(HttpMgrTest, InvitationCodeReachesTheServerExactly) {
+    const std::string code = "a&b= c%";
+    Send(base + platform::BindInvCodePath(code));
+    ASSERT_EQ(seen_query.count("invCode"), 1u);
+    EXPECT_EQ(seen_query.find("invCode")->second, code);
+}
+
+TEST_F(HttpMgrTest, RefusedConnectionGivesNothing) {
+    SilentPort closed;
+    const int port = closed.port();
+    closed.Close();
+    auto call = Send("http://127.0.0.1:" + std::to_string(port) + "/v1/getAccount");
+    EXPECT_FALSE(call->reply.has_value());
+    EXPECT_FALSE(call->error.empty());
+}
+
+TEST_F(HttpMgrTest, SilentServerTimesOutWhileFramesKeepRunning) {
+    HttpMgr::m_totalTimeoutMs = 300;
+    SilentPort silent;
+    auto call = HttpMgr::Request("http://127.0.0.1:" + std::to_string(silent.port()) + "/v1/x");
+    const auto started = std::chrono::steady_clock::now();
+    const int frames = RunUntil([&] { return call->done; });
+    EXPECT_TRUE(call->done);
+    EXPECT_FALSE(call->reply.has_value());
+    // The frame loop went on while the request waited for its time-out.
+    EXPECT_GT(frames, 10);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
+}
+
+// A self-signed certificate for 127.0.0.1, made afresh, which no trusted root vouches for.
+struct SelfSigned {
+    SelfSigned() {
+        key = EVP_RSA_gen(2048);
+        cert = X509_new();
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        X509_sign(cert, key, EVP_sha256());
+    }
+    ~SelfSigned() {
+        X509_free(cert);
+        EVP_PKEY_free(key);
+    }
+    EVP_PKEY* key = nullptr;
+    X509* cert = nullptr;
+};
+
+TEST_F(HttpMgrTest, UntrustedCertificateIsRefused) {
+    SelfSigned identity;
+    ServerRunning<httplib::SSLServer> tls(identity.cert, identity.key);
+    bool reached = false;
+    tls.server.Post("/v1/getAccount", [&](const httplib::Request&, httplib::Response& res) {
+        reached = true;
+        res.set_content(R"({"code":0})", "application/json");
+    });
+    tls.Start();
+    auto call = Send("https://127.0.0.1:" + std::to_string(tls.port) + "/v1/getAccount");
+    EXPECT_FALSE(call->reply.has_value());
+    EXPECT_NE(call->error.find("certificate"), std::string::npos) << call->error;
+    EXPECT_FALSE(reached);
+}
+
+TEST_F(HttpMgrTest, ProtocolRequestPacksPostsAndHandsOverTheReply) {
+    auto framing = std::make_shared<RecordingFraming>();
+    HttpMgr::SetProtocolFraming(framing);
+    std::vector<std::string> waiting;
+    HttpMgr::SetWaitingWindow([&] { waiting.push_back("show"); },
+                              [&] { waiting.push_back("hide"); });
+    reply_body = "frames";
+    protocol::PlayerInfo info;
+    info.set_name("n");
+    HttpMgr::SetSessionId("0123456789");
+    HttpMgr::Request(base + "cmd", 1001, info, true);
+    EXPECT_EQ(waiting, std::vector<std::string>{"show"});
+    RunUntil([&] { return !framing->replies.empty(); });
+    EXPECT_EQ(framing->replies, std::vector<std::string>{"frames"});
+    EXPECT_EQ(waiting, (std::vector<std::string>{"show", "hide"}));
+    const std::string payload(
+        reinterpret_cast<const char*>(protocol::QxProtocol::PBSerialize(info).data()),
+        protocol::QxProtocol::PBSerialize(info).size());
+    EXPECT_EQ(seen_body, "1001|0123456789|" + payload);
+    EXPECT_FALSE(seen_uid);
+}
+
+TEST_F(HttpMgrTest, FailedProtocolRequestStillHidesTheWaitingWindow) {
+    auto framing = std::make_shared<RecordingFraming>();
+    HttpMgr::SetProtocolFraming(framing);
+    int shown = 0;
+    HttpMgr::SetWaitingWindow([&] { ++shown; }, [&] { --shown; });
+    reply_status = 500;
+    HttpMgr::Request(base + "cmd", 16001, protocol::PlayerInfo{}, true);
+    EXPECT_EQ(shown, 1);
+    RunUntil([&] { return shown == 0; });
+    EXPECT_EQ(shown, 0);
+    // A frame later nothing has been handed over.
+    scene.RunFrame(0.02, time += 0.02);
+    EXPECT_TRUE(framing->replies.empty());
+}
+
+}  // namespace
