@@ -6,10 +6,10 @@ class ComponentRegistry;
 
 namespace core {
 
-// Registers the components that the dialog templates under assets/Resources/Windows name: the
-// five dialog windows, the pop-up components and the engine widgets they are built from
-// (Panel, Label, Sprite, WidgetCollider, Grid, Toggle) with their layout fields. Call at
-// start-up, before the first dialog opens. Main thread only.
+// Registers the five dialog windows and the pop-up component that the dialog templates under
+// assets/Resources/Windows name; the widgets they are built from are the engine's
+// (engine::RegisterUiComponents). Call at start-up, before the first dialog opens.
+// Main thread only.
 void RegisterDialogComponents(engine::ComponentRegistry& registry);
 
 }  // namespace core

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/anim/animation_components.h"
 #include "core/dialogs/qx_dialog_components.h"
 #include "core/ui/panel_tween_alpha.h"
 #include "core/ui/qx_endless_scroll_view.h"
@@ -16,6 +17,7 @@ namespace core {
 
 void RegisterCoreComponents(engine::ComponentRegistry& registry) {
     RegisterDialogComponents(registry);
+    RegisterAnimationComponents(registry);
     registry.Register<QxBaseWindow>("QxBaseWindow")
         .Field("m_wndID", &QxBaseWindow::m_wndID)
         .Field("m_priorityType", &QxBaseWindow::m_priorityType);

@@ -14,6 +14,7 @@
 #include "core/dialogs/qx_waiting_window.h"
 #include "core/windows/qx_ui_window_mgr.h"
 #include "core/windows/qx_window_pointer.h"
+#include "engine/register_components.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
 #include "engine/templates/resources.h"
@@ -55,6 +56,7 @@ class DialogTest : public ::testing::Test {
   protected:
     DialogTest() {
         core::RegisterDialogComponents(registry);
+        engine::RegisterUiComponents(registry);
         engine::ui::Localization::Set("English",
                                       {{"TIPS", "Tips"}, {"CONFIRM", "OK"}, {"CANCEL", "Cancel"}});
         engine::ui::Localization::SetLanguage("English");
