@@ -4,9 +4,12 @@
 #include "core/framework/qx_app_manager.h"
 #include "core/pool/qx_object_pool_mgr.h"
 #include "core/resources/qx_resource_mgr.h"
+#include "core/sound/qx_sound_mgr.h"
 #include "core/timers/qx_timer_mgr.h"
 #include "core/windows/qx_ui_window_mgr.h"
 #include "data/data_bootstrap.h"
+#include "data/qx_local_data_mgr.h"
+#include "data/qx_user_data_mgr.h"
 #include "engine/register_components.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
@@ -47,8 +50,14 @@ void BuildFirstScene(engine::Scene& scene, const AppContext& context) {
     scene.CreateObject("QxSdkMgr")->AddComponent<platform::QxSdkMgr>();
     scene.CreateObject("QxAdMobMgr")->AddComponent<platform::QxAdMobMgr>();
     core::QxUIWindowMgr::CreateUIRoot(scene);
-    // The other scene-shape managers (sound, level manager, camera rig) are
-    // placed here as their libraries join.
+    // Sound effects follow the saved music switch; the music fades aim at the stored volume.
+    core::QxSoundMgr::SetMusicSwitchSource(
+        [] { return data::QxLocalDataMgr::GetInstance().IsPlayMusic(); });
+    core::QxSoundMgr::SetMusicVolumeSource(
+        [] { return data::QxUserDataMgr::GetInstance().GetMusicVolumeSize(); });
+    scene.CreateObject("QxSoundMgr")->AddComponent<core::QxSoundMgr>();
+    // The other scene-shape managers (level manager, camera rig) are placed here as their
+    // libraries join.
 }
 
 }  // namespace app

@@ -58,6 +58,7 @@ TEST_F(FirstSceneTest, StartUpMakesTheManagersInOrderAndTheyOutliveSceneLoads) {
                                            "HttpMgr"};
     std::vector<std::string> placed = kept;
     placed.insert(placed.begin() + 1, {"QxSdkMgr", "QxAdMobMgr"});
+    placed.insert(placed.begin() + 4, "QxSoundMgr");  // lives with the first scene
     EXPECT_EQ(RootNames(scene), placed);
     EXPECT_NE(core::QxResourceMgr::GetInstance(), nullptr);
     EXPECT_NE(core::QxObjectPoolMgr::GetInstance(), nullptr);
