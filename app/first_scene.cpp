@@ -1,5 +1,7 @@
 #include "app/first_scene.h"
 
+#include "core/dialogs/qx_popup_window.h"
+#include "core/dialogs/qx_waiting_window.h"
 #include "core/framework/core_components.h"
 #include "core/framework/qx_app_manager.h"
 #include "core/pool/qx_object_pool_mgr.h"
@@ -13,6 +15,7 @@
 #include "engine/register_components.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
+#include "engine/ui/localization.h"
 #include "platform/bridge/qx_platform_func_wrap_mgr.h"
 #include "platform/config/qx_platform_data_mgr.h"
 #include "platform/http/http_mgr.h"
@@ -47,6 +50,14 @@ void BuildFirstScene(engine::Scene& scene, const AppContext& context) {
     platform::QxPlatformDataMgr::SharedInstance();
     engine::SceneObject* app_object = scene.CreateObject("QxAppManager");
     app_object->AddComponent<core::QxAppManager>(StartupManagers(), context.data_dir.string());
+    // The platform layer reaches the dialogs and the saved switches through these hooks.
+    platform::HttpMgr::SetWaitingWindow([] { core::QxWaitingWindow::ShowWaitingWindow(0); },
+                                        [] { core::QxWaitingWindow::HideWaitingWindow(); });
+    platform::QxSdkMgr::SetNotReadyNotice([] {
+        core::QxPopupWindow::ShowPopupWindow(engine::ui::Localization::Get("AD_NOT_READY"));
+    });
+    platform::QxSdkMgr::SetVibrationSwitch(
+        [] { return data::QxLocalDataMgr::GetInstance().IsShake(); });
     scene.CreateObject("QxSdkMgr")->AddComponent<platform::QxSdkMgr>();
     scene.CreateObject("QxAdMobMgr")->AddComponent<platform::QxAdMobMgr>();
     core::QxUIWindowMgr::CreateUIRoot(scene);
