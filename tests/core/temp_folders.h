@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app_paths.h"
+#include "tests/support/unique_temp_dir.h"
 
 // A fresh data folder and package folder for each test: the data path points at `data`, the
 // package (QX_ASSETS_DIR) at `package`, whose settings hold known keys. Restored afterwards.
@@ -18,9 +19,7 @@ class TempFolders : public testing::Test {
     static constexpr const char* kTextKey = "abcdefghijklmn";  // 14 characters
 
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("qx_core_test_" + std::to_string(::getpid()) + "_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = test_support::UniqueTempDir("qx_core_test_");
         std::filesystem::remove_all(root_);
         data = root_ / "data";
         package = root_ / "package";

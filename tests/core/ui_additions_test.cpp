@@ -20,6 +20,7 @@
 #include "engine/ui/widget_collider.h"
 #include "engine/ui/wrap_content.h"
 #include "engine/virtual_clock_driver.h"
+#include "tests/support/unique_temp_dir.h"
 
 namespace {
 
@@ -114,9 +115,7 @@ class EndlessScrollTest : public UiAdditionsTest {
         return info;
     }
 
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("qx_endless_" + std::to_string(::getpid()) + "_" +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path root = test_support::UniqueTempDir("qx_endless_");
     engine::ComponentRegistry registry;
     engine::Resources resources{root, registry};
 };

@@ -18,6 +18,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/widget_collider.h"
 #include "engine/virtual_clock_driver.h"
+#include "tests/support/unique_temp_dir.h"
 
 namespace {
 
@@ -122,9 +123,7 @@ class WindowMgrTest : public ::testing::Test {
         return out;
     }
 
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("qx_window_mgr_" + std::to_string(::getpid()) + "_" +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path root = test_support::UniqueTempDir("qx_window_mgr_");
     engine::ComponentRegistry registry;
     engine::Resources resources{root, registry};
     engine::Scene scene;

@@ -14,6 +14,7 @@
 #include "engine/app_paths.h"
 #include "engine/storage/shared_storage.h"
 #include "engine/storage/storage_db.h"
+#include "tests/support/unique_temp_dir.h"
 
 namespace data_test {
 
@@ -24,10 +25,7 @@ namespace ldp = ::LocalDataProto;
 class DataFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("qx_data_test_" + std::to_string(::getpid()) + "_" + name);
+        folder_ = test_support::UniqueTempDir("qx_data_test_");
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         engine::app_paths::SetDataPath(folder_);

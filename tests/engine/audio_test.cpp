@@ -12,6 +12,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/log.h"
 #include "test_support.h"
+#include "tests/support/unique_temp_dir.h"
 
 namespace engine_test {
 namespace {
@@ -140,9 +141,7 @@ TEST_F(AudioTest, AnInactiveOrDisabledSourcePlaysNothing) {
 class AudioClipsTest : public ::testing::Test {
   protected:
     std::filesystem::path Write(const std::string& text) {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("qx_audio_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = test_support::UniqueTempDir("qx_audio_");
         std::filesystem::create_directories(dir_);
         auto file = dir_ / "clips.json";
         std::ofstream(file) << text;

@@ -12,6 +12,7 @@
 #include "engine/templates/component_registry.h"
 #include "engine/templates/object_template.h"
 #include "engine/templates/resources.h"
+#include "tests/support/unique_temp_dir.h"
 
 namespace {
 
@@ -36,9 +37,7 @@ class Unregistered : public engine::Component {};
 class TemplatesTest : public testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("qx_templates_" + std::to_string(::getpid()) + "_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = test_support::UniqueTempDir("qx_templates_");
         fs::remove_all(root_);
         fs::create_directories(root_);
         registry_.Register<Walker>("Walker")
