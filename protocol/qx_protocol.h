@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <type_traits>
+#include <vector>
+
+#include "protocol/wire/reflection.h"
+#include "protocol/wire/wire_error.h"
+#include "protocol/wire/wire_reader.h"
+#include "protocol/wire/wire_writer.h"
+
+namespace protocol {
+
+// The serialization entries of the protocol: a record (or a root enumeration value) to its root
+// message bytes, with no length prefix, and back. Works for every type of a generated schema.
+// Stateless and safe to call from several threads with distinct records. The framing half
+// (PackMsg, ParseRspCmd) lives with the transport.
+class QxProtocol {
+  public:
+    // The bare fields of the record, then its kept unknown fields; an enumeration value is written
+    // as field 1. Raises wire::WireError (enumeration value outside its members, records nested
+    // too deep, null list elements).
+    template <class T>
+    static std::vector<std::uint8_t> PBSerialize(const T& value) {
+        static_assert(sizeof(typename wire::ModelOf<T>::type) > 0, "not a schema type");
+        wire::Writer writer;
+        Write(value, writer);
+        return writer.Finish();
+    }
+    // A null record raises wire::WireError with ErrorKind::Null.
+    template <class T>
+    static std::vector<std::uint8_t> PBSerialize(const std::shared_ptr<T>& value) {
+        return PBSerialize(wire::Deref(value));
+    }
+
+    // A new record read from the bytes; absent or empty bytes give the record at its initial
+    // values, never null. For an enumeration type returns the value of field 1 (0 when absent).
+    // Raises wire::WireError on bytes that do not decode; the caller gets no record then.
+    template <class T>
+    static auto PBDeserialize(std::span<const std::uint8_t> bytes) {
+        static_assert(sizeof(typename wire::ModelOf<T>::type) > 0, "not a schema type");
+        if constexpr (std::is_enum_v<T>) {
+            T value{};
+            if (!bytes.empty()) {
+                wire::Reader reader(bytes);
+                while (const std::uint32_t field = reader.ReadFieldHeader()) {
+                    if (field == 1) {
+                        value = Read(T{}, reader);
+                    } else {
+                        reader.SkipField();
+                    }
+                }
+            }
+            return value;
+        } else {
+            auto record = std::make_shared<T>();
+            if (!bytes.empty()) {
+                wire::Reader reader(bytes);
+                ReadInto(*record, reader);
+            }
+            return record;
+        }
+    }
+};
+
+}  // namespace protocol

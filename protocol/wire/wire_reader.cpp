@@ -1,0 +1,66 @@
+#include "protocol/wire/wire_reader.h"
+
+namespace protocol::wire {
+
+std::uint64_t Reader::ReadVarintSlow() {
+    std::uint64_t v = 0;
+    for (int shift = 0; shift < 70; shift += 7) {
+        if (p_ == limit_)
+            Fail(ErrorKind::Truncated, "End of stream inside a varint");
+        std::uint8_t b = *p_++;
+        v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+        if (b < 0x80)
+            return v;
+    }
+    Fail(ErrorKind::Varint, "Varint longer than ten bytes");
+}
+
+void Reader::SkipValue(std::uint32_t number, std::uint32_t wt) {
+    switch (wt) {
+        case kVarint:
+            ReadVarint();
+            return;
+        case kFixed64:
+            ReadLittleEndian(8);
+            return;
+        case kFixed32:
+            ReadLittleEndian(4);
+            return;
+        case kLengthDelimited:
+            p_ += ReadLength();
+            return;
+        case kStartGroup: {
+            if (++depth_ > kMaxDepth)
+                Fail(ErrorKind::Depth, "Maximum nesting depth of groups exceeded");
+            for (;;) {
+                if (p_ == limit_)
+                    Fail(ErrorKind::Truncated, "End of stream inside a group");
+                std::uint64_t key = ReadVarint();
+                if (key > 0xFFFFFFFFu || (key >> 3) == 0) {
+                    Fail(ErrorKind::InvalidKey, "Invalid field in source data: 0");
+                }
+                std::uint32_t innerWt = static_cast<std::uint32_t>(key & 7);
+                std::uint32_t innerNumber = static_cast<std::uint32_t>(key >> 3);
+                if (innerWt > 5)
+                    Fail(ErrorKind::WireType, "Invalid wire-type: " + std::to_string(innerWt));
+                if (innerWt == kEndGroup) {
+                    if (innerNumber != number)
+                        Fail(ErrorKind::WireType, "Mismatched end of group");
+                    --depth_;
+                    return;
+                }
+                SkipValue(innerNumber, innerWt);
+            }
+        }
+        default:
+            Fail(ErrorKind::WireType, "Unexpected end of group");
+    }
+}
+
+void Reader::FailWireType(std::uint32_t expected) {
+    Fail(ErrorKind::WireType, "Invalid wire-type " + std::to_string(wireType_) + " for field " +
+                                  std::to_string(field_) + " (expected " +
+                                  std::to_string(expected) + ")");
+}
+
+}  // namespace protocol::wire

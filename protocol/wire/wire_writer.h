@@ -1,0 +1,177 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "protocol/wire/unknown_field_store.h"
+#include "protocol/wire/wire_error.h"
+
+namespace protocol::wire {
+
+// Wire types of the encoding.
+enum WireType : std::uint32_t {
+    kVarint = 0,
+    kFixed64 = 1,
+    kLengthDelimited = 2,
+    kStartGroup = 3,
+    kEndGroup = 4,
+    kFixed32 = 5,
+};
+
+constexpr std::uint32_t MakeKey(std::uint32_t number, std::uint32_t wireType) {
+    return (number << 3) | wireType;
+}
+
+// Appends protocol bytes to a growing buffer: field keys, varints, fixed-width values, strings, and
+// length-delimited sub-items whose length is patched in when they end. Sub-items nest at most
+// kMaxDepth deep, so a record that holds itself fails with ErrorKind::Depth instead of recursing
+// without end. Not thread-safe; one writer per encoding.
+class Writer {
+  public:
+    static constexpr int kMaxDepth = 25;
+
+    // A sub-item in progress: where its one-byte length placeholder sits.
+    struct SubItem {
+        std::size_t lengthAt;
+    };
+
+    Writer() = default;
+    explicit Writer(std::size_t reserve) { buf_.resize(reserve); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    void WriteTag(std::uint32_t key) { WriteVarint32(key); }
+
+    void WriteVarint(std::uint64_t v) {
+        Ensure(10);
+        std::uint8_t* p = buf_.data() + pos_;
+        while (v >= 0x80) {
+            *p++ = static_cast<std::uint8_t>(v) | 0x80;
+            v >>= 7;
+        }
+        *p++ = static_cast<std::uint8_t>(v);
+        pos_ = static_cast<std::size_t>(p - buf_.data());
+    }
+    void WriteVarint32(std::uint32_t v) {
+        if (v < 0x80) {
+            Ensure(1);
+            buf_[pos_++] = static_cast<std::uint8_t>(v);
+            return;
+        }
+        WriteVarint(v);
+    }
+
+    // int32 is sign-extended to 64 bits, so a negative value takes ten bytes.
+    void WriteInt32(std::int32_t v) {
+        WriteVarint(static_cast<std::uint64_t>(static_cast<std::int64_t>(v)));
+    }
+    void WriteInt64(std::int64_t v) { WriteVarint(static_cast<std::uint64_t>(v)); }
+    void WriteUInt32(std::uint32_t v) { WriteVarint32(v); }
+    void WriteUInt64(std::uint64_t v) { WriteVarint(v); }
+    void WriteBool(bool v) {
+        Ensure(1);
+        buf_[pos_++] = v ? 1 : 0;
+    }
+    void WriteFloat(float v) {
+        Ensure(4);
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        WriteLittleEndian(bits, 4);
+    }
+    void WriteDouble(double v) {
+        Ensure(8);
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        WriteLittleEndian(bits, 8);
+    }
+    // Length prefix, then the bytes.
+    void WriteString(std::string_view s) {
+        WriteVarint(s.size());
+        WriteRaw(s.data(), s.size());
+    }
+    void WriteRaw(const void* data, std::size_t size) {
+        if (size == 0)
+            return;
+        Ensure(size);
+        std::memcpy(buf_.data() + pos_, data, size);
+        pos_ += size;
+    }
+
+    // Opens the length-delimited value of the field whose key was written just before.
+    // Fails with ErrorKind::Depth past kMaxDepth open sub-items.
+    SubItem BeginSubItem() {
+        if (++depth_ > kMaxDepth) {
+            FailDepth();
+        }
+        Ensure(1);
+        SubItem item{pos_};
+        ++pos_;
+        return item;
+    }
+    // Closes the sub-item and writes its length in front of its contents.
+    void EndSubItem(SubItem item) {
+        --depth_;
+        std::size_t length = pos_ - item.lengthAt - 1;
+        if (length < 0x80) {
+            buf_[item.lengthAt] = static_cast<std::uint8_t>(length);
+            return;
+        }
+        MoveForLength(item.lengthAt, length);
+    }
+
+    // Copies a record's kept unknown fields, unchanged; nothing for a null store.
+    void AppendUnknown(const UnknownFieldStore* store) {
+        if (store != nullptr) {
+            std::string_view b = store->bytes();
+            WriteRaw(b.data(), b.size());
+        }
+    }
+
+    std::size_t size() const { return pos_; }
+    const std::uint8_t* data() const { return buf_.data(); }
+    // Hands the bytes over; the writer is empty afterwards.
+    std::vector<std::uint8_t> Finish() {
+        buf_.resize(pos_);
+        pos_ = 0;
+        depth_ = 0;
+        return std::move(buf_);
+    }
+    // Forgets what was written but keeps the buffer, for reuse.
+    void Clear() {
+        pos_ = 0;
+        depth_ = 0;
+    }
+
+  private:
+    void Ensure(std::size_t n) {
+        if (buf_.size() - pos_ < n)
+            Grow(n);
+    }
+    void Grow(std::size_t n);
+    void MoveForLength(std::size_t lengthAt, std::size_t length);
+    [[noreturn]] void FailDepth();
+    void WriteLittleEndian(std::uint64_t bits, int bytes) {
+        std::uint8_t* p = buf_.data() + pos_;
+        for (int i = 0; i < bytes; ++i)
+            p[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+        pos_ += static_cast<std::size_t>(bytes);
+    }
+
+    std::vector<std::uint8_t> buf_;
+    std::size_t pos_ = 0;
+    int depth_ = 0;
+};
+
+// The record a shared reference points at; a null reference fails with ErrorKind::Null.
+template <class T>
+const T& Deref(const std::shared_ptr<T>& p) {
+    if (!p)
+        Fail(ErrorKind::Null, "Object reference not set to an instance of an object");
+    return *p;
+}
+
+}  // namespace protocol::wire

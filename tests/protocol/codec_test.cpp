@@ -1,0 +1,147 @@
+// Wire codec behaviour beyond single byte rows: accumulation, merging into held records, long
+// sub-items, nesting limits, and the serialization entries.
+#include <gtest/gtest.h>
+
+#include "protocol/qx_protocol.h"
+#include "protocol_catalogue.h"
+
+namespace {
+
+using namespace protocol;
+using Bytes = std::vector<std::uint8_t>;
+
+wire::ErrorKind KindOfFailure(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const wire::WireError& e) {
+        return e.kind();
+    }
+    ADD_FAILURE() << "no error raised";
+    return wire::ErrorKind::InvalidCast;
+}
+
+TEST(Codec, ReadingTwiceIntoOneRecordAccumulates) {
+    Bytes bytes = {0x58, 0x01, 0x5a, 0x01, 0x02,
+                   0xf8, 0x01, 0x07, 0x08, 0x05};  // 11, 11 packed, 31, 1
+    auto record = std::make_shared<LoginWSC>();
+    for (int i = 0; i < 2; ++i) {
+        wire::Reader reader(bytes);
+        EXPECT_EQ(Read(record, reader), record);  // the given record is filled and returned
+    }
+    EXPECT_EQ(record->shieldSys(), (std::vector<std::int32_t>{1, 2, 1, 2}));
+    EXPECT_EQ(record->accountId(), 5);
+    ASSERT_NE(record->GetUnknownFieldStore(), nullptr);
+    EXPECT_EQ(record->GetUnknownFieldStore()->bytes(), std::string("\xf8\x01\x07\xf8\x01\x07", 6));
+}
+
+TEST(Codec, HeldRecordIsMergedIntoNotReplaced) {
+    ReadPlayerInfoWSC wsc;
+    auto held = std::make_shared<PlayerInfo>();
+    held->set_name("kept");
+    held->friendsId().push_back(1);
+    wsc.set_playerInfo(held);
+    Bytes bytes = {0x0a, 0x04, 0x08, 0x07, 0x68, 0x02};  // playerInfo { id: 7 friendsId: 2 }
+    wire::Reader reader(bytes);
+    ReadInto(wsc, reader);
+    EXPECT_EQ(wsc.playerInfo(), held);
+    EXPECT_EQ(held->id(), 7);
+    EXPECT_EQ(held->name(), std::optional<std::string>("kept"));
+    EXPECT_EQ(held->friendsId(), (std::vector<std::int32_t>{1, 2}));
+}
+
+TEST(Codec, LongSubItemsGetMultiByteLengths) {
+    LoginWSC wsc;
+    auto server = std::make_shared<ServerItem>();
+    server->set_srvName(std::string(300, 's'));
+    auto info = std::make_shared<PlayerInfo>();
+    info->set_name(std::string(200, 'n'));
+    server->set_playerInfo(info);
+    wsc.srvList().push_back(server);
+    Bytes bytes = QxProtocol::PBSerialize(wsc);
+    // 08 00, then field 4 with the two-byte length of the ServerItem.
+    ASSERT_GT(bytes.size(), 5u);
+    std::size_t serverLength = bytes.size() - 5;
+    EXPECT_EQ(bytes[2], 0x22);
+    EXPECT_EQ(bytes[3], (serverLength & 0x7f) | 0x80);
+    EXPECT_EQ(bytes[4], serverLength >> 7);
+    auto back = QxProtocol::PBDeserialize<LoginWSC>(bytes);
+    ASSERT_EQ(back->srvList().size(), 1u);
+    EXPECT_EQ(back->srvList()[0]->srvName(), server->srvName());
+    EXPECT_EQ(back->srvList()[0]->playerInfo()->name(), info->name());
+    EXPECT_EQ(QxProtocol::PBSerialize(back), bytes);
+}
+
+std::shared_ptr<PlayerSceneInfo> Chain(int teammateLevels) {
+    auto root = std::make_shared<PlayerSceneInfo>();
+    auto at = root;
+    for (int i = 0; i < teammateLevels; ++i) {
+        auto next = std::make_shared<PlayerSceneInfo>();
+        at->teammates().push_back(next);
+        at = next;
+    }
+    return root;
+}
+
+TEST(Codec, WritingIsBoundedInDepth) {
+    EXPECT_NO_THROW(QxProtocol::PBSerialize(Chain(wire::Writer::kMaxDepth)));
+    EXPECT_EQ(KindOfFailure([] { QxProtocol::PBSerialize(Chain(wire::Writer::kMaxDepth + 1)); }),
+              wire::ErrorKind::Depth);
+
+    auto self = std::make_shared<PlayerSceneInfo>();
+    self->teammates().push_back(self);  // holds itself
+    EXPECT_EQ(KindOfFailure([&] { QxProtocol::PBSerialize(self); }), wire::ErrorKind::Depth);
+    self->teammates().clear();  // break the cycle
+}
+
+Bytes NestedTeammates(int levels) {
+    Bytes inner;
+    for (int i = 0; i < levels; ++i) {
+        Bytes outer = {0xca, 0x01};
+        std::size_t n = inner.size();
+        while (n >= 0x80) {
+            outer.push_back(static_cast<std::uint8_t>(n) | 0x80);
+            n >>= 7;
+        }
+        outer.push_back(static_cast<std::uint8_t>(n));
+        outer.insert(outer.end(), inner.begin(), inner.end());
+        inner = std::move(outer);
+    }
+    return inner;
+}
+
+TEST(Codec, ReadingIsBoundedInDepth) {
+    auto ok = QxProtocol::PBDeserialize<PlayerSceneInfo>(NestedTeammates(wire::Reader::kMaxDepth));
+    EXPECT_EQ(ok->teammates().size(), 1u);
+    Bytes hostile = NestedTeammates(1000);
+    EXPECT_EQ(KindOfFailure([&] { QxProtocol::PBDeserialize<PlayerSceneInfo>(hostile); }),
+              wire::ErrorKind::Depth);
+    // The same applies to unknown groups nested in one another.
+    Bytes groups(200, 0x23);  // start group of field 4 (unknown), again and again
+    EXPECT_EQ(KindOfFailure([&] { QxProtocol::PBDeserialize<ItemMsg>(groups); }),
+              wire::ErrorKind::Depth);
+}
+
+TEST(Codec, AFailedReadLeavesTheCodecUsable) {
+    Bytes bad = {0x0a, 0x05, 0x61};
+    EXPECT_EQ(KindOfFailure([&] { QxProtocol::PBDeserialize<ErrSC>(bad); }),
+              wire::ErrorKind::Length);
+    Bytes good = {0x0a, 0x01, 0x61, 0x10, 0x03};
+    auto err = QxProtocol::PBDeserialize<ErrSC>(good);
+    EXPECT_EQ(err->msg(), std::optional<std::string>("a"));
+    EXPECT_EQ(err->code(), 3);
+}
+
+TEST(Codec, SerializationEntries) {
+    auto empty = QxProtocol::PBDeserialize<LoginSC>({});
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->userState(), 0);
+    EXPECT_EQ(empty->sessionId(), std::optional<std::string>(""));
+
+    EXPECT_EQ(QxProtocol::PBSerialize(ActionType::GET_HATCH), (Bytes{0x08, 0x03}));
+    EXPECT_EQ(QxProtocol::PBDeserialize<EComOpType>(Bytes{0x08, 0x03}), EComOpType::REPORT);
+    EXPECT_EQ(QxProtocol::PBDeserialize<EComOpType>({}), EComOpType::NONE);
+    EXPECT_EQ(KindOfFailure([] { QxProtocol::PBSerialize(std::shared_ptr<ItemMsg>()); }),
+              wire::ErrorKind::Null);
+}
+
+}  // namespace
