@@ -1,6 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
+
+#include "core/framework/qx_app_manager.h"
 
 namespace engine {
 class Scene;
@@ -15,6 +18,9 @@ struct AppContext {
 
 // The name under which the first scene is loaded.
 inline constexpr const char* kFirstSceneName = "Main";
+
+// The managers that QxAppManager makes when it wakes, in their start-up order.
+std::vector<core::QxStartupStep> StartupManagers();
 
 // Places the objects of the first scene (the start-up object, the managers, the camera rig)
 // in `scene`. Runs inside Scene::LoadScene, so their wake hooks run after all are placed.

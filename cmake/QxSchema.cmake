@@ -8,8 +8,8 @@ find_package(Protobuf REQUIRED)
 # the sources, split into chunks of about CHUNK_SIZE records (default 60) so they compile in parallel.
 # The sources are added to TARGET (a static library made here when it does not exist yet), which gets
 # the generated folder as a public include directory and links qx_protocol for the codec.
-# TARGET's property QX_SCHEMA_UNIT holds the path of the joined unit (for tests and benchmarks that
-# run protoc on the same schema).
+# TARGET's properties QX_SCHEMA_UNIT, QX_SCHEMA_DIR and QX_SCHEMA_FILES hold the joined unit, its
+# folder and the schema files (for tests and benchmarks that run protoc on the same schema).
 function(qx_schema_library)
   cmake_parse_arguments(S "" "TARGET;NAME;NAMESPACE;MODEL;CHUNK_SIZE" "FILES" ${ARGN})
   if(NOT S_TARGET OR NOT S_NAME OR NOT S_FILES)
@@ -77,4 +77,5 @@ function(qx_schema_library)
   endif()
   set_property(TARGET ${S_TARGET} PROPERTY QX_SCHEMA_UNIT ${unit})
   set_property(TARGET ${S_TARGET} PROPERTY QX_SCHEMA_DIR ${gen})
+  set_property(TARGET ${S_TARGET} PROPERTY QX_SCHEMA_FILES ${S_FILES})
 endfunction()

@@ -116,6 +116,8 @@ class Scene {
     void RunFrame(double unscaled_delta, double real_time_since_startup);
     const Clock& clock() const { return clock_; }
     bool InFrame() const { return in_frame_; }
+    // True while the destructor destroys the scene's objects.
+    bool IsTearingDown() const { return tearing_down_scene_; }
     // Negative or NaN values are refused (logged).
     void SetTimeScale(double scale);
     // Must be > 0; other values are refused (logged).
@@ -126,6 +128,14 @@ class Scene {
         return hooks_.Add(phase, std::move(fn));
     }
     bool RemoveHook(HookId id) { return hooks_.Remove(id); }
+
+    // Calls `fn` on behalf of `component`, as the frame loop calls a hook named `what`: an
+    // escaping exception is logged, and destroying the component (or its object) at once from
+    // inside is deferred. For engine layers that call into components (contacts, signals).
+    template <class F>
+    void CallInto(Component& component, std::string_view what, F&& fn) {
+        calls_.Run(&component, what, std::forward<F>(fn));
+    }
 
     // Routines of the scene; components use Component::StartRoutine.
     RoutineScheduler& routines() { return routines_; }

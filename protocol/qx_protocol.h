@@ -25,9 +25,11 @@ class QxProtocol {
     template <class T>
     static std::vector<std::uint8_t> PBSerialize(const T& value) {
         static_assert(sizeof(typename wire::ModelOf<T>::type) > 0, "not a schema type");
-        wire::Writer writer;
-        Write(value, writer);
-        return writer.Finish();
+        // One scratch buffer per thread, so encoding does not grow a new buffer each time.
+        thread_local wire::Writer scratch(4096);
+        scratch.Clear();
+        Write(value, scratch);
+        return scratch.CopyOut();
     }
     // A null record raises wire::WireError with ErrorKind::Null.
     template <class T>

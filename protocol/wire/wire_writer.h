@@ -12,6 +12,9 @@
 
 namespace protocol::wire {
 
+// The writer's per-value steps are tiny; keep them inline in the generated writers.
+#define QX_WIRE_INLINE inline __attribute__((always_inline))
+
 // Wire types of the encoding.
 enum WireType : std::uint32_t {
     kVarint = 0,
@@ -44,9 +47,9 @@ class Writer {
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    void WriteTag(std::uint32_t key) { WriteVarint32(key); }
+    QX_WIRE_INLINE void WriteTag(std::uint32_t key) { WriteVarint32(key); }
 
-    void WriteVarint(std::uint64_t v) {
+    QX_WIRE_INLINE void WriteVarint(std::uint64_t v) {
         Ensure(10);
         std::uint8_t* p = buf_.data() + pos_;
         while (v >= 0x80) {
@@ -56,7 +59,7 @@ class Writer {
         *p++ = static_cast<std::uint8_t>(v);
         pos_ = static_cast<std::size_t>(p - buf_.data());
     }
-    void WriteVarint32(std::uint32_t v) {
+    QX_WIRE_INLINE void WriteVarint32(std::uint32_t v) {
         if (v < 0x80) {
             Ensure(1);
             buf_[pos_++] = static_cast<std::uint8_t>(v);
@@ -66,34 +69,34 @@ class Writer {
     }
 
     // int32 is sign-extended to 64 bits, so a negative value takes ten bytes.
-    void WriteInt32(std::int32_t v) {
+    QX_WIRE_INLINE void WriteInt32(std::int32_t v) {
         WriteVarint(static_cast<std::uint64_t>(static_cast<std::int64_t>(v)));
     }
-    void WriteInt64(std::int64_t v) { WriteVarint(static_cast<std::uint64_t>(v)); }
-    void WriteUInt32(std::uint32_t v) { WriteVarint32(v); }
-    void WriteUInt64(std::uint64_t v) { WriteVarint(v); }
-    void WriteBool(bool v) {
+    QX_WIRE_INLINE void WriteInt64(std::int64_t v) { WriteVarint(static_cast<std::uint64_t>(v)); }
+    QX_WIRE_INLINE void WriteUInt32(std::uint32_t v) { WriteVarint32(v); }
+    QX_WIRE_INLINE void WriteUInt64(std::uint64_t v) { WriteVarint(v); }
+    QX_WIRE_INLINE void WriteBool(bool v) {
         Ensure(1);
         buf_[pos_++] = v ? 1 : 0;
     }
-    void WriteFloat(float v) {
+    QX_WIRE_INLINE void WriteFloat(float v) {
         Ensure(4);
         std::uint32_t bits;
         std::memcpy(&bits, &v, 4);
         WriteLittleEndian(bits, 4);
     }
-    void WriteDouble(double v) {
+    QX_WIRE_INLINE void WriteDouble(double v) {
         Ensure(8);
         std::uint64_t bits;
         std::memcpy(&bits, &v, 8);
         WriteLittleEndian(bits, 8);
     }
     // Length prefix, then the bytes.
-    void WriteString(std::string_view s) {
+    QX_WIRE_INLINE void WriteString(std::string_view s) {
         WriteVarint(s.size());
         WriteRaw(s.data(), s.size());
     }
-    void WriteRaw(const void* data, std::size_t size) {
+    QX_WIRE_INLINE void WriteRaw(const void* data, std::size_t size) {
         if (size == 0)
             return;
         Ensure(size);
@@ -103,7 +106,7 @@ class Writer {
 
     // Opens the length-delimited value of the field whose key was written just before.
     // Fails with ErrorKind::Depth past kMaxDepth open sub-items.
-    SubItem BeginSubItem() {
+    QX_WIRE_INLINE SubItem BeginSubItem() {
         if (++depth_ > kMaxDepth) {
             FailDepth();
         }
@@ -113,7 +116,7 @@ class Writer {
         return item;
     }
     // Closes the sub-item and writes its length in front of its contents.
-    void EndSubItem(SubItem item) {
+    QX_WIRE_INLINE void EndSubItem(SubItem item) {
         --depth_;
         std::size_t length = pos_ - item.lengthAt - 1;
         if (length < 0x80) {
@@ -133,6 +136,10 @@ class Writer {
 
     std::size_t size() const { return pos_; }
     const std::uint8_t* data() const { return buf_.data(); }
+    // A copy of the bytes written so far, sized exactly; the writer keeps its buffer.
+    std::vector<std::uint8_t> CopyOut() const {
+        return std::vector<std::uint8_t>(buf_.data(), buf_.data() + pos_);
+    }
     // Hands the bytes over; the writer is empty afterwards.
     std::vector<std::uint8_t> Finish() {
         buf_.resize(pos_);
@@ -147,14 +154,14 @@ class Writer {
     }
 
   private:
-    void Ensure(std::size_t n) {
+    QX_WIRE_INLINE void Ensure(std::size_t n) {
         if (buf_.size() - pos_ < n)
             Grow(n);
     }
     void Grow(std::size_t n);
     void MoveForLength(std::size_t lengthAt, std::size_t length);
     [[noreturn]] void FailDepth();
-    void WriteLittleEndian(std::uint64_t bits, int bytes) {
+    QX_WIRE_INLINE void WriteLittleEndian(std::uint64_t bits, int bytes) {
         std::uint8_t* p = buf_.data() + pos_;
         for (int i = 0; i < bytes; ++i)
             p[i] = static_cast<std::uint8_t>(bits >> (8 * i));

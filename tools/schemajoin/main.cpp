@@ -1,4 +1,4 @@
-// qxschemajoin OUT MAP ROOT FILE...: joins schema files into one unit for protoc.
+// qxschemajoin [--package NAME] OUT MAP ROOT FILE...: joins schema files into one unit for protoc.
 // Each file's syntax and package lines are dropped and one header is written; MAP receives, per
 // file, the first line (0-based) its text occupies in OUT and its path relative to ROOT, so the
 // generator can name each type's source file. OUT and MAP are rewritten only when their content
@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,21 +31,39 @@ bool WriteIfChanged(const std::string& path, const std::string& text) {
     return static_cast<bool>(out);
 }
 
+std::string Trimmed(const std::string& l) {
+    std::size_t a = l.find_first_not_of(" \t");
+    if (a == std::string::npos)
+        return "";
+    std::size_t b = l.find_last_not_of(" \t");
+    return l.substr(a, b - a + 1);
+}
+
+// True when the line starts with the keyword followed by a space, tab or `what`.
+bool StartsWithWord(const std::string& t, const std::string& word, char what) {
+    if (t.rfind(word, 0) != 0 || t.size() == word.size())
+        return false;
+    char next = t[word.size()];
+    return next == ' ' || next == '\t' || next == what;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string packageOverride;
+    if (argc > 2 && std::string(argv[1]) == "--package") {
+        packageOverride = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 4) {
-        std::cerr << "usage: qxschemajoin OUT MAP ROOT FILE...\n";
+        std::cerr << "usage: qxschemajoin [--package NAME] OUT MAP ROOT FILE...\n";
         return 2;
     }
     const std::string outPath = argv[1];
     const std::string mapPath = argv[2];
     const std::filesystem::path root = argv[3];
     std::vector<std::string> files(argv + 4, argv + argc);
-
-    const std::regex syntaxLine(R"(^\s*syntax\s*=.*$)");
-    const std::regex packageLine(R"(^\s*package\s+([A-Za-z0-9_.]+)\s*;\s*$)");
-    const std::regex importLine(R"(^\s*import\s+)");
 
     std::string package;
     std::ostringstream body;
@@ -67,19 +84,22 @@ int main(int argc, char** argv) {
             ++lineNo;
             if (!l.empty() && l.back() == '\r')
                 l.pop_back();
-            std::smatch m;
-            if (std::regex_match(l, m, packageLine)) {
+            const std::string t = Trimmed(l);
+            if (StartsWithWord(t, "package", ' ')) {
+                std::string name = Trimmed(t.substr(7));
+                if (!name.empty() && name.back() == ';')
+                    name = Trimmed(name.substr(0, name.size() - 1));
                 if (package.empty())
-                    package = m[1];
-                if (package != m[1].str()) {
-                    std::cerr << rel << ":" << lineNo << ": package " << m[1] << " differs from "
+                    package = name;
+                if (package != name) {
+                    std::cerr << rel << ":" << lineNo << ": package " << name << " differs from "
                               << package << "\n";
                     return 1;
                 }
                 l.clear();
-            } else if (std::regex_match(l, syntaxLine)) {
+            } else if (StartsWithWord(t, "syntax", '=')) {
                 l.clear();
-            } else if (std::regex_search(l, importLine)) {
+            } else if (StartsWithWord(t, "import", '"')) {
                 std::cerr << rel << ":" << lineNo << ": schema files take no imports\n";
                 return 1;
             }
@@ -91,6 +111,8 @@ int main(int argc, char** argv) {
         std::cerr << "no package line in the schema files\n";
         return 1;
     }
+    if (!packageOverride.empty())
+        package = packageOverride;
     std::string joined = "syntax = \"proto2\";\npackage " + package + ";\n" + body.str();
     if (!WriteIfChanged(outPath, joined) || !WriteIfChanged(mapPath, map.str())) {
         std::cerr << "cannot write " << outPath << "\n";

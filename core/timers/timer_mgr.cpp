@@ -1,0 +1,115 @@
+#include "core/timers/timer_mgr.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/timers/guarded_call.h"
+#include "engine/clock.h"
+#include "engine/log.h"
+
+namespace core {
+namespace {
+
+double FlooredDelay(float delay) {
+    return std::isnan(delay) || delay <= 0 ? TimerMgr::kMinDelay : delay;
+}
+
+}  // namespace
+
+TimerMgr::Lists& TimerMgr::lists() {
+    static Lists l;
+    return l;
+}
+
+void TimerMgr::StartTimer(const TimerCallBack& callback, float delay, bool repeat, bool reset) {
+    if (callback.IsEmpty()) {
+        engine::log::Error("TimerMgr: StartTimer with an empty callback ignored");
+        return;
+    }
+    Lists& l = lists();
+    for (auto* list : {&l.timer_list, &l.add_list}) {
+        for (const TimerPtr& timer : *list) {
+            if (timer->enable && timer->callback == callback) {
+                timer->repeat = repeat;
+                if (!reset) {
+                    timer->elapsed = 0;
+                }
+                timer->interval = FlooredDelay(delay);
+                return;
+            }
+        }
+    }
+    auto timer = std::make_shared<Timer>();
+    timer->callback = callback;
+    timer->interval = FlooredDelay(delay);
+    timer->repeat = repeat;
+    l.add_list.push_back(std::move(timer));
+}
+
+void TimerMgr::StopTimer(const TimerCallBack& callback) {
+    Lists& l = lists();
+    for (const TimerPtr& timer : l.timer_list) {
+        if (!timer->callback.IsAlive() || (timer->enable && timer->callback == callback)) {
+            Stop(timer);
+        }
+    }
+    for (const TimerPtr& timer : l.add_list) {
+        if (timer->enable && timer->callback == callback) {
+            timer->enable = false;
+        }
+    }
+}
+
+void TimerMgr::Stop(const TimerPtr& timer) {
+    timer->enable = false;
+    auto& removes = lists().remove_list;
+    if (std::find(removes.begin(), removes.end(), timer) == removes.end()) {
+        removes.push_back(timer);
+    }
+}
+
+void TimerMgr::FixUpdate(float time) {
+    Lists& l = lists();
+    for (const TimerPtr& timer : l.remove_list) {
+        auto it = std::find(l.timer_list.begin(), l.timer_list.end(), timer);
+        if (it != l.timer_list.end()) {
+            l.timer_list.erase(it);
+        }
+    }
+    l.remove_list.clear();
+    for (TimerPtr& timer : l.add_list) {
+        if (timer->enable) {
+            l.timer_list.push_back(std::move(timer));
+        }
+    }
+    l.add_list.clear();
+    // Callbacks only re-arm timers or queue starts and stops, so the list keeps its shape;
+    // the index loop and the copied pointer make that independent of it anyway.
+    for (size_t i = 0; i < l.timer_list.size(); ++i) {
+        TimerPtr timer = l.timer_list[i];
+        if (!timer->enable) {
+            Stop(timer);
+        } else {
+            Advance(*timer, time);
+        }
+    }
+}
+
+void TimerMgr::Advance(Timer& timer, float time) {
+    if (!timer.callback.IsAlive()) {
+        timer.enable = false;  // its owner is gone: never fires, dropped by the next ticks
+        return;
+    }
+    timer.elapsed += time;
+    if (!timer.enable || timer.elapsed <= timer.interval + engine::kTimeEpsilon) {
+        return;
+    }
+    if (timer.repeat) {
+        timer.elapsed = 0;
+    } else {
+        timer.enable = false;
+    }
+    CallGuarded("TimerMgr", timer.callback);
+}
+
+}  // namespace core

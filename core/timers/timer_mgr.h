@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/events/callback.h"
+
+namespace core {
+
+// The callback of a timer.
+using TimerCallBack = Callback<>;
+// A fixed-step callback, given the step's length in seconds; TimerMgr::FixUpdate has this shape.
+using TimeCallback = Callback<float>;
+
+// The game's delayed and repeating callbacks: class-wide tables advanced once per fixed step by
+// FixUpdate. A timer started now (also from inside a callback) first advances at the next tick
+// and fires at the first tick at which the time added since then exceeds its delay. Starting a
+// callback that already has an armed timer re-arms that timer instead of adding a second. A
+// timer whose owner component is destroyed never fires and is dropped. Main thread only.
+class TimerMgr {
+  public:
+    TimerMgr() = delete;
+
+    // Delays of 0 or less (or NaN) are raised to this many seconds.
+    static constexpr float kMinDelay = 0.001f;
+
+    // Starts (or re-arms) a timer that calls `callback` after `delay` seconds, then again every
+    // `delay` seconds while `repeat`. Re-arming sets the new delay and repeat flag and restarts
+    // the wait unless `reset` is true. An empty callback is ignored with an engine-log error.
+    static void StartTimer(const TimerCallBack& callback, float delay, bool repeat = false,
+                           bool reset = false);
+    // Stops every armed timer of `callback`, pending or running: it never fires again. Timers
+    // whose owner is gone are dropped on the way.
+    static void StopTimer(const TimerCallBack& callback);
+
+    // The tick: call once per fixed step with the fixed-step length, so timers keep their rate
+    // at any frame rate. Takes in the timers started since the last tick, then advances and
+    // fires the armed ones in start order. An exception from a callback is written to the
+    // engine log and the tick goes on with the next timer.
+    static void FixUpdate(float time);
+
+  private:
+    struct Timer {
+        TimerCallBack callback;
+        double elapsed = 0;
+        double interval = 0;
+        bool repeat = false;
+        bool enable = true;
+    };
+    using TimerPtr = std::shared_ptr<Timer>;
+    struct Lists {
+        std::vector<TimerPtr> timer_list;   // running, in the order they entered
+        std::vector<TimerPtr> add_list;     // started since the last tick
+        std::vector<TimerPtr> remove_list;  // stopped, leave timer_list at the next tick
+    };
+    static Lists& lists();
+
+    static void Stop(const TimerPtr& timer);
+    static void Advance(Timer& timer, float time);
+};
+
+}  // namespace core

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "engine/component.h"
+#include "engine/physics/shapes.h"
+
+namespace engine {
+
+class PhysicsWorld;
+class RigidBody;
+
+// The base of the collision shapes. A collider takes part in contacts and raycasts while it is
+// active and enabled; its layer is its object's layer. A trigger reports contacts and is never
+// hit by raycasts. Main thread only.
+class Collider : public Component {
+  public:
+    bool is_trigger = false;
+    glm::vec3 center{0.0f};  // shape centre in the object's local space
+
+    // The shape where the object is now.
+    virtual physics::WorldShape WorldShape() const = 0;
+    // The rigid body this collider moves with (on its object or the nearest ancestor), or
+    // nullptr. Valid for the current call only.
+    RigidBody* attached_rigid_body() const;
+    int layer() const;
+
+  private:
+    void OnEnable() final;
+    void OnDisable() final;
+
+    friend class PhysicsWorld;
+    std::shared_ptr<PhysicsWorld> world_;
+    uint64_t id_ = 0;              // registration order in the world; 0 while not registered
+    glm::vec3 last_center_{0.0f};  // shape centre at the end of the last contact pass
+    bool has_last_center_ = false;
+};
+
+// An oriented box: `size` along the object's own axes, scaled with it.
+class BoxCollider : public Collider {
+  public:
+    glm::vec3 size{1.0f};
+    physics::WorldShape WorldShape() const override;
+};
+
+// A sphere; its radius grows with the largest axis of the object's scale.
+class SphereCollider : public Collider {
+  public:
+    float radius = 0.5f;
+    physics::WorldShape WorldShape() const override;
+};
+
+// Which local axis a capsule runs along.
+enum class CapsuleAxis { X = 0, Y = 1, Z = 2 };
+
+// A capsule: `height` end to end (caps included) along `direction`, `radius` around it.
+class CapsuleCollider : public Collider {
+  public:
+    float radius = 0.5f;
+    float height = 2.0f;
+    CapsuleAxis direction = CapsuleAxis::Y;
+    physics::WorldShape WorldShape() const override;
+};
+
+}  // namespace engine

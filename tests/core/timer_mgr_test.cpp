@@ -1,0 +1,206 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/timers/timer_mgr.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+
+namespace core_test {
+namespace {
+
+using core::TimerCallBack;
+using core::TimerMgr;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Ticks TimerMgr from the fixed step, as the level manager does, and counts the steps.
+class FixedStepTicker : public engine::Component {
+  public:
+    int64_t steps = 0;
+
+  private:
+    void FixedUpdate() override {
+        ++steps;
+        TimerMgr::FixUpdate(static_cast<float>(scene().clock().fixed_delta_time));
+    }
+};
+
+// An owner of timers that records "<tag>@<fixed step>" when one fires.
+class Alarm : public engine::Component {
+  public:
+    Alarm(std::vector<std::string>& trace, const FixedStepTicker& ticker, std::string tag)
+        : trace_(trace), ticker_(ticker), tag_(std::move(tag)) {}
+
+    void Ring() { trace_.push_back(tag_ + "@" + std::to_string(ticker_.steps)); }
+    void RingOther() { trace_.push_back(tag_ + ".other@" + std::to_string(ticker_.steps)); }
+    void Throw() { throw std::runtime_error("alarm broke"); }
+
+    TimerCallBack ring() { return {this, &Alarm::Ring}; }
+
+  private:
+    std::vector<std::string>& trace_;
+    const FixedStepTicker& ticker_;
+    std::string tag_;
+};
+
+class TimerMgrTest : public ::testing::Test {
+  protected:
+    TimerMgrTest() { ticker = scene.CreateObject("ticker")->AddComponent<FixedStepTicker>(); }
+
+    Alarm* MakeAlarm(const std::string& tag) {
+        return scene.CreateObject(tag)->AddComponent<Alarm>(trace, *ticker, tag);
+    }
+
+    // Runs frames of `frame_time` seconds until `steps` fixed steps have run.
+    void RunFixedSteps(int64_t steps, double frame_time = 0.02) {
+        while (ticker->steps < steps) {
+            real_time += frame_time;
+            scene.RunFrame(frame_time, real_time);
+        }
+    }
+
+    std::vector<std::string> trace;
+    engine::Scene scene;  // its alarms' timers are dropped once it is gone
+    FixedStepTicker* ticker = nullptr;
+    double real_time = 0;
+};
+
+class TimerFrameRateTest : public TimerMgrTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(TimerFrameRateTest, OneShotAndRepeatingTimersKeepTheirTimingAtAnyFrameRate) {
+    Alarm* once = MakeAlarm("once");
+    Alarm* every = MakeAlarm("every");
+    TimerMgr::StartTimer(once->ring(), 0.1f);
+    TimerMgr::StartTimer(every->ring(), 0.25f, true);
+
+    RunFixedSteps(50, GetParam());
+
+    // With 0.02 s steps: 0.1 s is first exceeded after 6 steps, 0.25 s after 13; the repeating
+    // timer restarts from zero each time it fires.
+    EXPECT_THAT(trace, ElementsAre("once@6", "every@13", "every@26", "every@39"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, TimerFrameRateTest,
+                         ::testing::Values(0.02, 0.01, 0.05, 1.0 / 30.0));
+
+TEST_F(TimerMgrTest, StartingAnArmedCallbackAgainReArmsItInsteadOfAddingOne) {
+    Alarm* alarm = MakeAlarm("a");
+    TimerMgr::StartTimer(alarm->ring(), 0.5f, true);
+    TimerMgr::StartTimer(alarm->ring(), 0.1f);  // the same object and method: one timer
+    RunFixedSteps(40);
+    EXPECT_THAT(trace, ElementsAre("a@6"));
+
+    trace.clear();
+    TimerMgr::StartTimer(alarm->ring(), 0.1f);
+    RunFixedSteps(43);
+    TimerMgr::StartTimer(alarm->ring(), 0.1f);  // restarts the wait
+    RunFixedSteps(60);
+    EXPECT_THAT(trace, ElementsAre("a@49"));
+}
+
+TEST_F(TimerMgrTest, StopTimerWithANewEqualCallbackStopsItForGood) {
+    struct Case {
+        const char* name;
+        int64_t stop_after_steps;
+    };
+    const Case cases[] = {{"stopped while pending", 0}, {"stopped while running", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        trace.clear();
+        Alarm* stopped = MakeAlarm("stopped");
+        Alarm* other = MakeAlarm("other");
+        int64_t started = ticker->steps;
+        TimerMgr::StartTimer(stopped->ring(), 0.1f, true);
+        TimerMgr::StartTimer({other, &Alarm::Ring}, 0.1f);
+        TimerMgr::StartTimer({stopped, &Alarm::RingOther}, 0.1f);
+        RunFixedSteps(started + c.stop_after_steps);
+
+        TimerMgr::StopTimer(TimerCallBack(stopped, &Alarm::Ring));
+        RunFixedSteps(started + 30);
+
+        // Only the stopped (object, method) pair is gone.
+        std::string due = std::to_string(started + 6);
+        EXPECT_THAT(trace, ElementsAre("other@" + due, "stopped.other@" + due));
+    }
+}
+
+TEST_F(TimerMgrTest, DelayOfZeroOrLessFiresAtTheFirstTick) {
+    Alarm* zero = MakeAlarm("zero");
+    Alarm* negative = MakeAlarm("negative");
+    TimerMgr::StartTimer(zero->ring(), 0.0f);
+    TimerMgr::StartTimer(negative->ring(), -3.0f);
+    RunFixedSteps(5);
+    EXPECT_THAT(trace, ElementsAre("zero@1", "negative@1"));
+}
+
+TEST_F(TimerMgrTest, TimerOfADestroyedOwnerNeverFires) {
+    Alarm* gone = MakeAlarm("gone");
+    Alarm* kept = MakeAlarm("kept");
+    TimerMgr::StartTimer(gone->ring(), 0.04f, true);
+    TimerMgr::StartTimer(kept->ring(), 0.1f);
+    RunFixedSteps(3);
+    scene.DestroyImmediate(&gone->object());
+    RunFixedSteps(20);
+    EXPECT_THAT(trace, ElementsAre("gone@3", "kept@6"));
+}
+
+int g_free_timer_calls = 0;
+void FreeTimer() {
+    ++g_free_timer_calls;
+}
+
+TEST_F(TimerMgrTest, FreeFunctionTimerFiresAndStops) {
+    g_free_timer_calls = 0;
+    TimerMgr::StartTimer(TimerCallBack(&FreeTimer), 0.05f, true);
+    RunFixedSteps(9);  // fires at steps 3, 6 and 9
+    TimerMgr::StopTimer(TimerCallBack(&FreeTimer));
+    RunFixedSteps(30);
+    EXPECT_EQ(g_free_timer_calls, 3);
+}
+
+TEST_F(TimerMgrTest, ThrowingCallbackDoesNotStopTheOtherTimersOfThatTick) {
+    Alarm* broken = MakeAlarm("broken");
+    Alarm* fine = MakeAlarm("fine");
+    TimerMgr::StartTimer({broken, &Alarm::Throw}, 0.1f, true);
+    TimerMgr::StartTimer(fine->ring(), 0.1f);
+    engine::log::Capture log;
+    RunFixedSteps(6);
+    EXPECT_THAT(trace, ElementsAre("fine@6"));
+    EXPECT_TRUE(log.Contains(engine::log::Level::Error, "alarm broke"));
+    TimerMgr::StopTimer({broken, &Alarm::Throw});
+}
+
+TEST_F(TimerMgrTest, TimersChangedFromACallbackTakeEffectAsQueued) {
+    // One callback starts "late"; another stops "victim", which is due in the same tick.
+    struct Chain : engine::Component {
+        Alarm* late = nullptr;
+        Alarm* victim = nullptr;
+        void StartLate() { TimerMgr::StartTimer(late->ring(), 0.02f); }
+        void StopVictim() { TimerMgr::StopTimer(victim->ring()); }
+    };
+    auto* chain = scene.CreateObject("chain")->AddComponent<Chain>();
+    chain->late = MakeAlarm("late");
+    chain->victim = MakeAlarm("victim");
+    TimerMgr::StartTimer({chain, &Chain::StartLate}, 0.1f);
+    TimerMgr::StartTimer({chain, &Chain::StopVictim}, 0.1f);
+    TimerMgr::StartTimer(chain->victim->ring(), 0.1f);
+
+    RunFixedSteps(20);
+    // Started at step 6, "late" first advances at step 7 and exceeds 0.02 s at step 8.
+    EXPECT_THAT(trace, ElementsAre("late@8"));
+}
+
+TEST_F(TimerMgrTest, EmptyCallbackIsIgnoredWithAnError) {
+    engine::log::Capture log;
+    TimerMgr::StartTimer(TimerCallBack(), 0.1f);
+    RunFixedSteps(10);
+    EXPECT_TRUE(log.Contains(engine::log::Level::Error, "empty callback"));
+    EXPECT_THAT(trace, IsEmpty());
+}
+
+}  // namespace
+}  // namespace core_test

@@ -1,0 +1,363 @@
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/contact_listener.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/shapes.h"
+#include "test_support.h"
+
+namespace engine_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Moves its object by `step` in every fixed step, as the runner's movement does.
+class Mover : public engine::Component {
+  public:
+    glm::vec3 step{0.0f};
+
+  private:
+    void FixedUpdate() override { transform().SetPosition(transform().Position() + step); }
+};
+
+// Writes "<frame> enter|exit <own object>-><other object>" for every contact it receives.
+class Recorder : public engine::Component, public engine::ContactListener {
+  public:
+    Trace* trace = nullptr;
+    std::function<void(engine::Collider&)> on_enter;
+
+    void OnTriggerEnter(engine::Collider& other) override {
+        Write("enter", other);
+        if (on_enter) {
+            on_enter(other);
+        }
+    }
+    void OnTriggerExit(engine::Collider& other) override { Write("exit", other); }
+
+  private:
+    void Write(const char* what, engine::Collider& other) {
+        trace->push_back(std::to_string(scene().clock().frame_count) + " " + what + " " +
+                         object().name() + "->" + other.object().name());
+    }
+};
+
+class PhysicsTest : public SceneTest {
+  protected:
+    // A body with a collider of type T at `position`, recording its contacts.
+    template <class T>
+    T* Runner(const std::string& name, const glm::vec3& position, const glm::vec3& step) {
+        engine::SceneObject* o = scene.CreateObject(name);
+        o->transform().SetPosition(position);
+        auto* body = o->AddComponent<engine::RigidBody>();
+        body->use_gravity = false;
+        o->AddComponent<Mover>()->step = step;
+        o->AddComponent<Recorder>()->trace = &trace;
+        return o->AddComponent<T>();
+    }
+    engine::BoxCollider* Box(const std::string& name, const glm::vec3& position,
+                             const glm::vec3& size, bool trigger, int layer = 0) {
+        engine::SceneObject* o = scene.CreateObject(name);
+        o->transform().SetPosition(position);
+        o->SetLayer(layer);
+        auto* box = o->AddComponent<engine::BoxCollider>();
+        box->size = size;
+        box->is_trigger = trigger;
+        return box;
+    }
+};
+
+TEST_F(PhysicsTest, CapsuleRunnerEntersAndExitsAThinTriggerOnce) {
+    Runner<engine::CapsuleCollider>("runner", {0, 1, 0}, {0, 0, 0.4f});
+    Box("gate", {0, 1, 5}, {4, 4, 0.1f}, true);
+
+    driver.Run(40);
+
+    // The capsule's front (z + 0.5) reaches the gate's face at 4.95 in step 12; its back leaves
+    // the far face at 5.05 in step 14.
+    EXPECT_THAT(trace, ElementsAre("12 enter runner->gate", "14 exit runner->gate"));
+}
+
+TEST_F(PhysicsTest, FastThinColliderIsSweptThroughATrigger) {
+    auto* ball = Runner<engine::SphereCollider>("ball", {0, 1, 0}, {0, 0, 0.4f});
+    ball->radius = 0.02f;
+    Box("gate", {0, 1, 5}, {4, 4, 0.1f}, true);
+
+    driver.Run(20);
+
+    // No step ends inside the gate (z = 4.8, then 5.2): both events come from the sweep.
+    EXPECT_THAT(trace, ElementsAre("13 enter ball->gate", "13 exit ball->gate"));
+}
+
+TEST_F(PhysicsTest, EventsOfOneStepComeInTheOrderOfTheMotion) {
+    auto* ball = Runner<engine::SphereCollider>("ball", {0, 1, 0}, {0, 0, 0});
+    ball->radius = 0.1f;
+    Box("c", {0, 1, 6}, {4, 4, 0.1f}, true);  // made first: order is by place, not creation
+    Box("b", {0, 1, 4}, {4, 4, 0.1f}, true);
+    Box("a", {0, 1, 2}, {4, 4, 0.1f}, true);
+    Box("c2", {0, 1, 6}, {4, 4, 0.1f}, true);
+    driver.Step();
+    ball->object().GetComponent<Mover>()->step = {0, 0, 6};
+
+    driver.Step();
+
+    EXPECT_THAT(trace, ElementsAre("2 enter ball->a", "2 exit ball->a", "2 enter ball->b",
+                                   "2 exit ball->b", "2 enter ball->c", "2 enter ball->c2"));
+}
+
+TEST_F(PhysicsTest, ContactsReachTheBodysObjectAndTheTriggerWithTheOtherCollider) {
+    engine::SceneObject* runner = scene.CreateObject("runner");
+    runner->AddComponent<engine::RigidBody>()->use_gravity = false;
+    runner->AddComponent<Recorder>()->trace = &trace;
+    engine::SceneObject* shape = scene.CreateObject("shape", runner);
+    shape->AddComponent<engine::SphereCollider>();
+    engine::BoxCollider* gate = Box("gate", {0, 0, 3}, {1, 1, 1}, true);
+    gate->object().AddComponent<Recorder>()->trace = &trace;
+    driver.Step();
+
+    runner->transform().SetPosition({0, 0, 3});
+    driver.Step();
+
+    EXPECT_THAT(trace, ElementsAre("2 enter runner->gate", "2 enter gate->shape"));
+}
+
+TEST_F(PhysicsTest, StaticCollidersWithoutBodiesGiveNoContacts) {
+    Box("floor", {0, 0, 0}, {10, 1, 10}, false);
+    Box("zone", {0, 0, 0}, {2, 2, 2}, true)->object().AddComponent<Recorder>()->trace = &trace;
+
+    driver.Run(3);
+
+    EXPECT_THAT(trace, IsEmpty());
+}
+
+TEST_F(PhysicsTest, GoneOrInactiveCollidersLoseTheirContactsWithoutExit) {
+    auto* ball = Runner<engine::SphereCollider>("ball", {0, 0, 0}, {0, 0, 0});
+    engine::BoxCollider* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, true);
+    driver.Step();
+    ASSERT_THAT(trace, ElementsAre("1 enter ball->zone"));
+
+    zone->object().SetActive(false);
+    driver.Step();
+    zone->object().SetActive(true);
+    driver.Step();
+    scene.Destroy(&zone->object());
+    driver.Run(2);
+
+    EXPECT_THAT(trace, ElementsAre("1 enter ball->zone", "3 enter ball->zone"));
+    EXPECT_EQ(engine::PhysicsWorld::Of(scene)->ContactCount(), 0u);
+    (void)ball;
+}
+
+TEST_F(PhysicsTest, AListenerMayDestroyTheTriggerItTouches) {
+    auto* ball = Runner<engine::SphereCollider>("ball", {0, 0, 0}, {0, 0, 0.5f});
+    ball->object().GetComponent<Recorder>()->on_enter = [this](engine::Collider& other) {
+        scene.DestroyImmediate(&other.object());
+    };
+    Box("gem", {0, 0, 2}, {1, 1, 1}, true)->object().AddComponent<Recorder>()->trace = &trace;
+
+    driver.Run(10);
+
+    // The gem is gone before its own side of the contact is delivered.
+    EXPECT_THAT(trace, ElementsAre("2 enter ball->gem"));
+    EXPECT_EQ(scene.Find("gem"), nullptr);
+}
+
+struct RayCase {
+    const char* name;
+    glm::vec3 origin;
+    glm::vec3 direction;
+    float distance;
+    uint32_t mask;
+    const char* expected;  // "" for no hit
+    float expected_distance;
+};
+
+class RaycastTest : public PhysicsTest, public ::testing::WithParamInterface<RayCase> {};
+
+TEST_P(RaycastTest, HitsTheNearestColliderOfTheMaskIgnoringTriggers) {
+    Box("ground", {0, -0.5f, 0}, {20, 1, 200}, false, 11);
+    Box("wall_right", {3.5f, 1, 0}, {1, 2, 200}, false, 12);
+    Box("wall_left", {-3.5f, 1, 0}, {1, 2, 200}, false, 12);
+    Box("trigger", {0, 2, 0}, {20, 0.5f, 200}, true, 11);  // in the way of the ground ray
+    engine::SceneObject* ball = scene.CreateObject("ball");
+    ball->transform().SetPosition({0, 1, 20});
+    ball->SetLayer(11);
+    ball->AddComponent<engine::SphereCollider>()->radius = 1;
+    engine::SceneObject* pole = scene.CreateObject("pole");
+    pole->transform().SetPosition({0, 1, 30});
+    pole->SetLayer(12);
+    pole->AddComponent<engine::CapsuleCollider>()->radius = 0.5f;
+
+    const RayCase& c = GetParam();
+    auto hit = engine::Raycast(scene, c.origin, c.direction, c.distance, c.mask);
+
+    if (std::string(c.expected).empty()) {
+        EXPECT_FALSE(hit.has_value()) << hit->collider->object().name();
+        return;
+    }
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider->object().name(), c.expected);
+    EXPECT_NEAR(hit->distance, c.expected_distance, 1e-4);
+    EXPECT_NEAR(glm::length(hit->point - (c.origin + glm::normalize(c.direction) * hit->distance)),
+                0, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layers, RaycastTest,
+    ::testing::Values(
+        RayCase{"GroundBelowThroughTrigger", {0, 5, 0}, {0, -1, 0}, 1000, 2048, "ground", 5},
+        RayCase{"GroundMaskedOut", {0, 5, 0}, {0, -1, 0}, 1000, 4096, "", 0},
+        RayCase{"RightWall", {0, 1, 0}, {1, 0, 0}, 10, 4096, "wall_right", 3},
+        RayCase{"LeftWall", {0, 1, 0}, {-1, 0, 0}, 10, 4096, "wall_left", 3},
+        RayCase{"WallBeyondLength", {0, 1, 0}, {1, 0, 0}, 2.5f, 4096, "", 0},
+        RayCase{"WallMaskedOut", {0, 1, 0}, {1, 0, 0}, 10, 2048, "", 0},
+        RayCase{"StartsInsideGround", {0, -0.5f, 0}, {0, -1, 0}, 10, 2048, "", 0},
+        RayCase{"SphereBeforeGround", {0, 5, 20}, {0, -2, 0}, 1000, 2048, "ball", 3},
+        RayCase{"CapsuleSide", {-2, 1, 30}, {1, 0, 0}, 10, 4096, "pole", 1.5f},
+        RayCase{"CapsuleTopCap", {0, 5, 30}, {0, -1, 0}, 10, 4096, "pole", 3},
+        RayCase{"ZeroDirection", {0, 5, 0}, {0, 0, 0}, 10, engine::kAllLayers, "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, BodiesFallUnderGravityUnlessHeld) {
+    auto make = [this](const std::string& name) {
+        engine::SceneObject* o = scene.CreateObject(name);
+        o->transform().SetPosition({0, 10, 0});
+        return o->AddComponent<engine::RigidBody>();
+    };
+    engine::RigidBody* free_body = make("free");
+    make("kinematic")->is_kinematic = true;
+    make("frozen")->constraints = engine::BodyConstraint::FreezePositionY;
+    make("no_gravity")->use_gravity = false;
+    engine::RigidBody* dragged = make("dragged");
+    dragged->drag = 5;
+
+    driver.Run(50);  // one second of 0.02 s steps
+
+    // Each step adds g dt to the velocity, then moves by it: y = 10 - g dt^2 (1 + ... + 50).
+    EXPECT_NEAR(free_body->velocity.y, -9.81f, 1e-3);
+    EXPECT_NEAR(free_body->position().y, 10 - 9.81f * 0.02f * 0.02f * 1275, 1e-3);
+    EXPECT_FLOAT_EQ(scene.Find("kinematic")->transform().Position().y, 10);
+    EXPECT_FLOAT_EQ(scene.Find("frozen")->transform().Position().y, 10);
+    EXPECT_FLOAT_EQ(scene.Find("no_gravity")->transform().Position().y, 10);
+    EXPECT_GT(dragged->position().y, free_body->position().y);
+    EXPECT_LT(dragged->position().y, 10);
+}
+
+TEST_F(PhysicsTest, ForcesAndVelocityMoveABody) {
+    engine::SceneObject* o = scene.CreateObject("body");
+    auto* body = o->AddComponent<engine::RigidBody>();
+    body->use_gravity = false;
+    body->mass = 2;
+    body->AddForce({0, 0, 4}, engine::ForceMode::Impulse);  // +2 at once
+    body->AddForce({0, 100, 0});                            // 50 m/s^2 over one step: +1
+
+    driver.Step();
+
+    EXPECT_NEAR(body->velocity.z, 2, 1e-5);
+    EXPECT_NEAR(body->velocity.y, 1, 1e-5);
+    EXPECT_NEAR(body->position().z, 0.04f, 1e-5);
+}
+
+struct OverlapCase {
+    const char* name;
+    engine::physics::WorldShape a;
+    engine::physics::WorldShape b;
+    bool overlap;
+};
+
+engine::physics::WorldShape Sphere(glm::vec3 c, float r) {
+    engine::physics::WorldShape s;
+    s.a = s.b = c;
+    s.radius = r;
+    return s;
+}
+engine::physics::WorldShape Capsule(glm::vec3 a, glm::vec3 b, float r) {
+    engine::physics::WorldShape s;
+    s.kind = engine::physics::WorldShape::Kind::Capsule;
+    s.a = a;
+    s.b = b;
+    s.radius = r;
+    return s;
+}
+engine::physics::WorldShape Box(glm::vec3 c, glm::vec3 half, float yaw_degrees = 0) {
+    engine::physics::WorldShape s;
+    s.kind = engine::physics::WorldShape::Kind::Box;
+    s.a = s.b = c;
+    s.half_extents = half;
+    s.rotation = glm::angleAxis(glm::radians(yaw_degrees), glm::vec3(0, 1, 0));
+    return s;
+}
+
+class OverlapTest : public ::testing::TestWithParam<OverlapCase> {};
+
+TEST_P(OverlapTest, MatchesTheGeometry) {
+    const OverlapCase& c = GetParam();
+    EXPECT_EQ(engine::physics::Overlap(c.a, c.b), c.overlap);
+    EXPECT_EQ(engine::physics::Overlap(c.b, c.a), c.overlap);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, OverlapTest,
+    ::testing::Values(
+        OverlapCase{"SpheresApart", Sphere({0, 0, 0}, 1), Sphere({2.1f, 0, 0}, 1), false},
+        OverlapCase{"SpheresTouching", Sphere({0, 0, 0}, 1), Sphere({1.9f, 0, 0}, 1), true},
+        OverlapCase{"CapsuleSideNearSphere", Capsule({0, -1, 0}, {0, 1, 0}, 0.5f),
+                    Sphere({1.4f, 0.5f, 0}, 1), true},
+        OverlapCase{"CapsuleEndFarFromSphere", Capsule({0, -1, 0}, {0, 1, 0}, 0.5f),
+                    Sphere({0, 2.6f, 0}, 1), false},
+        OverlapCase{"CapsuleThroughBox", Capsule({-3, 0, 0}, {3, 0, 0}, 0.1f),
+                    Box({0, 0, 0}, {0.05f, 1, 1}), true},
+        OverlapCase{"CapsuleNearBoxCorner", Capsule({1.3f, 1.3f, -1}, {1.3f, 1.3f, 1}, 0.4f),
+                    Box({0, 0, 0}, {1, 1, 1}), false},
+        OverlapCase{"SphereInRotatedBoxCorner", Sphere({1.3f, 0, 0}, 0.1f),
+                    Box({0, 0, 0}, {1, 1, 1}, 45), true},
+        OverlapCase{"BoxesApart", Box({0, 0, 0}, {1, 1, 1}), Box({2.1f, 0, 0}, {1, 1, 1}), false},
+        OverlapCase{"RotatedBoxReachesOver", Box({0, 0, 0}, {1, 1, 1}, 45),
+                    Box({2.3f, 0, 0}, {1, 1, 1}), true},
+        OverlapCase{"RotatedBoxesSeparatedOnCrossAxis", Box({0, 0, 0}, {1, 1, 1}, 45),
+                    Box({2.5f, 0, 0}, {1, 1, 1}), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A run past triggers with falling bodies, written as text.
+Trace PhysicsRun() {
+    Trace trace;
+    engine::Scene scene;
+    engine::VirtualClockDriver driver(scene);
+    engine::SceneObject* runner = scene.CreateObject("runner");
+    runner->AddComponent<engine::RigidBody>()->use_gravity = false;
+    runner->AddComponent<Mover>()->step = {0.01f, 0, 0.37f};
+    runner->AddComponent<Recorder>()->trace = &trace;
+    runner->AddComponent<engine::CapsuleCollider>()->radius = 0.3f;
+    for (int i = 0; i < 8; ++i) {
+        engine::SceneObject* o = scene.CreateObject("t" + std::to_string(i));
+        o->transform().SetPosition({0, 1, 2.0f + 1.7f * i});
+        o->transform().SetLocalRotation(glm::angleAxis(0.3f * i, glm::vec3(0, 1, 0)));
+        auto* box = o->AddComponent<engine::BoxCollider>();
+        box->size = {3, 3, 0.05f + 0.1f * (i % 3)};
+        box->is_trigger = true;
+        auto* falling = o->AddComponent<engine::RigidBody>();
+        falling->is_kinematic = i % 2 == 0;
+    }
+    driver.Run(60);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", scene.Find("t1")->transform().Position().y);
+    trace.push_back(text);
+    return trace;
+}
+
+TEST(PhysicsDeterminism, TheSameRunGivesTheSameEventsAndPlaces) {
+    Trace first = PhysicsRun();
+    Trace second = PhysicsRun();
+    EXPECT_GT(first.size(), 4u);
+    EXPECT_EQ(first, second);
+}
+
+}  // namespace
+}  // namespace engine_test
