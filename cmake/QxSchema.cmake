@@ -7,7 +7,7 @@ find_package(Protobuf REQUIRED)
 # <base>.h (record classes, writers/readers, the type model class MODEL, default CmdSerializer) and
 # the sources, split into chunks of about CHUNK_SIZE records (default 60) so they compile in parallel.
 # The sources are added to TARGET (a static library made here when it does not exist yet), which gets
-# the generated folder as a public include directory and links qx_protocol for the codec.
+# the generated folder as a public include directory and links qx_wire, the codec.
 # TARGET's properties QX_SCHEMA_UNIT, QX_SCHEMA_DIR and QX_SCHEMA_FILES hold the joined unit, its
 # folder and the schema files (for tests and benchmarks that run protoc on the same schema).
 function(qx_schema_library)
@@ -72,9 +72,7 @@ function(qx_schema_library)
   endif()
   target_sources(${S_TARGET} PRIVATE ${outputs})
   target_include_directories(${S_TARGET} PUBLIC ${gen})
-  if(NOT S_TARGET STREQUAL "qx_protocol")
-    target_link_libraries(${S_TARGET} PUBLIC qx_protocol)
-  endif()
+  target_link_libraries(${S_TARGET} PUBLIC qx_wire)
   set_property(TARGET ${S_TARGET} PROPERTY QX_SCHEMA_UNIT ${unit})
   set_property(TARGET ${S_TARGET} PROPERTY QX_SCHEMA_DIR ${gen})
   set_property(TARGET ${S_TARGET} PROPERTY QX_SCHEMA_FILES ${S_FILES})

@@ -56,7 +56,12 @@ std::any DeserializeRecord(const std::any& value, Reader& reader) {
             FailCast(value, typeid(T).name());
         record = *p;
     }
-    return std::any(Read(std::move(record), reader));
+    // ReadInto, not Read: overload resolution of Read on a shared_ptr checks the conversion to
+    // every record class's pointer, which costs a schema-sized set of instantiations per type.
+    if (!record)
+        record = std::make_shared<T>();
+    ReadInto(*record, reader);
+    return std::any(std::move(record));
 }
 
 template <class E>
