@@ -1,0 +1,102 @@
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/debug/qx_debug_window.h"
+#include "core/debug/test_window_a.h"
+#include "core/events/messenger.h"
+#include "core/framework/core_components.h"
+#include "core/windows/qx_ui_window_mgr.h"
+#include "core/windows/qx_window_pointer.h"
+#include "engine/register_components.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "engine/templates/component_registry.h"
+#include "engine/templates/resources.h"
+#include "engine/ui/click_listener.h"
+#include "engine/ui/label.h"
+#include "engine/virtual_clock_driver.h"
+
+namespace {
+
+using core::QxUIWindowMgr;
+using core::QxWindowID;
+
+std::filesystem::path ShippedResources() {
+    const char* root = std::getenv("QX_SOURCE_DIR");
+    return std::filesystem::path(root != nullptr ? root : ".") / "assets" / "Resources";
+}
+
+class DebugWindowsTest : public ::testing::Test {
+  protected:
+    DebugWindowsTest() {
+        core::RegisterCoreComponents(registry);
+        engine::RegisterUiComponents(registry);
+        mgr = QxUIWindowMgr::CreateUIRoot(scene);
+        mgr->SetResources(&resources);
+    }
+    bool Shown(QxWindowID id) const {
+        core::QxBaseWindow* w = mgr->GetHighPriorityWindow(id);
+        return w != nullptr && w->object().active_in_hierarchy();
+    }
+    std::string Text(QxWindowID id, const char* path) const {
+        engine::SceneObject* o = core::QxFindWindowWidget(id, path);
+        auto* label = o != nullptr ? o->GetComponent<engine::ui::Label>() : nullptr;
+        return label != nullptr ? label->text() : "<none>";
+    }
+    bool Tap(QxWindowID id, const char* path) {
+        bool queued = core::QxTapWindowWidget(id, path);
+        driver.Step();
+        return queued;
+    }
+    void RunSeconds(double s) { driver.Run(static_cast<int64_t>(s / 0.02 + 0.5)); }
+
+    engine::ComponentRegistry registry;
+    engine::Resources resources{ShippedResources(), registry};
+    engine::Scene scene;
+    engine::VirtualClockDriver driver{scene};
+    QxUIWindowMgr* mgr = nullptr;
+};
+
+TEST_F(DebugWindowsTest, TestCaseOpensWindowAWhoseButtonLeadsToTheWaitingWindow) {
+    scene.CreateObject("TestCase")->AddComponent<core::TestCase_Window>();
+    driver.Step();
+    ASSERT_NE(mgr->GetWindow(static_cast<int>(QxWindowID::E_WINDOW_ID_TEST_A)), nullptr);
+    driver.Step();  // window A starts and binds its button
+    ASSERT_TRUE(Tap(QxWindowID::E_WINDOW_ID_TEST_A, "TestBtn"));
+    EXPECT_EQ(Text(QxWindowID::E_WINDOW_ID_QUERY, "PanelRoot/Content"), "WindowA");
+    EXPECT_FALSE(
+        core::QxFindWindowWidget(QxWindowID::E_WINDOW_ID_QUERY, "PanelRoot/BtnGrid/LeftBtn")
+            ->active_self());
+    EXPECT_FALSE(Shown(QxWindowID::E_WINDOW_ID_WAITING));
+    RunSeconds(0.5);
+    ASSERT_TRUE(Tap(QxWindowID::E_WINDOW_ID_QUERY, "PanelRoot/BtnGrid/RightBtn"));
+    EXPECT_TRUE(Shown(QxWindowID::E_WINDOW_ID_WAITING));
+}
+
+TEST_F(DebugWindowsTest, DebugWindowLogsBusMessagesUntilDestroyed) {
+    engine::SceneObject* root = scene.CreateObject("DebugWindow");
+    engine::SceneObject* panel = scene.CreateObject("LogPanel", root);
+    engine::SceneObject* line = scene.CreateObject("LogLabel", panel);
+    auto* label = line->AddComponent<engine::ui::Label>();
+    scene.CreateObject("HideLogBtn", root);
+    scene.CreateObject("ShowLogBtn", root);
+    auto* window = root->AddComponent<core::QxDebugWindow>();
+
+    core::Messenger::Broadcast<core::QxMacro::ADD_LOG_MSG>(std::string("first"));
+    core::Messenger::Broadcast<core::QxMacro::ADD_LOG_MSG>(std::string("second"));
+    EXPECT_EQ(label->text(), "first\nsecond\n");
+
+    engine::ui::ClickListener::Get(*root->FindChild("HideLogBtn"))->on_click(*root);
+    EXPECT_FALSE(panel->active_self());
+    engine::ui::ClickListener::Get(*root->FindChild("ShowLogBtn"))->on_click(*root);
+    EXPECT_TRUE(panel->active_self());
+
+    scene.Destroy(window);
+    driver.Step();
+    EXPECT_FALSE(core::Messenger::HasListeners(core::QxMacro::ADD_LOG_MSG));
+}
+
+}  // namespace
