@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/debug/async_loading_scene.h"
 #include "core/debug/qx_debug_window.h"
 #include "core/debug/test_window_a.h"
 #include "core/events/messenger.h"
@@ -17,6 +18,7 @@
 #include "engine/templates/resources.h"
 #include "engine/ui/click_listener.h"
 #include "engine/ui/label.h"
+#include "engine/ui/progress_bar.h"
 #include "engine/virtual_clock_driver.h"
 
 namespace {
@@ -97,6 +99,53 @@ TEST_F(DebugWindowsTest, DebugWindowLogsBusMessagesUntilDestroyed) {
     scene.Destroy(window);
     driver.Step();
     EXPECT_FALSE(core::Messenger::HasListeners(core::QxMacro::ADD_LOG_MSG));
+}
+
+// Records the finish broadcasts.
+class FinishProbe : public engine::Component {
+  public:
+    int finished = 0;
+    void OnFinish() { ++finished; }
+};
+
+TEST_F(DebugWindowsTest, LoadingWindowShowsProgressAndBroadcastsTheFinish) {
+    float progress = 0.005f;
+    std::string loaded;
+    core::AsyncLoadingScene::m_staSceneLoader = [&](const std::string& name) {
+        loaded = name;
+        return core::AsyncLoadingScene::LoadProgress([&progress] { return progress; });
+    };
+    auto* probe = scene.CreateObject("Probe")->AddComponent<FinishProbe>();
+    core::Messenger::AddListener<core::QxMacro::CST_SWITCH_SCENE_FINISH>(probe,
+                                                                         &FinishProbe::OnFinish);
+    core::AsyncLoadingScene::m_staSceneName = "Level2";
+    engine::SceneObject* root = scene.CreateObject("Loading");
+    auto* percent = scene.CreateObject("PercentLabel", root)->AddComponent<engine::ui::Label>();
+    auto* bar = scene.CreateObject("ProgressBar", root)->AddComponent<engine::ui::ProgressBar>();
+    root->AddComponent<core::AsyncLoadingScene>();
+
+    // No second load while this one runs; the first name stays.
+    EXPECT_EQ(core::AsyncLoadingScene::LoadingScene("Other", false), nullptr);
+    EXPECT_EQ(core::AsyncLoadingScene::m_staSceneName, "Level2");
+
+    driver.Run(3);
+    EXPECT_EQ(loaded, "Level2");
+    EXPECT_EQ(percent->text(), "1%");
+    EXPECT_FLOAT_EQ(bar->value(), 0.01f);
+    progress = 0.999f;
+    driver.Step();
+    EXPECT_EQ(percent->text(), "99%");
+    EXPECT_EQ(probe->finished, 0);
+    progress = 1;
+    driver.Step();
+    EXPECT_EQ(percent->text(), "100%");
+    EXPECT_EQ(probe->finished, 1);
+    RunSeconds(0.2);
+    EXPECT_EQ(probe->finished, 1);  // once
+    scene.Destroy(root);
+    driver.Step();
+    EXPECT_FALSE(core::AsyncLoadingScene::mStaIsLoadingNow);
+    core::AsyncLoadingScene::m_staSceneLoader = nullptr;
 }
 
 }  // namespace
