@@ -4,6 +4,7 @@
 
 #include "core/dialogs/window_parts.h"
 #include "core/events/messenger.h"
+#include "core/framework/qx_app_manager.h"
 #include "core/resources/qx_resource_mgr.h"
 #include "core/utils/qx_random.h"
 #include "core/windows/qx_ui_window_mgr.h"
@@ -35,6 +36,18 @@ void AsyncLoadingScene::Awake() {
     mTipLabel = PartOf<engine::ui::Label>(object(), "TipLabel");
     m_percentLabel = PartOf<engine::ui::Label>(object(), "PercentLabel");
     m_loadingPercent = PartOf<engine::ui::ProgressBar>(object(), "ProgressBar");
+    if (QxAppManager::m_staIsForApCheck) {
+        // Review builds show no picture, tip or bar.
+        if (engine::SceneObject* bg = object().FindChild("Background")) {
+            bg->SetActive(false);
+        }
+        if (engine::ui::Label* tip = mTipLabel.Get()) {
+            tip->SetEnabled(false);
+        }
+        if (engine::ui::ProgressBar* bar = m_loadingPercent.Get()) {
+            bar->object().SetActive(false);
+        }
+    }
 }
 
 void AsyncLoadingScene::Start() {

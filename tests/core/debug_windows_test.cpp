@@ -9,6 +9,7 @@
 #include "core/debug/test_window_a.h"
 #include "core/events/messenger.h"
 #include "core/framework/core_components.h"
+#include "core/framework/qx_app_manager.h"
 #include "core/windows/qx_ui_window_mgr.h"
 #include "core/windows/qx_window_pointer.h"
 #include "engine/register_components.h"
@@ -146,6 +147,21 @@ TEST_F(DebugWindowsTest, LoadingWindowShowsProgressAndBroadcastsTheFinish) {
     driver.Step();
     EXPECT_FALSE(core::AsyncLoadingScene::mStaIsLoadingNow);
     core::AsyncLoadingScene::m_staSceneLoader = nullptr;
+}
+
+TEST_F(DebugWindowsTest, LoadingWindowInReviewModeHidesItsPictureTipAndBar) {
+    core::QxAppManager::m_staIsForApCheck = true;
+    engine::SceneObject* root = scene.CreateObject("Loading");
+    engine::SceneObject* bg = scene.CreateObject("Background", root);
+    auto* tip = scene.CreateObject("TipLabel", root)->AddComponent<engine::ui::Label>();
+    auto* bar = scene.CreateObject("ProgressBar", root)->AddComponent<engine::ui::ProgressBar>();
+    root->AddComponent<core::AsyncLoadingScene>();
+    core::QxAppManager::m_staIsForApCheck = false;
+    EXPECT_FALSE(bg->active_self());
+    EXPECT_FALSE(tip->enabled());
+    EXPECT_FALSE(bar->object().active_self());
+    scene.Destroy(root);
+    driver.Step();
 }
 
 }  // namespace
