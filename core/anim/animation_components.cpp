@@ -2,9 +2,12 @@
 
 #include "core/anim/animation_color_change.h"
 #include "core/anim/animation_move.h"
+#include "core/anim/animation_play_clip.h"
 #include "core/anim/animation_rotate.h"
 #include "core/anim/animation_simple_move.h"
 #include "core/anim/animation_sp_progress.h"
+#include "core/anim/animation_ui_texture_uv.h"
+#include "core/anim/animation_uv.h"
 #include "core/anim/animation_uv_sprite_movie.h"
 #include "engine/templates/component_registry.h"
 
@@ -55,6 +58,24 @@ void RegisterAnimationComponents(engine::ComponentRegistry& registry) {
         .Field("m_start", &AnimationSpProgress::m_start)
         .Field("m_end", &AnimationSpProgress::m_end)
         .Field("m_time", &AnimationSpProgress::m_time);
+    registry.Register<AnimationUV>("AnimationUV")
+        .Field("duration", &AnimationUV::duration)
+        .Field("moveToX", &AnimationUV::moveToX)
+        .Field("moveToY", &AnimationUV::moveToY)
+        .Field("loop", &AnimationUV::loop)
+        .Field("isUnvisibleStop", &AnimationUV::isUnvisibleStop)
+        .Accessor<bool>(
+            "IsReverse", [](const AnimationUV& c) { return c.IsReverse(); },
+            [](AnimationUV& c, bool v) { c.SetIsReverse(v); });
+    registry.Register<AnimationUITextureUV>("AnimationUITextureUV")
+        .Field("duration", &AnimationUITextureUV::duration)
+        .Field("moveToX", &AnimationUITextureUV::moveToX)
+        .Field("moveToY", &AnimationUITextureUV::moveToY)
+        .Field("loop", &AnimationUITextureUV::loop)
+        .Accessor<bool>(
+            "IsReverse", [](const AnimationUITextureUV& c) { return c.IsReverse(); },
+            [](AnimationUITextureUV& c, bool v) { c.SetIsReverse(v); });
+    registry.Register<AnimationPlayClip>("AnimationPlayClip");
 }
 
 }  // namespace core

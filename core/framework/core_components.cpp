@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/anim/animation_components.h"
+#include "core/debug/debug_components.h"
 #include "core/dialogs/qx_dialog_components.h"
 #include "core/ui/panel_tween_alpha.h"
 #include "core/ui/qx_endless_scroll_view.h"
@@ -18,6 +19,7 @@ namespace core {
 void RegisterCoreComponents(engine::ComponentRegistry& registry) {
     RegisterDialogComponents(registry);
     RegisterAnimationComponents(registry);
+    RegisterDebugComponents(registry);
     registry.Register<QxBaseWindow>("QxBaseWindow")
         .Field("m_wndID", &QxBaseWindow::m_wndID)
         .Field("m_priorityType", &QxBaseWindow::m_priorityType);

@@ -9,11 +9,13 @@
 namespace engine::ui {
 
 // A widget showing a whole texture (not an atlas sprite), named by its texture path, with an
-// optional material. Main thread only.
+// optional material and the part of the texture shown. Main thread only.
 class TextureWidget : public Widget {
   public:
     std::string texture;
     std::shared_ptr<Material> material;
+    // The part of the texture shown, in texture space: (x, y, width, height).
+    glm::vec4 uv_rect{0, 0, 1, 1};
 };
 
 }  // namespace engine::ui

@@ -1,0 +1,167 @@
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/debug/async_loading_scene.h"
+#include "core/debug/qx_debug_window.h"
+#include "core/debug/test_window_a.h"
+#include "core/events/messenger.h"
+#include "core/framework/core_components.h"
+#include "core/framework/qx_app_manager.h"
+#include "core/windows/qx_ui_window_mgr.h"
+#include "core/windows/qx_window_pointer.h"
+#include "engine/register_components.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "engine/templates/component_registry.h"
+#include "engine/templates/resources.h"
+#include "engine/ui/click_listener.h"
+#include "engine/ui/label.h"
+#include "engine/ui/progress_bar.h"
+#include "engine/virtual_clock_driver.h"
+
+namespace {
+
+using core::QxUIWindowMgr;
+using core::QxWindowID;
+
+std::filesystem::path ShippedResources() {
+    const char* root = std::getenv("QX_SOURCE_DIR");
+    return std::filesystem::path(root != nullptr ? root : ".") / "assets" / "Resources";
+}
+
+class DebugWindowsTest : public ::testing::Test {
+  protected:
+    DebugWindowsTest() {
+        core::RegisterCoreComponents(registry);
+        engine::RegisterUiComponents(registry);
+        mgr = QxUIWindowMgr::CreateUIRoot(scene);
+        mgr->SetResources(&resources);
+    }
+    bool Shown(QxWindowID id) const {
+        core::QxBaseWindow* w = mgr->GetHighPriorityWindow(id);
+        return w != nullptr && w->object().active_in_hierarchy();
+    }
+    std::string Text(QxWindowID id, const char* path) const {
+        engine::SceneObject* o = core::QxFindWindowWidget(id, path);
+        auto* label = o != nullptr ? o->GetComponent<engine::ui::Label>() : nullptr;
+        return label != nullptr ? label->text() : "<none>";
+    }
+    bool Tap(QxWindowID id, const char* path) {
+        bool queued = core::QxTapWindowWidget(id, path);
+        driver.Step();
+        return queued;
+    }
+    void RunSeconds(double s) { driver.Run(static_cast<int64_t>(s / 0.02 + 0.5)); }
+
+    engine::ComponentRegistry registry;
+    engine::Resources resources{ShippedResources(), registry};
+    engine::Scene scene;
+    engine::VirtualClockDriver driver{scene};
+    QxUIWindowMgr* mgr = nullptr;
+};
+
+TEST_F(DebugWindowsTest, TestCaseOpensWindowAWhoseButtonLeadsToTheWaitingWindow) {
+    scene.CreateObject("TestCase")->AddComponent<core::TestCase_Window>();
+    driver.Step();
+    ASSERT_NE(mgr->GetWindow(static_cast<int>(QxWindowID::E_WINDOW_ID_TEST_A)), nullptr);
+    driver.Step();  // window A starts and binds its button
+    ASSERT_TRUE(Tap(QxWindowID::E_WINDOW_ID_TEST_A, "TestBtn"));
+    EXPECT_EQ(Text(QxWindowID::E_WINDOW_ID_QUERY, "PanelRoot/Content"), "WindowA");
+    EXPECT_FALSE(
+        core::QxFindWindowWidget(QxWindowID::E_WINDOW_ID_QUERY, "PanelRoot/BtnGrid/LeftBtn")
+            ->active_self());
+    EXPECT_FALSE(Shown(QxWindowID::E_WINDOW_ID_WAITING));
+    RunSeconds(0.5);
+    ASSERT_TRUE(Tap(QxWindowID::E_WINDOW_ID_QUERY, "PanelRoot/BtnGrid/RightBtn"));
+    EXPECT_TRUE(Shown(QxWindowID::E_WINDOW_ID_WAITING));
+}
+
+TEST_F(DebugWindowsTest, DebugWindowLogsBusMessagesUntilDestroyed) {
+    engine::SceneObject* root = scene.CreateObject("DebugWindow");
+    engine::SceneObject* panel = scene.CreateObject("LogPanel", root);
+    engine::SceneObject* line = scene.CreateObject("LogLabel", panel);
+    auto* label = line->AddComponent<engine::ui::Label>();
+    scene.CreateObject("HideLogBtn", root);
+    scene.CreateObject("ShowLogBtn", root);
+    auto* window = root->AddComponent<core::QxDebugWindow>();
+
+    core::Messenger::Broadcast<core::QxMacro::ADD_LOG_MSG>(std::string("first"));
+    core::Messenger::Broadcast<core::QxMacro::ADD_LOG_MSG>(std::string("second"));
+    EXPECT_EQ(label->text(), "first\nsecond\n");
+
+    engine::ui::ClickListener::Get(*root->FindChild("HideLogBtn"))->on_click(*root);
+    EXPECT_FALSE(panel->active_self());
+    engine::ui::ClickListener::Get(*root->FindChild("ShowLogBtn"))->on_click(*root);
+    EXPECT_TRUE(panel->active_self());
+
+    scene.Destroy(window);
+    driver.Step();
+    EXPECT_FALSE(core::Messenger::HasListeners(core::QxMacro::ADD_LOG_MSG));
+}
+
+// Records the finish broadcasts.
+class FinishProbe : public engine::Component {
+  public:
+    int finished = 0;
+    void OnFinish() { ++finished; }
+};
+
+TEST_F(DebugWindowsTest, LoadingWindowShowsProgressAndBroadcastsTheFinish) {
+    float progress = 0.005f;
+    std::string loaded;
+    core::AsyncLoadingScene::m_staSceneLoader = [&](const std::string& name) {
+        loaded = name;
+        return core::AsyncLoadingScene::LoadProgress([&progress] { return progress; });
+    };
+    auto* probe = scene.CreateObject("Probe")->AddComponent<FinishProbe>();
+    core::Messenger::AddListener<core::QxMacro::CST_SWITCH_SCENE_FINISH>(probe,
+                                                                         &FinishProbe::OnFinish);
+    core::AsyncLoadingScene::m_staSceneName = "Level2";
+    engine::SceneObject* root = scene.CreateObject("Loading");
+    auto* percent = scene.CreateObject("PercentLabel", root)->AddComponent<engine::ui::Label>();
+    auto* bar = scene.CreateObject("ProgressBar", root)->AddComponent<engine::ui::ProgressBar>();
+    root->AddComponent<core::AsyncLoadingScene>();
+
+    // No second load while this one runs; the first name stays.
+    EXPECT_EQ(core::AsyncLoadingScene::LoadingScene("Other", false), nullptr);
+    EXPECT_EQ(core::AsyncLoadingScene::m_staSceneName, "Level2");
+
+    driver.Run(3);
+    EXPECT_EQ(loaded, "Level2");
+    EXPECT_EQ(percent->text(), "1%");
+    EXPECT_FLOAT_EQ(bar->value(), 0.01f);
+    progress = 0.999f;
+    driver.Step();
+    EXPECT_EQ(percent->text(), "99%");
+    EXPECT_EQ(probe->finished, 0);
+    progress = 1;
+    driver.Step();
+    EXPECT_EQ(percent->text(), "100%");
+    EXPECT_EQ(probe->finished, 1);
+    RunSeconds(0.2);
+    EXPECT_EQ(probe->finished, 1);  // once
+    scene.Destroy(root);
+    driver.Step();
+    EXPECT_FALSE(core::AsyncLoadingScene::mStaIsLoadingNow);
+    core::AsyncLoadingScene::m_staSceneLoader = nullptr;
+}
+
+TEST_F(DebugWindowsTest, LoadingWindowInReviewModeHidesItsPictureTipAndBar) {
+    core::QxAppManager::m_staIsForApCheck = true;
+    engine::SceneObject* root = scene.CreateObject("Loading");
+    engine::SceneObject* bg = scene.CreateObject("Background", root);
+    auto* tip = scene.CreateObject("TipLabel", root)->AddComponent<engine::ui::Label>();
+    auto* bar = scene.CreateObject("ProgressBar", root)->AddComponent<engine::ui::ProgressBar>();
+    root->AddComponent<core::AsyncLoadingScene>();
+    core::QxAppManager::m_staIsForApCheck = false;
+    EXPECT_FALSE(bg->active_self());
+    EXPECT_FALSE(tip->enabled());
+    EXPECT_FALSE(bar->object().active_self());
+    scene.Destroy(root);
+    driver.Step();
+}
+
+}  // namespace
