@@ -53,4 +53,28 @@ int SchemaInfo::FindKey(std::string_view name) const {
     return -1;
 }
 
+std::vector<std::uint8_t> WriteRootValue(const TypeInfo& t, const void* record,
+                                         std::int32_t enumValue) {
+    Writer writer;
+    if (t.isEnum) {
+        t.enumeration.writeRoot(enumValue, writer);
+    } else {
+        t.record.write(record, writer);
+    }
+    return writer.Finish();
+}
+
+std::int32_t ReadRootEnum(const TypeInfo& t, std::span<const std::uint8_t> bytes) {
+    std::int32_t value = 0;
+    Reader reader(bytes);
+    while (const std::uint32_t field = reader.ReadFieldHeader()) {
+        if (field == 1) {
+            value = t.enumeration.readRoot(reader);
+        } else {
+            reader.SkipField();
+        }
+    }
+    return value;
+}
+
 }  // namespace protocol::wire

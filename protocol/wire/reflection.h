@@ -153,6 +153,14 @@ struct EnumOps {
                                   &ListAppend, &WriteRoot, &ReadRoot};
 };
 
+// The root encoding of a value of type `t`: the record at `record`, or for an enumeration
+// `enumValue` as field 1. Throws WireError as the type's writer does.
+std::vector<std::uint8_t> WriteRootValue(const TypeInfo& t, const void* record,
+                                         std::int32_t enumValue);
+// The enumeration value that `bytes` hold as field 1 (other fields skipped; 0 when absent).
+// Throws WireError on malformed bytes or a value outside the enumeration.
+std::int32_t ReadRootEnum(const TypeInfo& t, std::span<const std::uint8_t> bytes);
+
 // Maps a generated type to its schema's type model (specialised by the generated header).
 template <class T>
 struct ModelOf;

@@ -47,31 +47,6 @@ std::string KindOf(const w::WireError& err) {
     return std::string(w::ErrorKindName(err.kind()));
 }
 
-// Writes a record (or, for an enumeration, a value) of the type; throws WireError.
-std::vector<std::uint8_t> WriteValue(const w::TypeInfo& t, const void* record,
-                                     std::int32_t enumValue) {
-    w::Writer writer;
-    if (t.isEnum) {
-        t.enumeration.writeRoot(enumValue, writer);
-    } else {
-        t.record.write(record, writer);
-    }
-    return writer.Finish();
-}
-
-std::int32_t ReadRootEnum(const w::TypeInfo& t, const std::vector<std::uint8_t>& bytes) {
-    std::int32_t value = 0;
-    w::Reader reader(bytes);
-    while (const std::uint32_t field = reader.ReadFieldHeader()) {
-        if (field == 1) {
-            value = t.enumeration.readRoot(reader);
-        } else {
-            reader.SkipField();
-        }
-    }
-    return value;
-}
-
 std::shared_ptr<void> ReadRecord(const w::TypeInfo& t, const std::vector<std::uint8_t>& bytes) {
     std::shared_ptr<void> record = t.record.make();
     w::Reader reader(bytes);
@@ -138,7 +113,7 @@ class RowRunner {
         Expectation expect = ParseExpectation(row_.text.substr(end + 2));
         std::vector<std::uint8_t> bytes;
         try {
-            bytes = WriteValue(t, record.get(), enumValue);
+            bytes = w::WriteRootValue(t, record.get(), enumValue);
         } catch (const w::WireError& err) {
             if (expect.isError && KindOf(err) == expect.errorKind)
                 return std::nullopt;
@@ -153,9 +128,9 @@ class RowRunner {
         std::vector<std::uint8_t> again;
         try {
             if (t.isEnum) {
-                again = WriteValue(t, nullptr, ReadRootEnum(t, bytes));
+                again = w::WriteRootValue(t, nullptr, w::ReadRootEnum(t, bytes));
             } else {
-                again = WriteValue(t, ReadRecord(t, bytes).get(), 0);
+                again = w::WriteRootValue(t, ReadRecord(t, bytes).get(), 0);
             }
         } catch (const w::WireError& err) {
             return std::string("reading the written bytes back failed: ") + err.what();
@@ -169,7 +144,7 @@ class RowRunner {
                                     const Expectation& expect) {
         try {
             if (t.isEnum) {
-                std::int32_t v = ReadRootEnum(t, bytes);
+                std::int32_t v = w::ReadRootEnum(t, bytes);
                 if (expect.isError)
                     return "read gave " + std::to_string(v) + ", expected an error";
                 if (v != ParseEnumText(t, expect.body))
@@ -200,9 +175,9 @@ class RowRunner {
         std::vector<std::uint8_t> out;
         try {
             if (t.isEnum) {
-                out = WriteValue(t, nullptr, ReadRootEnum(t, bytes));
+                out = w::WriteRootValue(t, nullptr, w::ReadRootEnum(t, bytes));
             } else {
-                out = WriteValue(t, ReadRecord(t, bytes).get(), 0);
+                out = w::WriteRootValue(t, ReadRecord(t, bytes).get(), 0);
             }
         } catch (const w::WireError& err) {
             if (expect.isError && KindOf(err) == expect.errorKind)

@@ -33,29 +33,6 @@ void WriteStdout(const std::vector<std::uint8_t>& bytes) {
     std::fflush(stdout);
 }
 
-std::int32_t ReadRootEnum(const w::TypeInfo& t, const std::vector<std::uint8_t>& bytes) {
-    std::int32_t value = 0;
-    w::Reader reader(bytes);
-    while (const std::uint32_t field = reader.ReadFieldHeader()) {
-        if (field == 1) {
-            value = t.enumeration.readRoot(reader);
-        } else {
-            reader.SkipField();
-        }
-    }
-    return value;
-}
-
-std::vector<std::uint8_t> Encode(const w::TypeInfo& t, const void* record, std::int32_t value) {
-    w::Writer writer;
-    if (t.isEnum) {
-        t.enumeration.writeRoot(value, writer);
-    } else {
-        t.record.write(record, writer);
-    }
-    return writer.Finish();
-}
-
 int Run(const std::string& command, const std::string& typeName) {
     const auto& schema = protocol::CmdSerializer::Schema();
     const int key = schema.FindKey(typeName);
@@ -69,14 +46,14 @@ int Run(const std::string& command, const std::string& typeName) {
             std::cerr << "qxproto: " << typeName << " is an enumeration; it has no new record\n";
             return 1;
         }
-        WriteStdout(Encode(t, t.record.make().get(), 0));
+        WriteStdout(w::WriteRootValue(t, t.record.make().get(), 0));
         return 0;
     }
     std::vector<std::uint8_t> bytes = ReadStdin();
     if (t.isEnum) {
-        std::int32_t value = ReadRootEnum(t, bytes);
+        std::int32_t value = w::ReadRootEnum(t, bytes);
         if (command == "recode") {
-            WriteStdout(Encode(t, nullptr, value));
+            WriteStdout(w::WriteRootValue(t, nullptr, value));
         } else {
             std::string name = std::to_string(value);
             for (const auto& v : t.values)
@@ -90,7 +67,7 @@ int Run(const std::string& command, const std::string& typeName) {
     w::Reader reader(bytes);
     t.record.readInto(record.get(), reader);
     if (command == "recode") {
-        WriteStdout(Encode(t, record.get(), 0));
+        WriteStdout(w::WriteRootValue(t, record.get(), 0));
     } else {
         std::cout << t.name << " " << w::PrintRecord(schema, key, record.get(), {.multiline = true})
                   << "\n";
