@@ -21,6 +21,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/progress_bar.h"
 #include "engine/virtual_clock_driver.h"
+#include "tests/core/window_test_helpers.h"
 
 namespace {
 
@@ -40,21 +41,10 @@ class DebugWindowsTest : public ::testing::Test {
         mgr = QxUIWindowMgr::CreateUIRoot(scene);
         mgr->SetResources(&resources);
     }
-    bool Shown(QxWindowID id) const {
-        core::QxBaseWindow* w = mgr->GetHighPriorityWindow(id);
-        return w != nullptr && w->object().active_in_hierarchy();
-    }
-    std::string Text(QxWindowID id, const char* path) const {
-        engine::SceneObject* o = core::QxFindWindowWidget(id, path);
-        auto* label = o != nullptr ? o->GetComponent<engine::ui::Label>() : nullptr;
-        return label != nullptr ? label->text() : "<none>";
-    }
-    bool Tap(QxWindowID id, const char* path) {
-        bool queued = core::QxTapWindowWidget(id, path);
-        driver.Step();
-        return queued;
-    }
-    void RunSeconds(double s) { driver.Run(static_cast<int64_t>(s / 0.02 + 0.5)); }
+    bool Shown(QxWindowID id) const { return window_test::Shown(*mgr, id); }
+    std::string Text(QxWindowID id, const char* path) const { return window_test::Text(id, path); }
+    bool Tap(QxWindowID id, const char* path) { return window_test::Tap(driver, id, path); }
+    void RunSeconds(double s) { window_test::RunSeconds(driver, s); }
 
     engine::ComponentRegistry registry;
     engine::Resources resources{ShippedResources(), registry};

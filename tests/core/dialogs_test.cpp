@@ -23,6 +23,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/toggle.h"
 #include "engine/virtual_clock_driver.h"
+#include "tests/core/window_test_helpers.h"
 
 namespace {
 
@@ -67,22 +68,10 @@ class DialogTest : public ::testing::Test {
     ~DialogTest() override { engine::ui::Localization::Reset(); }
 
     core::QxBaseWindow* High(QxWindowID id) const { return mgr->GetHighPriorityWindow(id); }
-    bool Shown(QxWindowID id) const {
-        core::QxBaseWindow* w = High(id);
-        return w != nullptr && w->object().active_in_hierarchy();
-    }
-    std::string Text(QxWindowID id, const char* path) const {
-        engine::SceneObject* o = core::QxFindWindowWidget(id, path);
-        auto* label = o != nullptr ? o->GetComponent<engine::ui::Label>() : nullptr;
-        return label != nullptr ? label->text() : "<none>";
-    }
-    // Taps the widget and plays the frame that delivers the tap.
-    bool Tap(QxWindowID id, const char* path) {
-        bool queued = core::QxTapWindowWidget(id, path);
-        driver.Step();
-        return queued;
-    }
-    void RunSeconds(double s) { driver.Run(static_cast<int64_t>(s / 0.02 + 0.5)); }
+    bool Shown(QxWindowID id) const { return window_test::Shown(*mgr, id); }
+    std::string Text(QxWindowID id, const char* path) const { return window_test::Text(id, path); }
+    bool Tap(QxWindowID id, const char* path) { return window_test::Tap(driver, id, path); }
+    void RunSeconds(double s) { window_test::RunSeconds(driver, s); }
 
     Callback<> Confirm() { return Callback<>(answers, &Answers::Confirm); }
     Callback<> Cancel() { return Callback<>(answers, &Answers::Cancel); }
