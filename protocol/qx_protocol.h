@@ -25,11 +25,16 @@ class QxProtocol {
     template <class T>
     static std::vector<std::uint8_t> PBSerialize(const T& value) {
         static_assert(sizeof(typename wire::ModelOf<T>::type) > 0, "not a schema type");
-        // One scratch buffer per thread, so encoding does not grow a new buffer each time.
-        thread_local wire::Writer scratch(4096);
-        scratch.Clear();
-        Write(value, scratch);
-        return scratch.CopyOut();
+        if constexpr (std::is_enum_v<T>) {
+            wire::Writer writer;
+            Write(value, writer);
+            return writer.Finish();
+        } else {
+            // One scratch buffer per thread, so encoding does not grow a new buffer each time.
+            thread_local wire::BackwardWriter scratch(4096);
+            std::uint8_t* p = WriteBackward(value, scratch.Start(), scratch);
+            return std::vector<std::uint8_t>(p, scratch.end());
+        }
     }
     // A null record raises wire::WireError with ErrorKind::Null.
     template <class T>
@@ -57,7 +62,7 @@ class QxProtocol {
             }
             return value;
         } else {
-            auto record = std::make_shared<T>();
+            auto record = wire::NewRecord<T>();
             if (!bytes.empty()) {
                 wire::Reader reader(bytes);
                 ReadInto(*record, reader);

@@ -59,7 +59,7 @@ std::any DeserializeRecord(const std::any& value, Reader& reader) {
     // ReadInto, not Read: overload resolution of Read on a shared_ptr checks the conversion to
     // every record class's pointer, which costs a schema-sized set of instantiations per type.
     if (!record)
-        record = std::make_shared<T>();
+        record = NewRecord<T>();
     ReadInto(*record, reader);
     return std::any(std::move(record));
 }

@@ -15,6 +15,69 @@ std::uint64_t Reader::ReadVarintSlow() {
     Fail(ErrorKind::Varint, "Varint longer than ten bytes");
 }
 
+namespace {
+
+// Skips one varint at q; false when it runs past the limit or past ten bytes.
+bool SkipVarintAt(const std::uint8_t*& q, const std::uint8_t* limit, std::uint64_t* value) {
+    std::uint64_t v = 0;
+    for (int shift = 0; shift < 70 && q != limit; shift += 7) {
+        std::uint8_t b = *q++;
+        v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+        if (b < 0x80) {
+            if (value != nullptr)
+                *value = v;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::size_t Reader::CountRun() const {
+    const std::uint8_t* key = fieldStart_;
+    const std::size_t keyLength = static_cast<std::size_t>(p_ - fieldStart_);
+    const std::uint8_t* q = p_;
+    std::size_t count = 0;
+    for (;;) {
+        switch (wireType_) {
+            case kVarint:
+                if (!SkipVarintAt(q, limit_, nullptr))
+                    return count == 0 ? 1 : count;
+                break;
+            case kFixed64:
+            case kFixed32: {
+                const std::size_t width = wireType_ == kFixed64 ? 8 : 4;
+                if (static_cast<std::size_t>(limit_ - q) < width)
+                    return count == 0 ? 1 : count;
+                q += width;
+                break;
+            }
+            case kLengthDelimited: {
+                std::uint64_t length = 0;
+                if (q != limit_ && *q < 0x80) {
+                    length = *q++;
+                } else if (!SkipVarintAt(q, limit_, &length)) {
+                    return count == 0 ? 1 : count;
+                }
+                if (length > static_cast<std::uint64_t>(limit_ - q))
+                    return count == 0 ? 1 : count;
+                q += length;
+                break;
+            }
+            default:
+                return 1;
+        }
+        ++count;
+        if (static_cast<std::size_t>(limit_ - q) <= keyLength || q[0] != key[0])
+            return count;
+        for (std::size_t i = 1; i < keyLength; ++i)
+            if (q[i] != key[i])
+                return count;
+        q += keyLength;
+    }
+}
+
 void Reader::SkipValue(std::uint32_t number, std::uint32_t wt) {
     switch (wt) {
         case kVarint:

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "protocol/wire/record_pool.h"
 #include "protocol/wire/unknown_field_store.h"
 #include "protocol/wire/wire_error.h"
 #include "protocol/wire/wire_writer.h"
@@ -32,19 +36,18 @@ class Reader {
     Reader& operator=(const Reader&) = delete;
 
     // Consumes the next key and returns its field number, or 0 at the end of the current message.
-    std::uint32_t ReadFieldHeader() {
+    QX_WIRE_INLINE std::uint32_t ReadFieldHeader() {
         if (p_ == limit_)
             return 0;
         fieldStart_ = p_;
-        std::uint64_t key = (*p_ < 0x80) ? *p_++ : ReadVarintSlow();
-        return AcceptKey(key);
+        return AcceptKey(ReadVarint());
     }
     // Consumes the next key only when it carries field `number`.
-    bool TryReadFieldHeader(std::uint32_t number) {
+    QX_WIRE_INLINE bool TryReadFieldHeader(std::uint32_t number) {
         if (p_ == limit_)
             return false;
         const std::uint8_t* save = p_;
-        std::uint64_t key = (*p_ < 0x80) ? *p_++ : ReadVarintSlow();
+        std::uint64_t key = ReadVarint();
         if ((key >> 3) != number) {
             p_ = save;
             return false;
@@ -56,19 +59,25 @@ class Reader {
     std::uint32_t field() const { return field_; }
     std::uint32_t wireType() const { return wireType_; }
 
-    std::int32_t ReadInt32() { return static_cast<std::int32_t>(ReadVarintOf(kVarint)); }
-    std::int64_t ReadInt64() { return static_cast<std::int64_t>(ReadVarintOf(kVarint)); }
-    std::uint32_t ReadUInt32() { return static_cast<std::uint32_t>(ReadVarintOf(kVarint)); }
-    std::uint64_t ReadUInt64() { return ReadVarintOf(kVarint); }
-    bool ReadBool() { return CheckBool(ReadVarintOf(kVarint)); }
-    float ReadFloat() {
+    QX_WIRE_INLINE std::int32_t ReadInt32() {
+        return static_cast<std::int32_t>(ReadVarintOf(kVarint));
+    }
+    QX_WIRE_INLINE std::int64_t ReadInt64() {
+        return static_cast<std::int64_t>(ReadVarintOf(kVarint));
+    }
+    QX_WIRE_INLINE std::uint32_t ReadUInt32() {
+        return static_cast<std::uint32_t>(ReadVarintOf(kVarint));
+    }
+    QX_WIRE_INLINE std::uint64_t ReadUInt64() { return ReadVarintOf(kVarint); }
+    QX_WIRE_INLINE bool ReadBool() { return CheckBool(ReadVarintOf(kVarint)); }
+    QX_WIRE_INLINE float ReadFloat() {
         Expect(kFixed32);
         float v;
         std::uint32_t bits = static_cast<std::uint32_t>(ReadLittleEndian(4));
         std::memcpy(&v, &bits, 4);
         return v;
     }
-    double ReadDouble() {
+    QX_WIRE_INLINE double ReadDouble() {
         Expect(kFixed64);
         double v;
         std::uint64_t bits = ReadLittleEndian(8);
@@ -81,6 +90,18 @@ class Reader {
         std::string s(reinterpret_cast<const char*>(p_), n);
         p_ += n;
         return s;
+    }
+    // Reads a string straight into a record's member, replacing what it held.
+    void ReadStringInto(std::optional<std::string>& member) {
+        Expect(kLengthDelimited);
+        std::size_t n = ReadLength();
+        const char* at = reinterpret_cast<const char*>(p_);
+        if (member) {
+            member->assign(at, n);
+        } else {
+            member.emplace(at, n);
+        }
+        p_ += n;
     }
 
     // Values of a repeated varint field: one value, or a packed run when the wire type is 2.
@@ -123,7 +144,7 @@ class Reader {
     }
 
     // Limits reading to the length-delimited value of the current field.
-    SubItem BeginSubItem() {
+    QX_WIRE_INLINE SubItem BeginSubItem() {
         Expect(kLengthDelimited);
         std::size_t n = ReadLength();
         if (++depth_ > kMaxDepth)
@@ -132,7 +153,7 @@ class Reader {
         limit_ = p_ + n;
         return item;
     }
-    void EndSubItem(SubItem item) {
+    QX_WIRE_INLINE void EndSubItem(SubItem item) {
         --depth_;
         p_ = limit_;
         limit_ = item.outerLimit;
@@ -150,19 +171,29 @@ class Reader {
     // Skips the value of the current field.
     void SkipField() { SkipValue(field_, wireType_); }
 
+    // How many fields, the current one first, follow back to back under the current key; a hint
+    // for reserving list room, so it stops quietly at the first value that does not parse (the
+    // read itself then reports it). Called with the reader just past the current key.
+    std::size_t CountRun() const;
+
     bool CheckBool(std::uint64_t v) {
         if (v > 1)
             Fail(ErrorKind::Bool, "Unexpected boolean value");
         return v != 0;
     }
-    std::uint64_t ReadVarint() {
-        if (p_ != limit_ && *p_ < 0x80)
+    QX_WIRE_INLINE std::uint64_t ReadVarint() {
+        if (p_ != limit_ && p_[0] < 0x80)
             return *p_++;
+        if (limit_ - p_ >= 2 && p_[1] < 0x80) {
+            std::uint64_t v = (p_[0] & 0x7Fu) | (static_cast<std::uint64_t>(p_[1]) << 7);
+            p_ += 2;
+            return v;
+        }
         return ReadVarintSlow();
     }
 
   private:
-    std::uint32_t AcceptKey(std::uint64_t key) {
+    QX_WIRE_INLINE std::uint32_t AcceptKey(std::uint64_t key) {
         if (key > 0xFFFFFFFFu || (key >> 3) == 0) {
             Fail(ErrorKind::InvalidKey, "Invalid field in source data: 0");
         }
@@ -173,22 +204,22 @@ class Reader {
         wireType_ = wt;
         return field_;
     }
-    void Expect(std::uint32_t wt) {
+    QX_WIRE_INLINE void Expect(std::uint32_t wt) {
         if (wireType_ != wt)
             FailWireType(wt);
     }
-    std::uint64_t ReadVarintOf(std::uint32_t wt) {
+    QX_WIRE_INLINE std::uint64_t ReadVarintOf(std::uint32_t wt) {
         Expect(wt);
         return ReadVarint();
     }
-    std::size_t ReadLength() {
+    QX_WIRE_INLINE std::size_t ReadLength() {
         std::uint64_t n = ReadVarint();
         if (n > static_cast<std::uint64_t>(limit_ - p_)) {
             Fail(ErrorKind::Length, "Length-delimited value reaches beyond the end of the message");
         }
         return static_cast<std::size_t>(n);
     }
-    std::uint64_t ReadLittleEndian(int bytes) {
+    QX_WIRE_INLINE std::uint64_t ReadLittleEndian(int bytes) {
         if (limit_ - p_ < bytes)
             Fail(ErrorKind::Truncated, "End of stream inside a fixed-width value");
         std::uint64_t v = 0;
@@ -208,5 +239,77 @@ class Reader {
     std::uint32_t wireType_ = 0;
     int depth_ = 0;
 };
+
+namespace detail {
+
+// Records of a run are made in chunks of K, each one allocation with its shared owner. A chunk
+// stays under 1000 bytes, within the allocator's per-thread cache: larger requests take the
+// allocator's slow path and flush its caches of small blocks, which costs more than the allocations
+// saved.
+template <class T>
+constexpr std::size_t LargestChunk() {
+    std::size_t k = 16;
+    while (k > 1 && k * sizeof(T) > 1000)
+        k /= 2;
+    return k;
+}
+
+// Reads up to K records of the run into one chunk; false when the run ended first. A chunk may be
+// left partly unused, the price of one allocation for a short run.
+template <class T, std::size_t K>
+bool ReadChunk(std::vector<std::shared_ptr<T>>& list, Reader& reader, std::size_t& remaining,
+               bool& atField) {
+    const std::uint32_t number = reader.field();
+    auto chunk = NewRecord<std::array<T, K>>();
+    for (T& record : *chunk) {
+        if (remaining == 0)
+            return false;
+        if (!atField && !reader.TryReadFieldHeader(number))
+            return false;
+        atField = false;
+        --remaining;
+        list.emplace_back(chunk, &record);
+        auto sub = reader.BeginSubItem();
+        ReadInto(record, reader);
+        reader.EndSubItem(sub);
+    }
+    return true;
+}
+
+// Full chunks of K, then one chunk of the smallest size that holds the rest.
+template <class T, std::size_t K>
+void ReadChunks(std::vector<std::shared_ptr<T>>& list, Reader& reader, std::size_t& remaining,
+                bool& atField) {
+    if constexpr (K > 1) {
+        if (remaining <= K / 2) {
+            ReadChunks<T, K / 2>(list, reader, remaining, atField);
+            return;
+        }
+    }
+    while (remaining > 0 && ReadChunk<T, K>(list, reader, remaining, atField)) {
+    }
+}
+
+}  // namespace detail
+
+// Reads the run of records that starts at the current field into the list. The run's records are
+// made a few at a time in one allocation and share its lifetime (each list entry aliases its
+// record), which saves allocations and frees per record; a record taken out of the list keeps its
+// chunk's memory until it is released. The record class's ReadInto is found through its namespace.
+template <class T>
+void ReadRecordRun(std::vector<std::shared_ptr<T>>& list, Reader& reader) {
+    const std::uint32_t number = reader.field();
+    std::size_t remaining = reader.CountRun();
+    list.reserve(list.size() + remaining);
+    bool atField = true;
+    detail::ReadChunks<T, detail::LargestChunk<T>()>(list, reader, remaining, atField);
+    // Counting stops early on a value it cannot skip; the reads above have reported that by now.
+    while (reader.TryReadFieldHeader(number)) {
+        auto& record = *list.emplace_back(NewRecord<T>());
+        auto sub = reader.BeginSubItem();
+        ReadInto(record, reader);
+        reader.EndSubItem(sub);
+    }
+}
 
 }  // namespace protocol::wire

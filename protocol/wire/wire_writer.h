@@ -7,13 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/wire/backward_writer.h"
 #include "protocol/wire/unknown_field_store.h"
 #include "protocol/wire/wire_error.h"
 
 namespace protocol::wire {
-
-// The writer's per-value steps are tiny; keep them inline in the generated writers.
-#define QX_WIRE_INLINE inline __attribute__((always_inline))
 
 // Wire types of the encoding.
 enum WireType : std::uint32_t {
@@ -29,18 +27,13 @@ constexpr std::uint32_t MakeKey(std::uint32_t number, std::uint32_t wireType) {
     return (number << 3) | wireType;
 }
 
-// Appends protocol bytes to a growing buffer: field keys, varints, fixed-width values, strings, and
-// length-delimited sub-items whose length is patched in when they end. Sub-items nest at most
-// kMaxDepth deep, so a record that holds itself fails with ErrorKind::Depth instead of recursing
-// without end. Not thread-safe; one writer per encoding.
+// Appends protocol bytes to a growing buffer: field keys, varints, fixed-width values, strings and
+// whole records (AppendRecord, through a BackwardWriter). Records nest at most kMaxDepth deep, so a
+// record that holds itself fails with ErrorKind::Depth instead of recursing without end.
+// Not thread-safe; one writer per encoding.
 class Writer {
   public:
-    static constexpr int kMaxDepth = 25;
-
-    // A sub-item in progress: where its one-byte length placeholder sits.
-    struct SubItem {
-        std::size_t lengthAt;
-    };
+    static constexpr int kMaxDepth = BackwardWriter::kMaxDepth;
 
     Writer() = default;
     explicit Writer(std::size_t reserve) { buf_.resize(reserve); }
@@ -104,34 +97,15 @@ class Writer {
         pos_ += size;
     }
 
-    // Opens the length-delimited value of the field whose key was written just before.
-    // Fails with ErrorKind::Depth past kMaxDepth open sub-items.
-    QX_WIRE_INLINE SubItem BeginSubItem() {
-        if (++depth_ > kMaxDepth) {
-            FailDepth();
-        }
-        Ensure(1);
-        SubItem item{pos_};
-        ++pos_;
-        return item;
-    }
-    // Closes the sub-item and writes its length in front of its contents.
-    QX_WIRE_INLINE void EndSubItem(SubItem item) {
-        --depth_;
-        std::size_t length = pos_ - item.lengthAt - 1;
-        if (length < 0x80) {
-            buf_[item.lengthAt] = static_cast<std::uint8_t>(length);
-            return;
-        }
-        MoveForLength(item.lengthAt, length);
-    }
-
-    // Copies a record's kept unknown fields, unchanged; nothing for a null store.
-    void AppendUnknown(const UnknownFieldStore* store) {
-        if (store != nullptr) {
-            std::string_view b = store->bytes();
-            WriteRaw(b.data(), b.size());
-        }
+    // Appends a whole record, encoded back to front in the writer's own scratch buffer and copied
+    // here, so a record that fails to encode appends nothing.
+    template <class T>
+    void AppendRecord(const T& record) {
+        if (!backward_)
+            backward_ = std::make_unique<BackwardWriter>(1024);
+        std::uint8_t* p = backward_->Start();
+        p = WriteBackward(record, p, *backward_);
+        WriteRaw(p, backward_->Mark(p));
     }
 
     std::size_t size() const { return pos_; }
@@ -144,14 +118,10 @@ class Writer {
     std::vector<std::uint8_t> Finish() {
         buf_.resize(pos_);
         pos_ = 0;
-        depth_ = 0;
         return std::move(buf_);
     }
     // Forgets what was written but keeps the buffer, for reuse.
-    void Clear() {
-        pos_ = 0;
-        depth_ = 0;
-    }
+    void Clear() { pos_ = 0; }
 
   private:
     QX_WIRE_INLINE void Ensure(std::size_t n) {
@@ -159,8 +129,6 @@ class Writer {
             Grow(n);
     }
     void Grow(std::size_t n);
-    void MoveForLength(std::size_t lengthAt, std::size_t length);
-    [[noreturn]] void FailDepth();
     QX_WIRE_INLINE void WriteLittleEndian(std::uint64_t bits, int bytes) {
         std::uint8_t* p = buf_.data() + pos_;
         for (int i = 0; i < bytes; ++i)
@@ -170,7 +138,7 @@ class Writer {
 
     std::vector<std::uint8_t> buf_;
     std::size_t pos_ = 0;
-    int depth_ = 0;
+    std::unique_ptr<BackwardWriter> backward_;
 };
 
 // The record a shared reference points at; a null reference fails with ErrorKind::Null.

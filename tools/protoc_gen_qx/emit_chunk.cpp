@@ -30,76 +30,109 @@ std::string EnumCheck(const FieldModel& f, const std::string& expr) {
            "\", static_cast<std::int32_t>(" + expr + ")); } ";
 }
 
-std::string Tag(const FieldModel& f) {
-    std::uint32_t key = (static_cast<std::uint32_t>(f.number) << 3) | WireTypeOf(f.kind);
-    return "writer.WriteTag(" + std::to_string(key) + "u);";
+std::uint32_t KeyOf(const FieldModel& f) {
+    return (static_cast<std::uint32_t>(f.number) << 3) |
+           static_cast<std::uint32_t>(WireTypeOf(f.kind));
 }
 
-// One value of the field's kind, already held in `expr`.
-std::string WriteValue(const FieldModel& f, const std::string& expr) {
+// Puts one scalar value (not a string or record) held in `expr` in front of the cursor, then its
+// key; the room for both is ensured by the caller.
+std::string PutScalar(const FieldModel& f, const std::string& expr) {
+    const std::string w = "::protocol::wire::BackwardWriter::";
+    std::string put;
     switch (f.kind) {
         case Kind::Int32:
-            return "writer.WriteInt32(" + expr + ");";
+            put = w + "PutInt32(p, " + expr + ")";
+            break;
         case Kind::Int64:
-            return "writer.WriteInt64(" + expr + ");";
+            put = w + "PutVarint(p, static_cast<std::uint64_t>(" + expr + "))";
+            break;
         case Kind::UInt32:
-            return "writer.WriteUInt32(" + expr + ");";
         case Kind::UInt64:
-            return "writer.WriteUInt64(" + expr + ");";
+            put = w + "PutVarint(p, " + expr + ")";
+            break;
         case Kind::Bool:
-            return "writer.WriteBool(" + expr + ");";
+            put = w + "PutBool(p, " + expr + ")";
+            break;
         case Kind::Float:
-            return "writer.WriteFloat(" + expr + ");";
+            put = w + "PutFloat(p, " + expr + ")";
+            break;
         case Kind::Double:
-            return "writer.WriteDouble(" + expr + ");";
-        case Kind::String:
-            return "writer.WriteString(" + expr + ");";
+            put = w + "PutDouble(p, " + expr + ")";
+            break;
         case Kind::Enum:
-            return "writer.WriteInt32(static_cast<std::int32_t>(" + expr + "));";
-        case Kind::Message:
-            return "{ auto sub_ = writer.BeginSubItem(); Write(" + expr +
-                   ", writer); writer.EndSubItem(sub_); }";
+            put = w + "PutInt32(p, static_cast<std::int32_t>(" + expr + "))";
+            break;
+        default:
+            return "";
     }
-    return "";
+    return EnumCheck(f, expr) + "p = " + put + "; p = " + w + "PutVarint(p, " +
+           std::to_string(KeyOf(f)) + "u);";
 }
 
+bool IsSingleScalar(const FieldModel& f) {
+    return !f.repeated && f.kind != Kind::String && f.kind != Kind::Message;
+}
+
+void EmitField(std::ostringstream& o, const FieldModel& f) {
+    const std::string get = "value." + f.accessor + "()";
+    const std::string key = std::to_string(KeyOf(f)) + "u";
+    if (f.repeated) {
+        o << "    { const auto& l_ = " << get << "; for (std::size_t i_ = l_.size(); i_-- > 0;) { ";
+        if (f.kind == Kind::Message) {
+            o << "p = writer.PutRecord(p, " << key << ", ::protocol::wire::Deref(l_[i_]));";
+        } else if (f.kind == Kind::String) {
+            o << "p = writer.PutString(p, " << key << ", l_[i_]);";
+        } else {
+            o << "p = writer.Ensure(p, ::protocol::wire::BackwardWriter::kScalarField); "
+              << PutScalar(f, "l_[i_]");
+        }
+        o << " } }\n";
+    } else if (f.kind == Kind::Message) {
+        o << "    if (const auto& m_ = " << get << ") p = writer.PutRecord(p, " << key
+          << ", *m_);\n";
+    } else if (f.kind == Kind::String) {
+        std::string cond = "s_";
+        if (!f.required) {
+            const std::string def =
+                f.desc->has_default_value() ? f.desc->default_value_string() : "";
+            cond += def.empty() ? " && !s_->empty()" : " && *s_ != " + CppStringLiteral(def);
+        }
+        o << "    if (const auto& s_ = " << get << "; " << cond << ") p = writer.PutString(p, "
+          << key << ", *s_);\n";
+    } else if (f.required) {
+        o << "    " << PutScalar(f, get) << "\n";
+    } else {
+        o << "    if (" << get << " != " << f.defaultExpr << ") { " << PutScalar(f, get) << " }\n";
+    }
+}
+
+// Fields go out last number first, after the kept unknown fields, so that the bytes read front to
+// back are in ascending number order with the unknown fields at the end. A run of single scalar
+// fields shares one room check.
 void EmitWrite(std::ostringstream& o, const TypeModel& t) {
-    o << "void Write(const " << t.qualified << "& value, ::protocol::wire::Writer& writer) {\n";
+    const std::string& q = t.qualified;
+    o << "std::uint8_t* WriteBackward(const " << q
+      << "& value, std::uint8_t* p, ::protocol::wire::BackwardWriter& writer) {\n";
+    o << "    p = writer.PutUnknown(p, value.GetUnknownFieldStore());\n";
     std::vector<const FieldModel*> byNumber;
     for (const auto& f : t.fields)
         byNumber.push_back(&f);
     std::sort(byNumber.begin(), byNumber.end(),
-              [](const FieldModel* a, const FieldModel* b) { return a->number < b->number; });
-    for (const FieldModel* fp : byNumber) {
-        const FieldModel& f = *fp;
-        const std::string get = "value." + f.accessor + "()";
-        if (f.repeated) {
-            std::string elem = f.kind == Kind::Message ? "::protocol::wire::Deref(e_)" : "e_";
-            const char* loopVar =
-                (f.kind == Kind::String || f.kind == Kind::Message) ? "const auto& e_" : "auto e_";
-            o << "    for (" << loopVar << " : " << get << ") { " << EnumCheck(f, elem) << Tag(f)
-              << " " << WriteValue(f, elem) << " }\n";
-        } else if (f.kind == Kind::Message) {
-            o << "    if (const auto& m_ = " << get << ") { " << Tag(f) << " "
-              << WriteValue(f, "*m_") << " }\n";
-        } else if (f.kind == Kind::String) {
-            std::string cond = "s_";
-            if (!f.required) {
-                const std::string def =
-                    f.desc->has_default_value() ? f.desc->default_value_string() : "";
-                cond += def.empty() ? " && !s_->empty()" : " && *s_ != " + CppStringLiteral(def);
-            }
-            o << "    if (const auto& s_ = " << get << "; " << cond << ") { " << Tag(f) << " "
-              << WriteValue(f, "*s_") << " }\n";
-        } else if (f.required) {
-            o << "    " << EnumCheck(f, get) << Tag(f) << " " << WriteValue(f, get) << "\n";
-        } else {
-            o << "    if (" << get << " != " << f.defaultExpr << ") { " << EnumCheck(f, get)
-              << Tag(f) << " " << WriteValue(f, get) << " }\n";
+              [](const FieldModel* a, const FieldModel* b) { return a->number > b->number; });
+    for (std::size_t i = 0; i < byNumber.size(); ++i) {
+        if (IsSingleScalar(*byNumber[i]) && (i == 0 || !IsSingleScalar(*byNumber[i - 1]))) {
+            std::size_t run = 0;
+            while (i + run < byNumber.size() && IsSingleScalar(*byNumber[i + run]))
+                ++run;
+            o << "    p = writer.Ensure(p, " << run
+              << " * ::protocol::wire::BackwardWriter::kScalarField);\n";
         }
+        EmitField(o, *byNumber[i]);
     }
-    o << "    writer.AppendUnknown(value.GetUnknownFieldStore());\n";
-    o << "}\n\n";
+    o << "    return p;\n}\n\n";
+    o << "void Write(const " << q << "& value, ::protocol::wire::Writer& writer) {\n"
+      << "    writer.AppendRecord(value);\n}\n\n";
 }
 
 std::string ConvertVarint(const FieldModel& f) {
@@ -131,20 +164,17 @@ void EmitReadCase(std::ostringstream& o, const FieldModel& f) {
     const std::string n = std::to_string(f.number);
     const std::string set = "value." + f.setter;
     o << "            case " << n << ": ";
+    if (f.repeated && f.kind == Kind::Message) {
+        o << "::protocol::wire::ReadRecordRun(value." << f.accessor << "(), reader); break;\n";
+        return;
+    }
     if (f.repeated) {
         o << "{\n                auto& list_ = value." << f.accessor
-          << "();\n                do {\n";
+          << "();\n                list_.reserve(list_.size() + reader.CountRun());\n"
+          << "                do {\n";
         switch (f.kind) {
             case Kind::String:
                 o << "                    list_.push_back(reader.ReadString());\n";
-                break;
-            case Kind::Message:
-                o << "                    auto e_ = std::make_shared<" << f.target->qualified
-                  << ">();\n"
-                  << "                    list_.push_back(e_);\n"
-                  << "                    auto sub_ = reader.BeginSubItem();\n"
-                  << "                    ReadInto(*e_, reader);\n"
-                  << "                    reader.EndSubItem(sub_);\n";
                 break;
             case Kind::Float:
                 o << "                    reader.ReadRepeatedFixed32([&](std::uint32_t bits_) { "
@@ -188,7 +218,7 @@ void EmitReadCase(std::ostringstream& o, const FieldModel& f) {
             o << set << "(reader.ReadDouble()); break;\n";
             return;
         case Kind::String:
-            o << set << "(reader.ReadString()); break;\n";
+            o << "reader.ReadStringInto(value." << f.storage << "); break;\n";
             return;
         case Kind::Enum: {
             const std::string& q = f.target->qualified;
@@ -202,7 +232,8 @@ void EmitReadCase(std::ostringstream& o, const FieldModel& f) {
         case Kind::Message: {
             o << "{\n                auto held_ = value." << f.accessor << "();\n"
               << "                if (!held_) {\n"
-              << "                    held_ = std::make_shared<" << f.target->qualified << ">();\n"
+              << "                    held_ = ::protocol::wire::NewRecord<" << f.target->qualified
+              << ">();\n"
               << "                    " << set << "(held_);\n                }\n"
               << "                auto sub_ = reader.BeginSubItem();\n"
               << "                ReadInto(*held_, reader);\n"
@@ -231,7 +262,7 @@ void EmitRead(std::ostringstream& o, const TypeModel& t) {
     o << "}\n\n";
     o << "std::shared_ptr<" << q << "> Read(std::shared_ptr<" << q
       << "> value, ::protocol::wire::Reader& reader) {\n"
-      << "    if (!value) value = std::make_shared<" << q << ">();\n"
+      << "    if (!value) value = ::protocol::wire::NewRecord<" << q << ">();\n"
       << "    ReadInto(*value, reader);\n    return value;\n}\n\n";
     o << "void* MemberAddress(" << q << "& record, int declaredIndex) {\n";
     if (t.fields.empty()) {

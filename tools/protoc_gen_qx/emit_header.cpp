@@ -79,7 +79,8 @@ void EmitClass(std::ostringstream& o, const TypeModel& t, const std::string& ns)
          "        return _qxUnknownFields.get();\n"
          "    }\n\n";
     o << "private:\n";
-    o << "    friend void* MemberAddress(" << c << "& record, int declaredIndex);\n\n";
+    o << "    friend void* MemberAddress(" << c << "& record, int declaredIndex);\n";
+    o << "    friend void ReadInto(" << c << "& value, ::protocol::wire::Reader& reader);\n\n";
     for (const auto& f : t.fields) {
         o << "    " << CppStorageType(f) << " " << f.storage;
         if (!f.defaultExpr.empty())
@@ -138,17 +139,22 @@ std::string EmitHeader(const SchemaModel& s, const std::string& modelClass) {
         if (!t->isEnum() && t->outer)
             EmitClass(o, *t, s.ns);
 
-    o << "// Straight-line writers and readers, one set per record class. Write emits the fields "
-         "in\n"
-         "// ascending number, then the kept unknown fields; ReadInto reads to the end of the "
-         "current\n"
-         "// message into the record, merging held records and appending to lists; Read does the "
-         "same\n"
-         "// into a new record when given none and returns the record. All raise WireError.\n";
+    o << "// Straight-line writers and readers, one set per record class. The bytes hold the "
+         "fields in\n"
+         "// ascending number, then the kept unknown fields. WriteBackward puts them in front of "
+         "the\n"
+         "// cursor, last first, and returns the new cursor; Write appends them to a Writer.\n"
+         "// ReadInto reads to the end of the current message into the record, merging held "
+         "records\n"
+         "// and appending to lists; Read does the same into a new record when given none and "
+         "returns\n"
+         "// the record. All raise WireError.\n";
     for (const auto& t : s.types) {
         if (t->isEnum())
             continue;
         const std::string& q = t->qualified;
+        o << "std::uint8_t* WriteBackward(const " << q
+          << "& value, std::uint8_t* cursor, ::protocol::wire::BackwardWriter& writer);\n";
         o << "void Write(const " << q << "& value, ::protocol::wire::Writer& writer);\n";
         o << "void ReadInto(" << q << "& value, ::protocol::wire::Reader& reader);\n";
         o << "std::shared_ptr<" << q << "> Read(std::shared_ptr<" << q

@@ -1,0 +1,30 @@
+#include "protocol/wire/backward_writer.h"
+
+namespace protocol::wire {
+
+std::uint8_t* BackwardWriter::Grow(std::uint8_t* p, std::size_t n) {
+    const std::size_t used = Mark(p);
+    std::size_t next = buf_.size() < 256 ? 512 : buf_.size() * 2;
+    if (next < used + n)
+        next = used + n;
+    std::vector<std::uint8_t> grown(next);
+    if (used != 0)
+        std::memcpy(grown.data() + next - used, p, used);
+    buf_ = std::move(grown);
+    return end() - used;
+}
+
+std::uint8_t* BackwardWriter::PutLongString(std::uint8_t* p, std::uint32_t key,
+                                            std::string_view s) {
+    p = Ensure(p, s.size() + kScalarField);
+    p -= s.size();
+    std::memcpy(p, s.data(), s.size());
+    return PutVarint(PutVarint(p, s.size()), key);
+}
+
+void BackwardWriter::FailDepth() {
+    depth_ = 0;
+    Fail(ErrorKind::Depth, "Maximum nesting depth of records exceeded while writing");
+}
+
+}  // namespace protocol::wire
