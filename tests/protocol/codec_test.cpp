@@ -1,6 +1,8 @@
 // Wire codec behaviour beyond single byte rows: accumulation, merging into held records, long
-// sub-items, nesting limits, and the serialization entries.
+// sub-items, runs of repeated records, nesting limits, and the serialization entries.
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "protocol/qx_protocol.h"
 #include "protocol_catalogue.h"
@@ -80,6 +82,94 @@ std::shared_ptr<PlayerSceneInfo> Chain(int teammateLevels) {
         at = next;
     }
     return root;
+}
+
+// The bytes of an Abilities record holding abilities {type i % 7, value i} for i in [from, from +
+// n).
+Bytes AbilityRun(int n, int from = 0) {
+    Bytes bytes;
+    for (int i = from; i < from + n; ++i) {
+        bytes.insert(bytes.end(), {0x0a, 0x04, 0x08, static_cast<std::uint8_t>(i % 7), 0x10,
+                                   static_cast<std::uint8_t>(i)});
+    }
+    return bytes;
+}
+
+void ExpectAbilities(const Abilities& record, int n) {
+    ASSERT_EQ(record.ability().size(), static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(record.ability()[i]->type(), i % 7) << i;
+        EXPECT_EQ(record.ability()[i]->value(), i) << i;
+    }
+}
+
+TEST(Codec, RunsOfRecordsOfEveryLengthReadWhole) {
+    // Runs shorter than, equal to and longer than one block of records, and many blocks.
+    for (int n : {0, 1, 2, 3, 5, 8, 9, 16, 17, 33, 100}) {
+        SCOPED_TRACE(n);
+        auto record = QxProtocol::PBDeserialize<Abilities>(AbilityRun(n));
+        ExpectAbilities(*record, n);
+        EXPECT_EQ(QxProtocol::PBSerialize(record), AbilityRun(n));
+    }
+}
+
+TEST(Codec, RunsSplitByOtherFieldsAndSecondReadsAppend) {
+    Bytes bytes = AbilityRun(3);
+    bytes.insert(bytes.end(), {0x10, 0x01});  // field 2, unknown to Abilities
+    Bytes rest = AbilityRun(2, 3);
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    auto record = QxProtocol::PBDeserialize<Abilities>(bytes);
+    ExpectAbilities(*record, 5);
+    ASSERT_NE(record->GetUnknownFieldStore(), nullptr);
+    EXPECT_EQ(record->GetUnknownFieldStore()->bytes(), std::string("\x10\x01", 2));
+
+    Bytes more = AbilityRun(4, 5);
+    wire::Reader reader(more);
+    ReadInto(*record, reader);
+    ExpectAbilities(*record, 9);
+}
+
+TEST(Codec, ARecordKeptFromADecodedListOutlivesTheList) {
+    std::shared_ptr<Ability> kept;
+    {
+        auto record = QxProtocol::PBDeserialize<Abilities>(AbilityRun(9));
+        kept = record->ability()[4];
+    }
+    EXPECT_EQ(kept->type(), 4);
+    EXPECT_EQ(kept->value(), 4);
+    kept->set_value(40);  // still its own memory
+    EXPECT_EQ(QxProtocol::PBSerialize(kept), (Bytes{0x08, 0x04, 0x10, 0x28}));
+}
+
+TEST(Codec, ACutRunFails) {
+    const Bytes run = AbilityRun(10);  // ten 6-byte elements
+    struct Cut {
+        std::size_t at;
+        wire::ErrorKind kind;
+    };
+    for (Cut cut : {Cut{55, wire::ErrorKind::Truncated},  // the last key, then nothing
+                    Cut{56, wire::ErrorKind::Length},     // its length, then nothing
+                    Cut{59, wire::ErrorKind::Length}}) {  // one byte of it missing
+        SCOPED_TRACE(cut.at);
+        Bytes part(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(cut.at));
+        EXPECT_EQ(KindOfFailure([&] { QxProtocol::PBDeserialize<Abilities>(part); }), cut.kind);
+    }
+}
+
+TEST(Codec, DecodedRecordsMayBeReleasedOnAnotherThread) {
+    std::vector<std::shared_ptr<Abilities>> made;
+    std::thread maker([&] {
+        for (int i = 0; i < 200; ++i)
+            made.push_back(QxProtocol::PBDeserialize<Abilities>(AbilityRun(9)));
+    });
+    maker.join();  // its thread store is gone; its records are not
+    for (const auto& record : made)
+        ExpectAbilities(*record, 9);
+    made.clear();  // their blocks join this thread's store
+    for (int i = 0; i < 200; ++i)
+        made.push_back(QxProtocol::PBDeserialize<Abilities>(AbilityRun(17)));
+    for (const auto& record : made)
+        ExpectAbilities(*record, 17);
 }
 
 TEST(Codec, WritingIsBoundedInDepth) {

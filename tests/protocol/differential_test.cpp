@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "byte_rows.h"
+#include "protocol/qx_protocol.h"
 #include "protocol/wire/text_format.h"
 #include "protocol_catalogue.h"
 #include "random_records.h"
@@ -96,6 +97,40 @@ TEST(Differential, EveryTypeAgreesWithLibprotobuf) {
         }
     }
     EXPECT_GT(checked, 0);
+}
+
+// Records far past the writers' first buffers, with long strings and long runs: PBSerialize and a
+// Writer give the same bytes, libprotobuf re-encodes them unchanged, and its bytes read back whole.
+TEST(Differential, LargeRecordsAndLongRunsAgree) {
+    protocol::LoginWSC wsc;
+    wsc.set_notice(std::string(5000, 'w'));
+    for (int i = 0; i < 300; ++i) {
+        auto server = std::make_shared<protocol::ServerItem>();
+        server->set_srvId(i);
+        server->set_srvName(std::string(static_cast<std::size_t>(i % 200), 'n'));
+        server->set_srvUrl("http://s" + std::to_string(i) + ".invalid/" + std::string(150, 'u'));
+        if (i % 3 == 0) {
+            auto info = std::make_shared<protocol::PlayerInfo>();
+            info->set_id(i);
+            info->set_name("p" + std::to_string(i));
+            server->set_playerInfo(info);
+        }
+        wsc.srvList().push_back(server);
+    }
+    const auto& schema = protocol::CmdSerializer::Schema();
+    const int key = protocol::CmdSerializer::Instance().GetKeyImpl(&typeid(protocol::LoginWSC));
+    const Bytes ours = protocol::QxProtocol::PBSerialize(wsc);
+    w::Writer writer;
+    Write(wsc, writer);
+    EXPECT_EQ(writer.CopyOut(), ours);
+
+    std::optional<Bytes> theirs =
+        TheOracle().Reencode(TheOracle().Find(schema.type(key).fullName), ours);
+    ASSERT_TRUE(theirs.has_value());
+    ASSERT_EQ(*theirs, ours);
+    auto back = protocol::QxProtocol::PBDeserialize<protocol::LoginWSC>(*theirs);
+    EXPECT_EQ(back->srvList().size(), 300u);
+    EXPECT_TRUE(w::RecordsEqual(schema, key, &wsc, back.get(), true));
 }
 
 // Decodes the bytes and, when they decode, writes the record again; every failure must be a
