@@ -7,7 +7,7 @@ namespace protocol::wire {
 namespace {
 
 constexpr std::size_t kGranule = 16;
-constexpr std::size_t kLargest = 1024;
+constexpr std::size_t kLargest = RecordPool::kLargestPooled;
 constexpr std::size_t kClasses = kLargest / kGranule;
 // Bytes a thread keeps per size, so a thread that once decoded a huge message holds little.
 constexpr std::size_t kKeptBytesPerClass = 64 * 1024;

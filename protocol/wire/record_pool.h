@@ -13,6 +13,9 @@ namespace protocol::wire {
 // thread joins that thread's store.
 class RecordPool {
   public:
+    // Blocks up to this size are kept; larger ones go straight to the general allocator.
+    static constexpr std::size_t kLargestPooled = 1024;
+
     static void* Allocate(std::size_t bytes);
     static void Release(void* block, std::size_t bytes) noexcept;
 };

@@ -242,30 +242,30 @@ class Reader {
 
 namespace detail {
 
-// Records of a run are made in chunks of K, each one allocation with its shared owner. A chunk
-// stays under 1000 bytes, within the allocator's per-thread cache: larger requests take the
-// allocator's slow path and flush its caches of small blocks, which costs more than the allocations
-// saved.
+// Records of a run are made in chunks of K, each one block with its shared owner, small enough
+// for the record pool (a block with its owner's counts fits its largest size).
 template <class T>
 constexpr std::size_t LargestChunk() {
     std::size_t k = 16;
-    while (k > 1 && k * sizeof(T) > 1000)
+    while (k > 1 && k * sizeof(T) + 32 > RecordPool::kLargestPooled)
         k /= 2;
     return k;
 }
 
-// Reads up to K records of the run into one chunk; false when the run ended first. A chunk may be
-// left partly unused, the price of one allocation for a short run.
+// Reads up to K records of the run into one chunk; a chunk may be left partly unused, the price of
+// one allocation for a short run. Sets `remaining` to 0 when the run ends before the count.
 template <class T, std::size_t K>
-bool ReadChunk(std::vector<std::shared_ptr<T>>& list, Reader& reader, std::size_t& remaining,
+void ReadChunk(std::vector<std::shared_ptr<T>>& list, Reader& reader, std::size_t& remaining,
                bool& atField) {
     const std::uint32_t number = reader.field();
     auto chunk = NewRecord<std::array<T, K>>();
     for (T& record : *chunk) {
         if (remaining == 0)
-            return false;
-        if (!atField && !reader.TryReadFieldHeader(number))
-            return false;
+            return;
+        if (!atField && !reader.TryReadFieldHeader(number)) {
+            remaining = 0;
+            return;
+        }
         atField = false;
         --remaining;
         list.emplace_back(chunk, &record);
@@ -273,20 +273,17 @@ bool ReadChunk(std::vector<std::shared_ptr<T>>& list, Reader& reader, std::size_
         ReadInto(record, reader);
         reader.EndSubItem(sub);
     }
-    return true;
 }
 
-// Full chunks of K, then one chunk of the smallest size that holds the rest.
+// Chunks of K while they would be more than half used, then smaller chunks for the rest.
 template <class T, std::size_t K>
 void ReadChunks(std::vector<std::shared_ptr<T>>& list, Reader& reader, std::size_t& remaining,
                 bool& atField) {
+    while (remaining > K / 2)
+        ReadChunk<T, K>(list, reader, remaining, atField);
     if constexpr (K > 1) {
-        if (remaining <= K / 2) {
+        if (remaining > 0)
             ReadChunks<T, K / 2>(list, reader, remaining, atField);
-            return;
-        }
-    }
-    while (remaining > 0 && ReadChunk<T, K>(list, reader, remaining, atField)) {
     }
 }
 
@@ -298,18 +295,11 @@ void ReadChunks(std::vector<std::shared_ptr<T>>& list, Reader& reader, std::size
 // chunk's memory until it is released. The record class's ReadInto is found through its namespace.
 template <class T>
 void ReadRecordRun(std::vector<std::shared_ptr<T>>& list, Reader& reader) {
-    const std::uint32_t number = reader.field();
+    // Fields of the same number that the count did not take are read by the caller's next turn.
     std::size_t remaining = reader.CountRun();
     list.reserve(list.size() + remaining);
     bool atField = true;
     detail::ReadChunks<T, detail::LargestChunk<T>()>(list, reader, remaining, atField);
-    // Counting stops early on a value it cannot skip; the reads above have reported that by now.
-    while (reader.TryReadFieldHeader(number)) {
-        auto& record = *list.emplace_back(NewRecord<T>());
-        auto sub = reader.BeginSubItem();
-        ReadInto(record, reader);
-        reader.EndSubItem(sub);
-    }
 }
 
 }  // namespace protocol::wire
