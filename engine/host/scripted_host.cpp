@@ -19,7 +19,7 @@ auto Answer(const Map& answers, std::string_view method)
 bool ScriptedHost::Record(std::string_view method, std::optional<std::string_view> arg) {
     std::string call(method);
     if (arg) {
-        call += "(" + std::string(*arg) + ")";
+        call.append("(").append(*arg).append(")");
     }
     calls.push_back(std::move(call));
     return std::find(failing.begin(), failing.end(), method) == failing.end();
@@ -55,7 +55,9 @@ bool ScriptedHost::VibrateOnce(int32_t milliseconds, int32_t amplitude) {
 bool ScriptedHost::VibrateWaveform(const std::vector<int64_t>& timings) {
     std::string list;
     for (int64_t t : timings) {
-        list += (list.empty() ? "" : ",") + std::to_string(t);
+        if (!list.empty())
+            list += ',';
+        list += std::to_string(t);
     }
     return Record("VibrateWaveform", list);
 }

@@ -255,9 +255,8 @@ constexpr std::size_t LargestChunk() {
 // Reads up to K records of the run into one chunk; a chunk may be left partly unused, the price of
 // one allocation for a short run. Sets `remaining` to 0 when the run ends before the count.
 template <class T, std::size_t K>
-void ReadChunk(std::vector<std::shared_ptr<T>>& list, Reader& reader, std::size_t& remaining,
-               bool& atField) {
-    const std::uint32_t number = reader.field();
+void ReadChunk(std::vector<std::shared_ptr<T>>& list, Reader& reader, std::uint32_t number,
+               std::size_t& remaining, bool& atField) {
     auto chunk = NewRecord<std::array<T, K>>();
     for (T& record : *chunk) {
         if (remaining == 0)
@@ -277,13 +276,13 @@ void ReadChunk(std::vector<std::shared_ptr<T>>& list, Reader& reader, std::size_
 
 // Chunks of K while they would be more than half used, then smaller chunks for the rest.
 template <class T, std::size_t K>
-void ReadChunks(std::vector<std::shared_ptr<T>>& list, Reader& reader, std::size_t& remaining,
-                bool& atField) {
+void ReadChunks(std::vector<std::shared_ptr<T>>& list, Reader& reader, std::uint32_t number,
+                std::size_t& remaining, bool& atField) {
     while (remaining > K / 2)
-        ReadChunk<T, K>(list, reader, remaining, atField);
+        ReadChunk<T, K>(list, reader, number, remaining, atField);
     if constexpr (K > 1) {
         if (remaining > 0)
-            ReadChunks<T, K / 2>(list, reader, remaining, atField);
+            ReadChunks<T, K / 2>(list, reader, number, remaining, atField);
     }
 }
 
@@ -296,10 +295,12 @@ void ReadChunks(std::vector<std::shared_ptr<T>>& list, Reader& reader, std::size
 template <class T>
 void ReadRecordRun(std::vector<std::shared_ptr<T>>& list, Reader& reader) {
     // Fields of the same number that the count did not take are read by the caller's next turn.
+    // The number is taken now: after a record has been read, field() is that record's last one.
+    const std::uint32_t number = reader.field();
     std::size_t remaining = reader.CountRun();
     list.reserve(list.size() + remaining);
     bool atField = true;
-    detail::ReadChunks<T, detail::LargestChunk<T>()>(list, reader, remaining, atField);
+    detail::ReadChunks<T, detail::LargestChunk<T>()>(list, reader, number, remaining, atField);
 }
 
 }  // namespace protocol::wire
