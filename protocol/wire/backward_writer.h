@@ -31,10 +31,9 @@ class BackwardWriter {
     BackwardWriter(const BackwardWriter&) = delete;
     BackwardWriter& operator=(const BackwardWriter&) = delete;
 
-    // Forgets what was written and returns the cursor of an empty encoding. `depth` counts the
-    // sub-items already open around it.
-    std::uint8_t* Start(int depth = 0) {
-        depth_ = depth;
+    // Forgets what was written and returns the cursor of an empty encoding.
+    std::uint8_t* Start() {
+        depth_ = 0;
         return end();
     }
     std::uint8_t* end() { return buf_.data() + buf_.size(); }
@@ -61,7 +60,6 @@ class BackwardWriter {
         *--p = static_cast<std::uint8_t>(s.size());
         return PutVarint(p, key);
     }
-    std::uint8_t* PutLongString(std::uint8_t* p, std::uint32_t key, std::string_view s);
     QX_WIRE_INLINE std::uint8_t* PutRaw(std::uint8_t* p, std::string_view bytes) {
         p = Ensure(p, bytes.size());
         p -= bytes.size();
@@ -132,6 +130,7 @@ class BackwardWriter {
             p[i] = static_cast<std::uint8_t>(bits >> (8 * i));
         return p;
     }
+    std::uint8_t* PutLongString(std::uint8_t* p, std::uint32_t key, std::string_view s);
     std::uint8_t* Grow(std::uint8_t* p, std::size_t n);
     [[noreturn]] void FailDepth();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -240,6 +241,15 @@ class Reader {
     int depth_ = 0;
 };
 
+// Makes room for `more` entries of a run. Geometric, like push_back: a run split into many pieces
+// (a field that alternates with another) must not reallocate the list for every piece.
+template <class List>
+void ReserveMore(List& list, std::size_t more) {
+    const std::size_t want = list.size() + more;
+    if (want > list.capacity())
+        list.reserve(std::max(want, 2 * list.capacity()));
+}
+
 namespace detail {
 
 // Records of a run are made in chunks of K, each one block with its shared owner, small enough
@@ -298,7 +308,7 @@ void ReadRecordRun(std::vector<std::shared_ptr<T>>& list, Reader& reader) {
     // The number is taken now: after a record has been read, field() is that record's last one.
     const std::uint32_t number = reader.field();
     std::size_t remaining = reader.CountRun();
-    list.reserve(list.size() + remaining);
+    ReserveMore(list, remaining);
     bool atField = true;
     detail::ReadChunks<T, detail::LargestChunk<T>()>(list, reader, number, remaining, atField);
 }

@@ -129,6 +129,26 @@ TEST(Codec, RunsSplitByOtherFieldsAndSecondReadsAppend) {
     ExpectAbilities(*record, 9);
 }
 
+TEST(Codec, ListsGrowGeometricallyWhenARunComesInPieces) {
+    std::vector<std::int32_t> list;
+    int reallocations = 0;
+    for (int piece = 0; piece < 100000; ++piece) {
+        const std::size_t before = list.capacity();
+        wire::ReserveMore(list, 1);
+        list.push_back(piece);
+        reallocations += list.capacity() != before ? 1 : 0;
+    }
+    EXPECT_LE(reallocations, 20);
+
+    // A field that alternates with another still reads every piece, in order.
+    Bytes bytes;
+    for (int i = 0; i < 50; ++i)
+        bytes.insert(bytes.end(), {0x58, static_cast<std::uint8_t>(i), 0x08, 0x01});  // 11: i, 1: 1
+    auto wsc = QxProtocol::PBDeserialize<LoginWSC>(bytes);
+    ASSERT_EQ(wsc->shieldSys().size(), 50u);
+    EXPECT_EQ(wsc->shieldSys()[49], 49);
+}
+
 TEST(Codec, ARecordKeptFromADecodedListOutlivesTheList) {
     std::shared_ptr<Ability> kept;
     {

@@ -170,7 +170,7 @@ void EmitReadCase(std::ostringstream& o, const FieldModel& f) {
     }
     if (f.repeated) {
         o << "{\n                auto& list_ = value." << f.accessor
-          << "();\n                list_.reserve(list_.size() + reader.CountRun());\n"
+          << "();\n                ::protocol::wire::ReserveMore(list_, reader.CountRun());\n"
           << "                do {\n";
         switch (f.kind) {
             case Kind::String:
