@@ -16,9 +16,7 @@ std::uint8_t* BackwardWriter::Grow(std::uint8_t* p, std::size_t n) {
 
 std::uint8_t* BackwardWriter::PutLongString(std::uint8_t* p, std::uint32_t key,
                                             std::string_view s) {
-    p = Ensure(p, s.size() + kScalarField);
-    p -= s.size();
-    std::memcpy(p, s.data(), s.size());
+    p = Ensure(PutRaw(p, s), kScalarField);
     return PutVarint(PutVarint(p, s.size()), key);
 }
 

@@ -47,6 +47,10 @@ std::size_t ClassOf(std::size_t bytes) {
     return (bytes + kGranule - 1) / kGranule - 1;
 }
 
+std::size_t BlockSize(std::size_t sizeClass) {
+    return (sizeClass + 1) * kGranule;
+}
+
 }  // namespace
 
 // Under AddressSanitizer every block goes through the general allocator, so that a record used
@@ -64,10 +68,10 @@ void* RecordPool::Allocate(std::size_t bytes) {
     ThreadStore& store = Store();
     if (FreeBlock* block = store.heads[c]) {
         store.heads[c] = block->next;
-        store.kept[c] -= (c + 1) * kGranule;
+        store.kept[c] -= BlockSize(c);
         return block;
     }
-    return ::operator new((c + 1) * kGranule);
+    return ::operator new(BlockSize(c));
 }
 
 void RecordPool::Release(void* block, std::size_t bytes) noexcept {
@@ -76,7 +80,7 @@ void RecordPool::Release(void* block, std::size_t bytes) noexcept {
         return;
     }
     const std::size_t c = ClassOf(bytes);
-    const std::size_t size = (c + 1) * kGranule;
+    const std::size_t size = BlockSize(c);
     ThreadStore& store = Store();
     if (store.kept[c] + size > kKeptBytesPerClass) {
         ::operator delete(block);

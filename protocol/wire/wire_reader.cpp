@@ -18,18 +18,41 @@ std::uint64_t Reader::ReadVarintSlow() {
 namespace {
 
 // Skips one varint at q; false when it runs past the limit or past ten bytes.
-bool SkipVarintAt(const std::uint8_t*& q, const std::uint8_t* limit, std::uint64_t* value) {
-    std::uint64_t v = 0;
+bool SkipVarintAt(const std::uint8_t*& q, const std::uint8_t* limit, std::uint64_t& value) {
+    value = 0;
     for (int shift = 0; shift < 70 && q != limit; shift += 7) {
         std::uint8_t b = *q++;
-        v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
-        if (b < 0x80) {
-            if (value != nullptr)
-                *value = v;
+        value |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+        if (b < 0x80)
             return true;
-        }
     }
     return false;
+}
+
+// Skips one value of wire type wt at q without raising; false when it does not fit before limit.
+bool SkipValueAt(const std::uint8_t*& q, const std::uint8_t* limit, std::uint32_t wt) {
+    std::uint64_t length = 0;
+    switch (wt) {
+        case kVarint:
+            return SkipVarintAt(q, limit, length);
+        case kFixed64:
+        case kFixed32:
+            length = wt == kFixed64 ? 8 : 4;
+            break;
+        case kLengthDelimited:
+            if (q != limit && *q < 0x80) {
+                length = *q++;
+            } else if (!SkipVarintAt(q, limit, length)) {
+                return false;
+            }
+            break;
+        default:
+            return false;
+    }
+    if (length > static_cast<std::uint64_t>(limit - q))
+        return false;
+    q += length;
+    return true;
 }
 
 }  // namespace
@@ -39,43 +62,16 @@ std::size_t Reader::CountRun() const {
     const std::size_t keyLength = static_cast<std::size_t>(p_ - fieldStart_);
     const std::uint8_t* q = p_;
     std::size_t count = 0;
-    for (;;) {
-        switch (wireType_) {
-            case kVarint:
-                if (!SkipVarintAt(q, limit_, nullptr))
-                    return count == 0 ? 1 : count;
-                break;
-            case kFixed64:
-            case kFixed32: {
-                const std::size_t width = wireType_ == kFixed64 ? 8 : 4;
-                if (static_cast<std::size_t>(limit_ - q) < width)
-                    return count == 0 ? 1 : count;
-                q += width;
-                break;
-            }
-            case kLengthDelimited: {
-                std::uint64_t length = 0;
-                if (q != limit_ && *q < 0x80) {
-                    length = *q++;
-                } else if (!SkipVarintAt(q, limit_, &length)) {
-                    return count == 0 ? 1 : count;
-                }
-                if (length > static_cast<std::uint64_t>(limit_ - q))
-                    return count == 0 ? 1 : count;
-                q += length;
-                break;
-            }
-            default:
-                return 1;
-        }
+    while (SkipValueAt(q, limit_, wireType_)) {
         ++count;
-        if (static_cast<std::size_t>(limit_ - q) <= keyLength || q[0] != key[0])
+        if (static_cast<std::size_t>(limit_ - q) <= keyLength)
             return count;
-        for (std::size_t i = 1; i < keyLength; ++i)
+        for (std::size_t i = 0; i < keyLength; ++i)
             if (q[i] != key[i])
                 return count;
         q += keyLength;
     }
+    return count == 0 ? 1 : count;
 }
 
 void Reader::SkipValue(std::uint32_t number, std::uint32_t wt) {
