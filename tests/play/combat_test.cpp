@@ -8,6 +8,7 @@
 #include "play/characters/character_anim_name.h"
 #include "play/characters/qx_character_base.h"
 #include "tests/play/level_fixture.h"
+#include "tests/play/state_names.h"
 
 namespace play_test {
 namespace {
@@ -16,15 +17,6 @@ using play::ActStateType;
 using play::QxCharacterBase;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-std::string Name(ActStateType type) {
-    for (const auto& [name, value] : core::QxEnumNames<ActStateType>::kNames) {
-        if (value == type) {
-            return std::string(name);
-        }
-    }
-    return "?";
-}
 
 // Notes, at the end of every frame and whenever the test asks, each change of a character's
 // state or hit points with the real time at which it was seen.
@@ -55,7 +47,7 @@ class FightWatch : public engine::Component {
             }
             if (c->CurrentStateType() != w.state) {
                 w.state = c->CurrentStateType();
-                changes.push_back({now, w.who, Name(w.state)});
+                changes.push_back({now, w.who, StateName(w.state)});
             }
             if (c->m_currHp != w.hp) {
                 w.hp = c->m_currHp;

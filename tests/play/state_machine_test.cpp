@@ -13,6 +13,7 @@
 #include "engine/virtual_clock_driver.h"
 #include "play/state_machine/entity_messaging.h"
 #include "play/state_machine/state_component.h"
+#include "tests/play/state_names.h"
 
 namespace play_test {
 namespace {
@@ -82,15 +83,7 @@ class Recording : public WalkerState {
 
   private:
     void Write(Walker* w, const std::string& what) {
-        w->trace.push_back(tag_ + "." + what + " (is " + Name(w->CurrentStateType()) + ")");
-    }
-    static std::string Name(ActStateType type) {
-        for (const auto& [name, value] : core::QxEnumNames<ActStateType>::kNames) {
-            if (value == type) {
-                return std::string(name);
-            }
-        }
-        return "?";
+        w->trace.push_back(tag_ + "." + what + " (is " + StateName(w->CurrentStateType()) + ")");
     }
     std::string tag_;
     bool accept_;
