@@ -20,13 +20,16 @@
 #include "platform/config/qx_platform_data_mgr.h"
 #include "platform/http/http_mgr.h"
 #include "platform/sdk/qx_sdk_mgr.h"
+#include "play/play_components.h"
+#include "play/timeline/vibration_track.h"
 
 namespace app {
 
 void RegisterComponents(engine::ComponentRegistry& registry) {
-    // Engine last: its registrations of the widgets are the complete ones.
+    // Engine after core: its registrations of the widgets are the complete ones.
     core::RegisterCoreComponents(registry);
     engine::RegisterEngineComponents(registry);
+    play::RegisterPlayComponents(registry);
 }
 
 std::vector<core::QxStartupStep> StartupManagers() {
@@ -59,6 +62,8 @@ void BuildFirstScene(engine::Scene& scene, const AppContext& context) {
     platform::QxSdkMgr::SetVibrationSwitch(
         [] { return data::QxLocalDataMgr::GetInstance().IsShake(); });
     scene.CreateObject("QxSdkMgr")->AddComponent<platform::QxSdkMgr>();
+    // The timelines' vibration clips vibrate the device through it.
+    play::InstallVibrationTrack();
     scene.CreateObject("QxAdMobMgr")->AddComponent<platform::QxAdMobMgr>();
     core::QxUIWindowMgr::CreateUIRoot(scene);
     // Sound effects follow the saved music switch; the music fades aim at the stored volume.
