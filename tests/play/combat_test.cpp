@@ -205,6 +205,28 @@ TEST_F(CombatTest, TwoCharactersFightToAFinishingAttack) {
     EXPECT_EQ(player->m_currHp, 30);
 }
 
+TEST_F(CombatTest, TheHitShakesTheCameraVibratesAndReplaysTheEffectWhenItLands) {
+    StartFight(30, 8, 100, 10);
+    engine::SceneObject* effect = player->HurtEff.Get();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->transform().local_scale(), glm::vec3(1.0f));  // scaled when it wakes only
+    const double start = Now();
+    player->Attack();
+    RunUntil([&] { return Now() - start + Step() > Delay(*player, "normal_1") - 1e-4; });
+    EXPECT_EQ(Impulses(), 0);
+    EXPECT_THAT(Vibrations(), IsEmpty());
+    EXPECT_FALSE(effect->active_self());
+
+    driver.Step();
+    EXPECT_EQ(Impulses(), 1);
+    EXPECT_THAT(Vibrations(), ElementsAre("VibrateOnce(30,8)"));
+    EXPECT_EQ(boss->m_currHp, 92);
+    EXPECT_TRUE(effect->active_self());
+    const auto& point = player->m_attackInfo->mAttackInfoList()[0]->mAttackPoint();
+    EXPECT_EQ(effect->transform().local_position(),
+              glm::vec3(point->mPosX(), point->mPosY(), point->mPosZ()));
+}
+
 TEST_F(CombatTest, NormalAttacksCycleThroughTheFirstFourActions) {
     player->m_intervalAttack = 0;
     StartFight(30, 1, 1000, 10);

@@ -21,6 +21,7 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/host/host_bridge.h"
 #include "engine/host/scripted_host.h"
+#include "engine/log.h"
 #include "engine/register_components.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
@@ -68,6 +69,17 @@ inline std::shared_ptr<LocalDataProto::QxLocalGameInfo> ShippedConfiguration() {
     auto info = data::config_file::DecodeScrambled(bytes, &error);
     EXPECT_NE(info, nullptr) << error;
     return info != nullptr ? info : std::make_shared<LocalDataProto::QxLocalGameInfo>();
+}
+
+// The error lines a capture holds, oldest first.
+inline std::vector<std::string> Errors(const engine::log::Capture& log) {
+    std::vector<std::string> errors;
+    for (const auto& entry : log.Entries()) {
+        if (entry.level == engine::log::Level::Error) {
+            errors.push_back(entry.text);
+        }
+    }
+    return errors;
 }
 
 // A level's surroundings on the virtual clock: the shipped configuration in the tables, the
