@@ -186,6 +186,20 @@ std::optional<float> StorageDb::GetFloat(std::string_view key) {
     return value;
 }
 
+std::optional<int32_t> StorageDb::GetInt(std::string_view key) {
+    std::optional<std::string> text =
+        Get("SELECT value FROM preferences WHERE key = ?1 AND kind = 'int'", key);
+    if (!text) {
+        return std::nullopt;
+    }
+    int32_t value = 0;
+    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (ec != std::errc() || end != text->data() + text->size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 std::optional<std::string> StorageDb::GetString(std::string_view key) {
     return Get("SELECT value FROM preferences WHERE key = ?1 AND kind = 'string'", key);
 }
@@ -200,6 +214,14 @@ bool StorageDb::SetFloat(std::string_view key, float value) {
     (void)ec;
     return Put("INSERT OR REPLACE INTO preferences (key, kind, value) VALUES (?1, 'float', ?2)",
                key, std::string_view(buffer, static_cast<size_t>(end - buffer)));
+}
+
+bool StorageDb::SetInt(std::string_view key, int32_t value) {
+    char buffer[16];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)ec;
+    return Put("INSERT OR REPLACE INTO preferences (key, kind, value) VALUES (?1, 'int', ?2)", key,
+               std::string_view(buffer, static_cast<size_t>(end - buffer)));
 }
 
 bool StorageDb::SetString(std::string_view key, std::string_view value) {
