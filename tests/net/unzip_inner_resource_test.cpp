@@ -44,6 +44,7 @@ class UnzipInnerResourceTest : public NetFolders {
         finished = scene.CreateObject("Caller")->AddComponent<Finished>();
         unzip = QxUnzipInnerResource::Create(resources, scene, nullptr);
         ASSERT_NE(unzip, nullptr);
+        unzip->object().SetActive(true);  // wakes it: its parts are found
         UnzipModelsRes(false);
         inner = ZipBytes(scratch / "i.zip", {{"Xml/", ""},
                                               {"Xml/RC2/", ""},
@@ -83,7 +84,10 @@ class UnzipInnerResourceTest : public NetFolders {
         driver.Run(11);  // the progress step that finds the end
         return unzip->mUnzipState.load();
     }
-    std::string Percent() const { return unzip->mPercentLabel.Get()->text(); }
+    std::string Percent() const {
+        engine::ui::Label* label = unzip->mPercentLabel.Get();
+        return label != nullptr ? label->text() : "<none>";
+    }
     fs::path Archive(const char* name) const { return data / "assets/ARes" / name; }
 
     engine::ComponentRegistry registry;
