@@ -14,6 +14,20 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY, kind TEXT NOT NULL,"
     " value TEXT NOT NULL);";
 
+// The whole stored text as a number of type T; nothing when absent or malformed.
+template <class T>
+std::optional<T> Number(const std::optional<std::string>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    T value{};
+    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (ec != std::errc() || end != text->data() + text->size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
     Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
@@ -173,31 +187,13 @@ bool StorageDb::InTransaction(const std::function<void()>& body) {
 }
 
 std::optional<float> StorageDb::GetFloat(std::string_view key) {
-    std::optional<std::string> text =
-        Get("SELECT value FROM preferences WHERE key = ?1 AND kind = 'float'", key);
-    if (!text) {
-        return std::nullopt;
-    }
-    float value = 0.0f;
-    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (ec != std::errc() || end != text->data() + text->size()) {
-        return std::nullopt;
-    }
-    return value;
+    return Number<float>(
+        Get("SELECT value FROM preferences WHERE key = ?1 AND kind = 'float'", key));
 }
 
 std::optional<int32_t> StorageDb::GetInt(std::string_view key) {
-    std::optional<std::string> text =
-        Get("SELECT value FROM preferences WHERE key = ?1 AND kind = 'int'", key);
-    if (!text) {
-        return std::nullopt;
-    }
-    int32_t value = 0;
-    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (ec != std::errc() || end != text->data() + text->size()) {
-        return std::nullopt;
-    }
-    return value;
+    return Number<int32_t>(
+        Get("SELECT value FROM preferences WHERE key = ?1 AND kind = 'int'", key));
 }
 
 std::optional<std::string> StorageDb::GetString(std::string_view key) {

@@ -57,8 +57,7 @@ float DownloadMgr::UrlInfo::GetRecvPercent() const {
 
 DownloadMgr::DownloadMgr(Kind kind) : DownloadMgr(kind, DownloadOptions::FromSettings()) {}
 
-DownloadMgr::DownloadMgr(Kind kind, DownloadOptions options)
-    : kind_(kind), options_(options) {}
+DownloadMgr::DownloadMgr(Kind kind, DownloadOptions options) : kind_(kind), options_(options) {}
 
 DownloadMgr::~DownloadMgr() {
     Stop();
@@ -96,8 +95,8 @@ void DownloadMgr::Main(const std::vector<std::shared_ptr<protocol::VersionItem>>
         const std::string url = item != nullptr ? item->url().value_or("") : "";
         std::optional<std::string> name = PackFileNameFromUrl(url);
         if (!name && listError_.empty()) {
-            listError_ = "pack " + std::to_string(i + 1) + " (" + UrlForLog(url) +
-                         ") names no safe file";
+            listError_ =
+                "pack " + std::to_string(i + 1) + " (" + UrlForLog(url) + ") names no safe file";
         }
         AddPack(url, name.value_or(""), name ? data + "/" + *name : "",
                 item != nullptr ? item->version().value_or("") : "", i + 1, total);
@@ -111,9 +110,10 @@ void DownloadMgr::PreDownload(const std::string& url, const std::string& fileSub
     listError_.clear();
     const std::string_view relative =
         fileSubPath.starts_with('/') ? std::string_view(fileSubPath).substr(1) : "";
-    if (!engine::IsSafeRelativePath(relative) ||
-        relative.ends_with('/') || IsReservedDataName(relative)) {
-        listError_ = "the pack's path \"" + fileSubPath + "\" is not a safe path in the data folder";
+    if (!engine::IsSafeRelativePath(relative) || relative.ends_with('/') ||
+        IsReservedDataName(relative)) {
+        listError_ =
+            "the pack's path \"" + fileSubPath + "\" is not a safe path in the data folder";
     }
     AddPack(url, PackFileNameFromUrl(url).value_or(""),
             core::QxFileUtils::GetDataPath() + fileSubPath, "", 1, 1);

@@ -295,8 +295,7 @@ FetchResult FetchPack(const std::string& url, const fs::path& temp, const Downlo
 
         // A ranged request the server did not honour, or a 416 for another length: the
         // partial file cannot be trusted, so the pack starts again from byte 0, once.
-        const bool complete_already =
-            offset > 0 && a.status == 416 && a.head.range_total == offset;
+        const bool complete_already = offset > 0 && a.status == 416 && a.head.range_total == offset;
         const bool range_refused =
             offset > 0 && !a.accepted && !complete_already &&
             (code == CURLE_RANGE_ERROR || a.status == 200 || a.status == 206 || a.status == 416);
@@ -306,8 +305,9 @@ FetchResult FetchPack(const std::string& url, const fs::path& temp, const Downlo
         }
         if (range_refused) {
             if (restarted) {
-                return {End::kFailed, where + "the server does not honour the range request (HTTP status " +
-                                          std::to_string(a.status) + ")"};
+                return {End::kFailed,
+                        where + "the server does not honour the range request (HTTP status " +
+                            std::to_string(a.status) + ")"};
             }
             restarted = true;
             counters.batch_bytes->fetch_sub(offset);

@@ -40,10 +40,10 @@ class CancelToken {
 
 // The counters one transfer keeps up to date for the main thread to read.
 struct TransferCounters {
-    std::atomic<int64_t>* received = nullptr;    // bytes of this pack on disk, resumed part included
-    std::atomic<int64_t>* file_size = nullptr;   // size of the complete pack once known, else 0
+    std::atomic<int64_t>* received = nullptr;   // bytes of this pack on disk, resumed part included
+    std::atomic<int64_t>* file_size = nullptr;  // size of the complete pack once known, else 0
     std::atomic<int64_t>* batch_bytes = nullptr;  // bytes of the whole batch on disk
-    std::function<void()> on_first_block;        // after the first block read from the reply
+    std::function<void()> on_first_block;         // after the first block read from the reply
 };
 
 // How fetching one pack ended.

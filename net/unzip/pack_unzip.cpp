@@ -42,8 +42,8 @@ bool IsReservedDataName(std::string_view relative_path) {
     if (EqualsIgnoringCase(first, store)) {
         return true;
     }
-    return first.size() > store.size() + 1 && EqualsIgnoringCase(first.substr(0, store.size()), store) &&
-           first[store.size()] == '-';
+    return first.size() > store.size() + 1 &&
+           EqualsIgnoringCase(first.substr(0, store.size()), store) && first[store.size()] == '-';
 }
 
 int64_t RecordedContentSize(const core::QxZipArchive& archive) {
@@ -76,14 +76,13 @@ UnpackOutcome UnpackArchive(core::QxZipArchive& archive, const fs::path& root, s
                 return {End::kFailed, "the folder of \"" + entry.name + "\" does not exist"};
             }
         }
-        std::string failure =
-            archive.ExtractUntil(i, root, block, [&](uint64_t written) {
-                if (on_block && !on_block(before + written)) {
-                    stopped = true;
-                    return false;
-                }
-                return true;
-            });
+        std::string failure = archive.ExtractUntil(i, root, block, [&](uint64_t written) {
+            if (on_block && !on_block(before + written)) {
+                stopped = true;
+                return false;
+            }
+            return true;
+        });
         if (stopped) {
             return {End::kStopped, ""};
         }

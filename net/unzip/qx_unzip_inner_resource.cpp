@@ -167,8 +167,8 @@ bool QxUnzipInnerResource::UpdateProgress() {
 
 void QxUnzipInnerResource::ShowPercent(const char* key, double value) {
     if (engine::ui::Label* label = mPercentLabel.Get()) {
-        label->SetText(core::QxStringUtils::Format(engine::ui::Localization::Get(key),
-                                                   {std::to_string(static_cast<int>(value * 100))}));
+        label->SetText(core::QxStringUtils::Format(
+            engine::ui::Localization::Get(key), {std::to_string(static_cast<int>(value * 100))}));
     }
     if (engine::ui::ProgressBar* slider = mSlider.Get()) {
         slider->SetValue(static_cast<float>(value));
@@ -249,14 +249,13 @@ bool QxUnzipInnerResource::GetZipFile(const std::string& zipFilePath, const std:
         core::QxDebugger::Log("GetZipFile, fileName=" +
                               std::string(core::QxZipArchive::FilePart(name)));
         const uint64_t before = copied;
-        std::string failure =
-            package->ExtractUntil(index, data, kCopyBlock, [&](uint64_t written) {
-                copied = before + written;
-                if (total > 0) {
-                    mStaPercent = static_cast<double>(copied) / static_cast<double>(total);
-                }
-                return !stop_.load();
-            });
+        std::string failure = package->ExtractUntil(index, data, kCopyBlock, [&](uint64_t written) {
+            copied = before + written;
+            if (total > 0) {
+                mStaPercent = static_cast<double>(copied) / static_cast<double>(total);
+            }
+            return !stop_.load();
+        });
         if (!failure.empty()) {
             return fail(failure);
         }

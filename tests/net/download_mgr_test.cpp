@@ -83,7 +83,8 @@ TEST_F(DownloadMgrTest, ATransferCutAt40PercentResumesWithARangeFromItsLength) {
 
     downloader.Main(*reply);  // the retry
     ASSERT_EQ(Ended(downloader), State::E_DOWNLOAD_FINISHED);
-    EXPECT_EQ(server.Ranges(), (std::vector<std::string>{"", "bytes=" + std::to_string(cut) + "-"}));
+    EXPECT_EQ(server.Ranges(),
+              (std::vector<std::string>{"", "bytes=" + std::to_string(cut) + "-"}));
     const DownloadMgr::UrlInfo& info = *downloader.UrlList()[0];
     EXPECT_EQ(info.mFileSize.load(), static_cast<int64_t>(pack.size()));  // L + content length
     EXPECT_EQ(info.mCurrRecvLen.load(), static_cast<int64_t>(pack.size()));
@@ -108,8 +109,8 @@ TEST_F(DownloadMgrTest, AServerThatIgnoresTheRangeGivesACleanRestartAndAnIdentic
 
 struct Case416 {
     const char* name;
-    size_t on_disk;          // length of the temporary file before the batch
-    size_t requests;         // requests the peer sees
+    size_t on_disk;   // length of the temporary file before the batch
+    size_t requests;  // requests the peer sees
 };
 
 class Answer416Test : public DownloadMgrTest, public testing::WithParamInterface<Case416> {};

@@ -32,6 +32,12 @@ namespace net_test {
 
 namespace fs = std::filesystem;
 
+// The source tree's assets folder (templates, texts).
+inline fs::path ShippedAssets() {
+    const char* root = std::getenv("QX_SOURCE_DIR");
+    return fs::path(root != nullptr ? root : ".") / "assets";
+}
+
 inline void WriteFile(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
@@ -54,7 +60,8 @@ inline std::string Pattern(size_t size, unsigned seed) {
 }
 
 // The bytes of a zip archive holding `entries`, built in `scratch`.
-inline std::string ZipBytes(const fs::path& scratch, const std::vector<test_support::ZipEntry>& entries,
+inline std::string ZipBytes(const fs::path& scratch,
+                            const std::vector<test_support::ZipEntry>& entries,
                             bool stored = false) {
     test_support::MakeZip(scratch, entries, stored);
     std::string bytes = ReadFile(scratch);
@@ -150,9 +157,8 @@ class PackServer {
   public:
     PackServer() {
         server_.set_keep_alive_max_count(1);
-        server_.Get(R"(/packs/([^/?]+))", [this](const httplib::Request& req, httplib::Response& res) {
-            Serve(req, res);
-        });
+        server_.Get(R"(/packs/([^/?]+))", [this](const httplib::Request& req,
+                                                 httplib::Response& res) { Serve(req, res); });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) {
@@ -308,8 +314,8 @@ class FaultPeer {
                            "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
             return;
         }
-        std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: " + length +
-                            "\r\nConnection: close\r\n\r\n";
+        std::string reply =
+            "HTTP/1.1 200 OK\r\nContent-Length: " + length + "\r\nConnection: close\r\n\r\n";
         if (mode_ != Mode::kStall) {
             Send(conn, reply + body_);
             return;
@@ -341,7 +347,7 @@ inline std::shared_ptr<protocol::VersionWSC> Reply(const std::vector<std::string
         auto item = std::make_shared<protocol::VersionItem>();
         item->set_url(urls[i]);
         item->set_version(i + 1 == urls.size() && !last_version.empty() ? last_version
-                                                                         : std::to_string(i + 1));
+                                                                        : std::to_string(i + 1));
         reply->res().push_back(item);
     }
     return reply;

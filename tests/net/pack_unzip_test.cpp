@@ -86,14 +86,14 @@ TEST_P(HostileArchiveTest, IsRefusedBeforeAnythingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileArchiveTest,
-    testing::Values(
-        HostileCase{"ParentFolder", {{"Xml/ok.pb", "ok"}, {"../evil.txt", "x"}}},
-        HostileCase{"NestedParent", {{"Xml/ok.pb", "ok"}, {"Xml/../../evil.txt", "x"}}},
-        HostileCase{"AbsolutePath", {{"Xml/ok.pb", "ok"}, {"/tmp/evil.txt", "x"}}},
-        HostileCase{"Backslashes", {{"Xml/ok.pb", "ok"}, {"..\\evil.txt", "x"}}},
-        HostileCase{"Link", {{"Xml/ok.pb", "ok"}, {"Xml/link", "/etc/passwd", true}}},
-        HostileCase{"TheSaveStore", {{"Xml/ok.pb", "ok"}, {"save.db", "not a store"}}},
-        HostileCase{"TheStoreJournal", {{"Xml/ok.pb", "ok"}, {"SAVE.DB-journal", "x"}}}),
+    testing::Values(HostileCase{"ParentFolder", {{"Xml/ok.pb", "ok"}, {"../evil.txt", "x"}}},
+                    HostileCase{"NestedParent", {{"Xml/ok.pb", "ok"}, {"Xml/../../evil.txt", "x"}}},
+                    HostileCase{"AbsolutePath", {{"Xml/ok.pb", "ok"}, {"/tmp/evil.txt", "x"}}},
+                    HostileCase{"Backslashes", {{"Xml/ok.pb", "ok"}, {"..\\evil.txt", "x"}}},
+                    HostileCase{"Link", {{"Xml/ok.pb", "ok"}, {"Xml/link", "/etc/passwd", true}}},
+                    HostileCase{"TheSaveStore", {{"Xml/ok.pb", "ok"}, {"save.db", "not a store"}}},
+                    HostileCase{"TheStoreJournal",
+                                {{"Xml/ok.pb", "ok"}, {"SAVE.DB-journal", "x"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PackUnzipTest, ALinkOnDiskCannotLeadAnEntryOutside) {

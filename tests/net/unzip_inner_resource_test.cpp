@@ -28,11 +28,6 @@ class Finished : public engine::Component {
     int count = 0;
 };
 
-fs::path ShippedAssets() {
-    const char* root = std::getenv("QX_SOURCE_DIR");
-    return fs::path(root != nullptr ? root : ".") / "assets";
-}
-
 class UnzipInnerResourceTest : public NetFolders {
   protected:
     void SetUp() override {
@@ -46,10 +41,10 @@ class UnzipInnerResourceTest : public NetFolders {
         ASSERT_NE(unzip, nullptr);
         unzip->object().SetActive(true);  // wakes it: its parts are found
         UnzipModelsRes(false);
-        inner = ZipBytes(scratch / "i.zip", {{"Xml/", ""},
-                                              {"Xml/RC2/", ""},
-                                              {"Xml/RC2/items.pb", Pattern(30000, 1)}});
-        models = ZipBytes(scratch / "m.zip", {{"Models/", ""}, {"Models/hero.bin", Pattern(9000, 2)}});
+        inner = ZipBytes(scratch / "i.zip",
+                         {{"Xml/", ""}, {"Xml/RC2/", ""}, {"Xml/RC2/items.pb", Pattern(30000, 1)}});
+        models =
+            ZipBytes(scratch / "m.zip", {{"Models/", ""}, {"Models/hero.bin", Pattern(9000, 2)}});
     }
     void TearDown() override {
         UnzipModelsRes(false);
@@ -58,8 +53,8 @@ class UnzipInnerResourceTest : public NetFolders {
     }
 
     static void UnzipModelsRes(bool on) {
-        platform::QxPlatformDataMgr::SharedInstance().ParseConfig(
-            std::string("UnzipModelsRes = ") + (on ? "true" : "false"));
+        platform::QxPlatformDataMgr::SharedInstance().ParseConfig(std::string("UnzipModelsRes = ") +
+                                                                  (on ? "true" : "false"));
     }
     // The application package, listing the models archive before the inner one.
     void MakePackage(const std::vector<ZipEntry>& entries) {

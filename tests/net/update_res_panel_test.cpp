@@ -35,11 +35,6 @@ class FinishCounter : public engine::Component {
     int count = 0;
 };
 
-fs::path ShippedAssets() {
-    const char* root = std::getenv("QX_SOURCE_DIR");
-    return fs::path(root != nullptr ? root : ".") / "assets";
-}
-
 // The shipped panel layout and dialogs under the window manager, the shipped English texts and
 // the virtual clock; the worker runs in real time, so the frames are played until it is seen.
 class UpdateResPanelTest : public NetFolders {
@@ -151,8 +146,8 @@ TEST_F(UpdateResPanelTest, ADownloadErrorOffersARetryThatResumes) {
 
     PressConfirm();
     ASSERT_TRUE(PlayUntil([&] { return counter->count > 0; }));
-    EXPECT_EQ(server.Ranges(),
-              (std::vector<std::string>{"", "bytes=" + std::to_string(pack.size() * 4 / 10) + "-"}));
+    EXPECT_EQ(server.Ranges(), (std::vector<std::string>{
+                                   "", "bytes=" + std::to_string(pack.size() * 4 / 10) + "-"}));
     EXPECT_EQ(StoredVersion(), 0);  // "1.0.0" is not a whole number
     EXPECT_EQ(core::QxAppManager::m_staResVersion, 0);
 }
