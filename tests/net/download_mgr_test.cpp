@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "core/framework/qx_debugger.h"
+#include "engine/scene.h"
+#include "engine/virtual_clock_driver.h"
 #include "net/download/download_mgr.h"
+#include "net/download/qx_bg_download_mgr.h"
 
 namespace {
 
@@ -260,5 +263,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreDownloadTest,
                                          SubPathCase{"/../outside.bin", false},
                                          SubPathCase{"sibling.bin", false},
                                          SubPathCase{"/save.db", false}));
+
+}  // namespace
+
+namespace {
+
+class BgDownloadMgrTest : public NetFolders {};
+
+TEST_F(BgDownloadMgrTest, LivesAcrossScenesUntilReleasedAndFetchesOnItsOwn) {
+    PackServer server;
+    server.Put("a.zip", "pack bytes");
+    engine::Scene scene;
+    engine::VirtualClockDriver driver{scene};
+    auto* bg = scene.CreateObject("QxBgDownloadMgr")->AddComponent<net::QxBgDownloadMgr>();
+    driver.Step();
+    ASSERT_EQ(net::QxBgDownloadMgr::m_self.Get(), bg);
+    auto reply = std::make_shared<protocol::VersionSmallWSC>();
+    reply->res() = Reply({server.Url("a.zip")})->res();
+    bg->ProcessMain(*reply);
+    ASSERT_TRUE(WaitFor([&] { return !bg->downloader().IsRunning(); }));
+    EXPECT_EQ(bg->downloader().mStaStatus.load(), DownloadMgr::State::E_DOWNLOAD_FINISHED);
+    EXPECT_EQ(ReadFile(data / "a.zip"), "pack bytes");  // kept: the twin never unpacks
+
+    net::QxBgDownloadMgr::Release();
+    driver.Step();
+    EXPECT_EQ(net::QxBgDownloadMgr::m_self.Get(), nullptr);
+}
 
 }  // namespace
