@@ -1,0 +1,325 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/driver/headless_game.h"
+#include "core/dialogs/qx_query_window.h"
+#include "core/events/messenger.h"
+#include "core/windows/qx_ui_window_mgr.h"
+#include "core/windows/qx_window_pointer.h"
+#include "data/qx_local_data_mgr.h"
+#include "engine/scene.h"
+#include "engine/ui/click_listener.h"
+#include "engine/ui/ui_camera.h"
+#include "platform/sdk/qx_sdk_mgr.h"
+#include "tests/support/unique_temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::ScriptOutcome;
+using core::Messenger;
+using core::QxMacro;
+using ::testing::ElementsAre;
+
+constexpr int kQuery = static_cast<int>(core::QxWindowID::E_WINDOW_ID_QUERY);  // 11003
+
+// Plays the part of the game that does not exist yet: at set virtual times it broadcasts
+// events and opens or closes the query dialog, and it counts the dialog's answers and the
+// taps on its left button.
+class Stage : public engine::Component {
+  public:
+    int confirms = 0;
+    int left_taps = 0;
+    std::vector<std::string> pointer;  // the finger in every frame, as game code sees it
+
+    void At(double seconds, std::function<void()> action) {
+        actions_.push_back({seconds, std::move(action)});
+    }
+    void OpenQuery() {
+        core::QxQueryWindow::ShowQueryWindow("Quit", "Leave?", "Yes", "No",
+                                             {this, &Stage::OnConfirm}, {this, &Stage::OnCancel});
+    }
+    // Taps on the left button count here instead of answering the dialog.
+    void CountLeftTaps() {
+        engine::SceneObject* left = core::QxFindWindowWidget(core::QxWindowID::E_WINDOW_ID_QUERY,
+                                                             "PanelRoot/BtnGrid/LeftBtn");
+        ASSERT_NE(left, nullptr);
+        engine::ui::ClickListener::Get(*left)->on_click = [this](engine::SceneObject&) {
+            ++left_taps;
+        };
+    }
+    void OnConfirm() { ++confirms; }
+    void OnCancel() {}
+
+  private:
+    void Update() override {
+        const double now = scene().clock().time + 1e-9;
+        for (size_t i = 0; i < actions_.size();) {
+            if (actions_[i].first <= now) {
+                auto action = std::move(actions_[i].second);
+                actions_.erase(actions_.begin() + static_cast<std::ptrdiff_t>(i));
+                action();
+            } else {
+                ++i;
+            }
+        }
+        engine::ui::PointerState p = engine::ui::UiCamera::MainPointer();
+        if (p.held || p.pressed_this_frame || p.released_this_frame) {
+            pointer.push_back(std::string(p.pressed_this_frame ? "press " : "") +
+                              (p.released_this_frame ? "release " : "") +
+                              std::to_string(static_cast<int>(p.position.x)) + "," +
+                              std::to_string(static_cast<int>(p.position.y)));
+        }
+    }
+    std::vector<std::pair<double, std::function<void()>>> actions_;
+};
+
+class DriverTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = test_support::UniqueTempDir("qx_driver_");
+        fs::remove_all(dir_);
+        Boot();
+    }
+    void TearDown() override {
+        game_.reset();
+        platform::QxSdkMgr::SetOffDeviceAds(platform::OffDeviceAds::Succeed);
+        fs::remove_all(dir_);
+    }
+    void Boot(std::optional<int64_t> max_frames = std::nullopt) {
+        game_.reset();
+        std::string error;
+        game_ = app::HeadlessGame::Boot({dir_, &trace_, max_frames}, &error);
+        ASSERT_NE(game_, nullptr) << error;
+        stage_ = game_->scene().CreateObject("Stage")->AddComponent<Stage>();
+    }
+    // The trace so far, one parsed object a line.
+    std::vector<nlohmann::json> Trace() const {
+        std::vector<nlohmann::json> lines;
+        std::istringstream in(trace_.str());
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(nlohmann::json::parse(line));
+        }
+        return lines;
+    }
+    fs::path dir_;
+    std::ostringstream trace_;
+    std::unique_ptr<app::HeadlessGame> game_;
+    Stage* stage_ = nullptr;
+};
+
+// Waiting is by event with a limit; past the limit the run stops at that line, and the trace
+// says so after the broadcasts it saw.
+TEST_F(DriverTest, UntilWaitsForTheEventAndFailsPastItsLimit) {
+    stage_->At(1.0, [] { Messenger::Broadcast<QxMacro::ADD_GEM>(int32_t{12}); });
+
+    ScriptOutcome outcome = game_->Play("until ADD_GEM 5\nwait 0.5\nuntil GAME_FINISH 0.4\nquit\n");
+
+    EXPECT_EQ(outcome.status, ScriptOutcome::Status::Failed);
+    EXPECT_EQ(outcome.line, 3);
+    EXPECT_EQ(outcome.command, "until GAME_FINISH 0.4");
+    EXPECT_EQ(outcome.why, "GAME_FINISH was not broadcast within 0.4 s");
+    EXPECT_EQ(outcome.frames, 50 + 25 + 20);  // the gem in frame 50; then 0.5 s; then 0.4 s
+    std::vector<nlohmann::json> lines = Trace();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], nlohmann::json::parse(
+                            R"({"frame":50,"t":1.0,"event":"ADD_GEM","id":54,"args":[12]})"));
+    EXPECT_EQ(lines[1]["failed"], "until GAME_FINISH 0.4");
+    EXPECT_EQ(lines[1]["line"], 3);
+    EXPECT_EQ(lines[1]["frame"], 95);
+}
+
+// An event that came during an earlier command does not end a later `until`; one that came
+// while the game started up ends the first command at once.
+TEST_F(DriverTest, UntilCountsOnlyBroadcastsSinceItsCommandBegan) {
+    Messenger::Broadcast<QxMacro::GAME_START>();  // as if during start-up
+    stage_->At(0.1, [] { Messenger::Broadcast<QxMacro::GAME_FINISH>(); });
+
+    ScriptOutcome outcome = game_->Play("until GAME_START 1\nwait 0.2\nuntil GAME_FINISH 0.3\n");
+
+    EXPECT_EQ(outcome.line, 3);
+    EXPECT_EQ(outcome.frames, 10 + 15);
+}
+
+// A dialog opens; the script waits for it, taps its button by bare name once the pop-up is
+// over, waits for it to close; a second tap finds no window and fails, a try-tap only notes it.
+TEST_F(DriverTest, TapsWindowWidgetsByNameAndWaitsForWindows) {
+    stage_->At(0.5, [this] { stage_->OpenQuery(); });
+
+    ScriptOutcome outcome = game_->Play(R"(until-window 11003 2
+wait 1
+tap 11003 RightBtn
+until-closed 11003 2
+try-tap 11003 RightBtn
+tap * RightBtn
+)");
+
+    EXPECT_EQ(stage_->confirms, 1);
+    EXPECT_EQ(outcome.line, 6);
+    EXPECT_EQ(outcome.why, "no window is open");
+    std::vector<nlohmann::json> windows;
+    std::vector<nlohmann::json> notes;
+    for (const nlohmann::json& line : Trace()) {
+        if (line.contains("window")) {
+            windows.push_back(line);
+        } else if (line.contains("note")) {
+            notes.push_back(line);
+        }
+    }
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[0]["window"], kQuery);
+    EXPECT_EQ(windows[0]["open"], true);
+    EXPECT_EQ(windows[0]["frame"], 25);
+    EXPECT_EQ(windows[1]["open"], false);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0]["line"], 5);
+    EXPECT_EQ(notes[0]["note"], "try-tap 11003 RightBtn: window 11003 is not open");
+}
+
+TEST_F(DriverTest, TapFailsOnAMissingOrHiddenWidget) {
+    stage_->At(0.0, [this] { stage_->OpenQuery(); });
+
+    ScriptOutcome missing = game_->Play("until-window 11003 1\ntap 11003 NoSuchBtn\n");
+    EXPECT_EQ(missing.line, 2);
+    EXPECT_EQ(missing.why, "no widget 'NoSuchBtn' in window 11003");
+
+    Boot();
+    stage_->At(0.0, [this] { stage_->OpenQuery(); });
+    ScriptOutcome hidden = game_->Play("until-window 11003 1\nwait 1\ntap * CheckBox\n");
+    EXPECT_EQ(hidden.line, 3);
+    EXPECT_EQ(hidden.why, "widget 'CheckBox' is hidden");
+}
+
+// Taps repeat at their period, skip nothing while the widget is there, and stop early without
+// failing when the window closes.
+TEST_F(DriverTest, TapEveryStopsWhenTheWindowCloses) {
+    stage_->At(0.0, [this] { stage_->OpenQuery(); });
+    stage_->At(0.1, [this] { stage_->CountLeftTaps(); });
+    stage_->At(2.0, [] { core::QxQueryWindow::HideWindowProc(); });
+
+    ScriptOutcome outcome =
+        game_->Play("until-window 11003 1\nwait 1\ntap-every 11003 LeftBtn 0.1 30\n");
+
+    EXPECT_TRUE(outcome.ok()) << outcome.Describe();
+    EXPECT_EQ(stage_->left_taps, 10);  // at 1.0, 1.1, ... 1.9 s
+    EXPECT_NEAR(outcome.seconds, 2.0, 0.05);
+}
+
+TEST_F(DriverTest, TapUntilEndsWithTheEventAndFailsWithoutIt) {
+    stage_->At(0.0, [this] { stage_->OpenQuery(); });
+    stage_->At(0.1, [this] { stage_->CountLeftTaps(); });
+    stage_->At(1.5, [] { Messenger::Broadcast<QxMacro::BOSS_LAST_STRAW>(nullptr); });
+
+    ScriptOutcome outcome = game_->Play(
+        "until-window 11003 1\nwait 1\ntap-until BOSS_LAST_STRAW * LeftBtn 0.25 5\n"
+        "tap-until GAME_FINISH * LeftBtn 0.25 1\n");
+
+    EXPECT_EQ(outcome.line, 4);
+    EXPECT_EQ(outcome.why, "GAME_FINISH was not broadcast within 1 s");
+    EXPECT_EQ(stage_->left_taps, 2 + 4);  // at 1.0 and 1.25 s, then four in the last second
+}
+
+// Handlers run between the frames of the command that is running, each time their event
+// comes, until `off`.
+TEST_F(DriverTest, OnRunsItsCommandAtEachBroadcastUntilOff) {
+    stage_->At(0.0, [this] { stage_->OpenQuery(); });
+    stage_->At(0.1, [this] { stage_->CountLeftTaps(); });
+    for (double t : {1.2, 1.4, 1.6, 2.5}) {
+        stage_->At(t, [] { Messenger::Broadcast<QxMacro::ADD_GEM>(int32_t{1}); });
+    }
+
+    ScriptOutcome outcome = game_->Play(
+        "until-window 11003 1\nwait 1\non ADD_GEM tap 11003 LeftBtn\nwait 1\noff ADD_GEM\n"
+        "wait 1\n");
+
+    EXPECT_TRUE(outcome.ok()) << outcome.Describe();
+    EXPECT_EQ(stage_->left_taps, 3);
+    // The handlers' frames are part of the waits' virtual time, not added to it.
+    EXPECT_EQ(outcome.frames, 1 + 50 + 50 + 50);
+}
+
+TEST_F(DriverTest, AFailingHandlerStopsTheRunAtItsLine) {
+    stage_->At(0.3, [] { Messenger::Broadcast<QxMacro::GAME_START>(); });
+
+    ScriptOutcome outcome = game_->Play("on GAME_START tap 250 StartBtn\nwait 5\n");
+
+    EXPECT_EQ(outcome.line, 1);
+    EXPECT_EQ(outcome.command, "tap 250 StartBtn");
+    EXPECT_EQ(outcome.why, "window 250 is not open");
+    EXPECT_EQ(outcome.frames, 15);
+}
+
+// The finger of `press`, `move`, `release` and `drag` is the one game code polls: it stays
+// down between press and release while other commands run.
+TEST_F(DriverTest, TheFingerStaysDownFromPressToRelease) {
+    ScriptOutcome outcome =
+        game_->Play("press 100 200\nwait 0.04\nmove 150 200\nrelease\ndrag 0 0 30 60 0.06\n");
+
+    EXPECT_TRUE(outcome.ok()) << outcome.Describe();
+    EXPECT_THAT(stage_->pointer,
+                ElementsAre("press 100,200", "100,200", "100,200", "150,200", "release 150,200",
+                            "press 0,0", "10,20", "20,40", "30,60", "release 30,60"));
+}
+
+TEST_F(DriverTest, AdsCommandSetsHowAdvertisementsEnd) {
+    ScriptOutcome outcome = game_->Play("ads fail\n");
+    ASSERT_TRUE(outcome.ok());
+
+    struct Viewer : engine::Component {
+        std::vector<bool> results;
+        void OnResult(bool ok) { results.push_back(ok); }
+    };
+    auto* viewer = game_->scene().CreateObject("Viewer")->AddComponent<Viewer>();
+    platform::QxSdkMgr::Instance()->PlayRewardAd({viewer, &Viewer::OnResult});
+    game_->Play("ads late\n");
+    platform::QxSdkMgr::Instance()->PlayRewardAd({viewer, &Viewer::OnResult});
+    EXPECT_EQ(viewer->results, std::vector<bool>{false});
+    game_->Play("wait 0.02\n");
+    EXPECT_EQ(viewer->results, (std::vector<bool>{false, true}));
+}
+
+TEST_F(DriverTest, QuitStopsAndTheFrameCapFailsTheCommandItCuts) {
+    ScriptOutcome quit = game_->Play("wait 0.1\nquit\nwait 100\n");
+    EXPECT_EQ(quit.status, ScriptOutcome::Status::Quit);
+    EXPECT_EQ(quit.frames, 5);
+
+    Boot(30);
+    ScriptOutcome capped = game_->Play("wait 0.2\nwait 10\n");
+    EXPECT_EQ(capped.status, ScriptOutcome::Status::Failed);
+    EXPECT_EQ(capped.line, 2);
+    EXPECT_EQ(capped.why, "the run reached its cap of 30 frames");
+    EXPECT_EQ(capped.frames, 30);
+}
+
+TEST_F(DriverTest, AScriptThatDoesNotParseRunsNoFrame) {
+    ScriptOutcome outcome = game_->Play("wait 1\nuntil GAME_BEGIN\n");
+    EXPECT_EQ(outcome.line, 2);
+    EXPECT_EQ(outcome.command, "until GAME_BEGIN");
+    EXPECT_EQ(outcome.frames, 0);
+    EXPECT_EQ(outcome.Describe(), "line 2: until GAME_BEGIN: no event is named 'GAME_BEGIN'");
+}
+
+// The run is the real program: the save store lives in the data folder, and a later session
+// in the same folder reads what the earlier one saved.
+TEST_F(DriverTest, TheSessionKeepsItsSaveInTheDataFolder) {
+    EXPECT_TRUE(fs::exists(dir_ / "save.db"));
+    EXPECT_NE(core::QxUIWindowMgr::SharedInstance(), nullptr);
+    const int32_t gems = data::QxLocalDataMgr::GetInstance().GetGem();
+    data::QxLocalDataMgr::GetInstance().AddGem(25);
+
+    Boot();
+    EXPECT_EQ(data::QxLocalDataMgr::GetInstance().GetGem(), gems + 25);
+}
+
+}  // namespace
