@@ -284,8 +284,9 @@ bool ScriptDriver::RepeatTaps(const ScriptCommand& command) {
             }
             return true;
         }
-        if (!until_event && command.window && core::QxOpenWindow(*command.window) == nullptr) {
-            return true;  // the window closed: the taps are over
+        if (!until_event && (command.window ? core::QxOpenWindow(*command.window) == nullptr
+                                            : core::QxOpenWindows().empty())) {
+            return true;  // the window closed (with "*": the last one): the taps are over
         }
         if (Now() >= next - kEpsilon) {
             std::string why;

@@ -48,8 +48,9 @@ struct ScriptOutcome {
 // window manager's UI camera as a finger's would, so the game reacts exactly as to a player.
 // Between the frames of every command it runs the commands of the `on` handlers whose events
 // were broadcast in the frame (a handler's own command runs to its end; events during it are
-// handled after it). Waiting is by event, window or time, each with a limit. Main thread only;
-// the scene and the recorder must outlive the driver.
+// handled after it). Waiting is by event, window or time, each with a limit. It owns the
+// scene's virtual clock: one driver per scene. Main thread only; the scene and the recorder
+// must outlive the driver.
 class ScriptDriver {
   public:
     // `max_frames`: the run fails once the driver has run that many frames.

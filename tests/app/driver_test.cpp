@@ -201,20 +201,27 @@ TEST_F(DriverTest, TapFailsOnAMissingOrHiddenWidget) {
     EXPECT_EQ(hidden.why, "widget 'CheckBox' is hidden");
 }
 
+class TapEveryTest : public DriverTest, public ::testing::WithParamInterface<const char*> {};
+
 // Taps repeat at their period, skip nothing while the widget is there, and stop early without
-// failing when the window closes.
-TEST_F(DriverTest, TapEveryStopsWhenTheWindowCloses) {
+// failing when the window closes (with "*": when no window is left open).
+TEST_P(TapEveryTest, StopsWhenTheWindowCloses) {
     stage_->At(0.0, [this] { stage_->OpenQuery(); });
     stage_->At(0.1, [this] { stage_->CountLeftTaps(); });
     stage_->At(2.0, [] { core::QxQueryWindow::HideWindowProc(); });
 
-    ScriptOutcome outcome =
-        game_->Play("until-window 11003 1\nwait 1\ntap-every 11003 LeftBtn 0.1 30\n");
+    ScriptOutcome outcome = game_->Play(std::string("until-window 11003 1\nwait 1\ntap-every ") +
+                                        GetParam() + " LeftBtn 0.1 30\n");
 
     EXPECT_TRUE(outcome.ok()) << outcome.Describe();
     EXPECT_EQ(stage_->left_taps, 10);  // at 1.0, 1.1, ... 1.9 s
     EXPECT_NEAR(outcome.seconds, 2.0, 0.05);
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, TapEveryTest, ::testing::Values("11003", "*"),
+                         [](const auto& info) {
+                             return std::string(info.param) == "*" ? "AnyWindow" : "ById";
+                         });
 
 TEST_F(DriverTest, TapUntilEndsWithTheEventAndFailsWithoutIt) {
     stage_->At(0.0, [this] { stage_->OpenQuery(); });
