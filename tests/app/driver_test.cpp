@@ -55,9 +55,8 @@ class Stage : public engine::Component {
         engine::SceneObject* left = core::QxFindWindowWidget(core::QxWindowID::E_WINDOW_ID_QUERY,
                                                              "PanelRoot/BtnGrid/LeftBtn");
         ASSERT_NE(left, nullptr);
-        engine::ui::ClickListener::Get(*left)->on_click = [this](engine::SceneObject&) {
-            ++left_taps;
-        };
+        engine::ui::ClickListener::Get(*left)->on_click = {
+            this, [this](engine::SceneObject&) { ++left_taps; }};
     }
     void OnConfirm() { ++confirms; }
     void OnCancel() {}
