@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -47,6 +48,16 @@ struct RspMsgCntx {
 class QxProtocol : public protocol::QxProtocol {
   public:
     using RspMsgCntx = net::RspMsgCntx;
+
+    using protocol::QxProtocol::PBDeserialize;
+    // A frame's body (RspMsgCntx::cmd) read as T; a frame without body gives a T at its initial
+    // values. Raises wire::WireError on a body that does not decode.
+    template <class T, class Body>
+    requires std::same_as<Body, std::optional<std::vector<std::uint8_t>>>
+    static auto PBDeserialize(const Body& body) {
+        return PBDeserialize<T>(body ? std::span<const std::uint8_t>(*body)
+                                     : std::span<const std::uint8_t>());
+    }
 
     // Length of a reply frame's header.
     static constexpr int MAX_HEADER_LEN = 9;

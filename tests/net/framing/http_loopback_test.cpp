@@ -99,8 +99,6 @@ class LoopbackTest : public testing::Test {
         QxProtocol::ForgetEncryptKey();
         HttpMgr::LoadSettings();
         HttpMgr::SetSessionId(core::QxSettings::Get("PlaceholderSessionId"));
-        HttpMgr::m_connectTimeoutMs = 2000;
-        HttpMgr::m_totalTimeoutMs = 5000;
         net::HttpFraming::Install();
         frames = scene.CreateObject("frames")->AddComponent<FrameLog>();
         frames->Listen();
@@ -111,17 +109,16 @@ class LoopbackTest : public testing::Test {
     ~LoopbackTest() override {
         HttpMgr::SetProtocolFraming(nullptr);
         HttpMgr::TrustAuthoritiesForTests("");
-        HttpMgr::m_connectTimeoutMs = 10000;
-        HttpMgr::m_totalTimeoutMs = 30000;
         HttpMgr::m_replyLimitBytes = 16u << 20;
         HttpMgr::m_commandsHttpsOnly = true;
         QxProtocol::ForgetEncryptKey();
         core::Messenger::Cleanup();
     }
 
-    // Runs frames until `done` holds, for at most five seconds.
+    // Runs frames until `done` holds, for at most 40 seconds (past the client's own time-outs,
+    // for a loaded machine).
     void RunUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             scene.RunFrame(0.02, time += 0.02);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -251,10 +251,16 @@ TEST_F(QxProtocolTest, SerializerWritesABareNumberAsFieldOne) {
 }
 
 TEST_F(QxProtocolTest, DeserializeGivesADefaultRecordOrMergesIntoOne) {
-    const auto none = QxProtocol::PBDeserialize<protocol::VersionWSC>({});
+    const auto frames = QxProtocol::ParseRspCmd(Header(5, 0, 16001));
+    ASSERT_TRUE(frames.has_value());
+    const auto none = QxProtocol::PBDeserialize<protocol::VersionWSC>(frames->front().cmd);
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->ver(), nullptr);
     EXPECT_TRUE(none->res().empty());
+    const auto read = QxProtocol::PBDeserialize<protocol::VersionWSC>(
+        std::optional<Bytes>(Encode("VersionWSC", "res { version: '9' }")));
+    ASSERT_EQ(read->res().size(), 1u);
+    EXPECT_EQ(read->res()[0]->version(), "9");
     const auto error = QxProtocol::GetErrorMsg({});
     EXPECT_EQ(error->msg(), "");
     EXPECT_EQ(error->code(), 0);
