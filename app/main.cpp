@@ -1,9 +1,11 @@
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/app_options.h"
@@ -105,6 +107,11 @@ int main(int argc, char** argv) {
     }
     std::ofstream trace_file;
     if (!options.trace.empty()) {
+        // The trace may go into a folder that does not exist yet, such as a fresh data folder.
+        if (std::filesystem::path folder = options.trace.parent_path(); !folder.empty()) {
+            std::error_code ignored;  // a folder that cannot be made fails the open below
+            std::filesystem::create_directories(folder, ignored);
+        }
         trace_file.open(options.trace, std::ios::binary | std::ios::trunc);
         if (!trace_file) {
             return CannotStart("cannot write trace '" + options.trace.string() + "'");
