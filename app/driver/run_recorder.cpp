@@ -43,9 +43,7 @@ void RunRecorder::OnBroadcast(core::QxMacro event, const std::vector<core::BusAr
     if (trace_ != nullptr) {
         trace_->Event(frame(), time(), core::QxMacroName(event), static_cast<int32_t>(event), args);
     }
-    if (listener_) {
-        listener_(event);
-    }
+    listener_(event);
 }
 
 void RunRecorder::CheckWindows() {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/driver/trace_writer.h"
 #include "core/events/messenger.h"
+#include "engine/callback.h"
 
 namespace engine {
 struct Clock;
@@ -30,9 +30,7 @@ class RunRecorder : public core::BroadcastObserver {
     // The clock whose frame and time stamp the trace (none: frame 0, time 0).
     void SetClock(const engine::Clock* clock) { clock_ = clock; }
     // Called with each event after it is counted and written, before its listeners run.
-    void SetListener(std::function<void(core::QxMacro)> listener) {
-        listener_ = std::move(listener);
-    }
+    void SetListener(engine::Callback<core::QxMacro> listener) { listener_ = std::move(listener); }
 
     // After each frame: notes the windows that opened or closed in it.
     void Frame() { CheckWindows(); }
@@ -56,7 +54,7 @@ class RunRecorder : public core::BroadcastObserver {
     TraceWriter* trace_;
     const engine::Clock* clock_ = nullptr;
     core::BroadcastObserver* previous_ = nullptr;
-    std::function<void(core::QxMacro)> listener_;
+    engine::Callback<core::QxMacro> listener_;
     std::vector<int64_t> counts_;
     std::vector<int32_t> open_;  // ids, top first
 };

@@ -50,11 +50,12 @@ ScriptDriver::ScriptDriver(engine::Scene& scene, RunRecorder& recorder,
                            std::optional<int64_t> max_frames)
     : scene_(scene), recorder_(recorder), clock_(scene), max_frames_(max_frames) {
     recorder_.SetClock(&scene_.clock());
-    recorder_.SetListener([this](core::QxMacro event) {
-        if (auto it = handlers_.find(event); it != handlers_.end()) {
-            pending_.insert(pending_.end(), it->second.begin(), it->second.end());
-        }
-    });
+    recorder_.SetListener({this, [this](core::QxMacro event) {
+                               if (auto it = handlers_.find(event); it != handlers_.end()) {
+                                   pending_.insert(pending_.end(), it->second.begin(),
+                                                   it->second.end());
+                               }
+                           }});
 }
 
 ScriptDriver::~ScriptDriver() {

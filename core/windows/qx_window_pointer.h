@@ -2,12 +2,11 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "core/windows/qx_window_id.h"
-
-#include <vector>
 
 namespace engine {
 class SceneObject;
