@@ -5,6 +5,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -15,12 +17,15 @@
 #include "app/driver/headless_game.h"
 #include "core/dialogs/qx_query_window.h"
 #include "core/events/messenger.h"
+#include "core/windows/qx_base_window.h"
 #include "core/windows/qx_ui_window_mgr.h"
 #include "core/windows/qx_window_pointer.h"
 #include "data/qx_local_data_mgr.h"
 #include "engine/scene.h"
 #include "engine/ui/click_listener.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/ui_camera.h"
+#include "engine/ui/widget_collider.h"
 #include "platform/sdk/qx_sdk_mgr.h"
 #include "tests/support/unique_temp_dir.h"
 
@@ -33,6 +38,7 @@ using core::QxMacro;
 using ::testing::ElementsAre;
 
 constexpr int kQuery = static_cast<int>(core::QxWindowID::E_WINDOW_ID_QUERY);  // 11003
+constexpr int kOverlay = 9001;  // a window the test builds by hand
 
 // Plays the part of the game that does not exist yet: at set virtual times it broadcasts
 // events and opens or closes the query dialog, and it counts the dialog's answers and the
@@ -58,8 +64,23 @@ class Stage : public engine::Component {
         engine::ui::ClickListener::Get(*left)->on_click = {
             this, [this](engine::SceneObject&) { ++left_taps; }};
     }
+    // A window of the high layer, above the dialog, with one button named `name` at `at`
+    // (world units of the UI) whose taps count in overlay_taps.
+    engine::SceneObject* OpenOverlay(const std::string& name, glm::vec3 at) {
+        core::QxUIWindowMgr* mgr = core::QxUIWindowMgr::SharedInstance();
+        engine::SceneObject* overlay = scene().CreateObject("Overlay", mgr->highRoot());
+        overlay->AddComponent<engine::ui::Panel>()->depth = 1000;  // above the dialog's 300
+        overlay->AddComponent<core::QxBaseWindow>()->m_wndID = kOverlay;
+        engine::SceneObject* button = scene().CreateObject(name, overlay);
+        button->transform().SetPosition(at);
+        button->AddComponent<engine::ui::WidgetCollider>()->size = {160, 80, 0};
+        engine::ui::ClickListener::Get(*button)->on_click = {
+            this, [this](engine::SceneObject&) { ++overlay_taps; }};
+        return button;
+    }
     void OnConfirm() { ++confirms; }
     void OnCancel() {}
+    int overlay_taps = 0;
 
   private:
     void Update() override {
@@ -96,10 +117,11 @@ class DriverTest : public ::testing::Test {
         platform::QxSdkMgr::SetOffDeviceAds(platform::OffDeviceAds::Succeed);
         fs::remove_all(dir_);
     }
-    void Boot(std::optional<int64_t> max_frames = std::nullopt) {
+    void Boot(std::optional<int64_t> max_frames = std::nullopt, std::ostream* trace = nullptr) {
         game_.reset();
         std::string error;
-        game_ = app::HeadlessGame::Boot({dir_, &trace_, max_frames}, &error);
+        game_ =
+            app::HeadlessGame::Boot({dir_, trace != nullptr ? trace : &trace_, max_frames}, &error);
         ASSERT_NE(game_, nullptr) << error;
         stage_ = game_->scene().CreateObject("Stage")->AddComponent<Stage>();
     }
@@ -114,6 +136,7 @@ class DriverTest : public ::testing::Test {
     }
     fs::path dir_;
     std::ostringstream trace_;
+    std::ofstream file_trace_;  // for a test that reads the trace from disk
     std::unique_ptr<app::HeadlessGame> game_;
     Stage* stage_ = nullptr;
 };
@@ -198,6 +221,102 @@ TEST_F(DriverTest, TapFailsOnAMissingOrHiddenWidget) {
     ScriptOutcome hidden = game_->Play("until-window 11003 1\nwait 1\ntap * CheckBox\n");
     EXPECT_EQ(hidden.line, 3);
     EXPECT_EQ(hidden.why, "widget 'CheckBox' is hidden");
+}
+
+// With "*" the widget is looked up in every open window, the top one first, and there the
+// first shown one: a button of the overlay wins over the dialog's of the same name until it is
+// hidden.
+TEST_F(DriverTest, TapOnEveryWindowTakesTheTopWindowsShownWidget) {
+    engine::SceneObject* overlay_left = nullptr;
+    stage_->At(0.0, [this] { stage_->OpenQuery(); });
+    stage_->At(0.1, [this, &overlay_left] {
+        stage_->CountLeftTaps();
+        overlay_left = stage_->OpenOverlay("LeftBtn", {0, 500, 0});  // clear of the dialog
+    });
+
+    ScriptOutcome first = game_->Play("until-window 11003 1\nwait 1\ntap * LeftBtn\n");
+    ASSERT_TRUE(first.ok()) << first.Describe();
+    EXPECT_EQ(stage_->overlay_taps, 1);
+    EXPECT_EQ(stage_->left_taps, 0);
+
+    overlay_left->SetActive(false);
+    ScriptOutcome second = game_->Play("tap * LeftBtn\n");
+    ASSERT_TRUE(second.ok()) << second.Describe();
+    EXPECT_EQ(stage_->overlay_taps, 1);
+    EXPECT_EQ(stage_->left_taps, 1);
+}
+
+// A widget that is there and shown but lies under another window cannot be tapped: the finger
+// would touch what covers it.
+TEST_F(DriverTest, TapFailsOnACoveredWidget) {
+    stage_->At(0.0, [this] { stage_->OpenQuery(); });
+    stage_->At(0.1, [this] { stage_->CountLeftTaps(); });
+    ASSERT_TRUE(game_->Play("until-window 11003 1\nwait 1\n").ok());  // the pop-up is over
+    engine::SceneObject* left =
+        core::QxFindWindowWidget(core::QxWindowID::E_WINDOW_ID_QUERY, "PanelRoot/BtnGrid/LeftBtn");
+    ASSERT_NE(left, nullptr);
+    stage_->OpenOverlay("Cover", left->transform().Position());
+
+    ScriptOutcome outcome = game_->Play("tap 11003 LeftBtn\n");
+
+    EXPECT_EQ(outcome.line, 1);
+    EXPECT_EQ(outcome.why, "widget 'LeftBtn' cannot be touched (no enabled collider, or covered)");
+    EXPECT_EQ(stage_->left_taps, 0);
+    EXPECT_EQ(stage_->overlay_taps, 0);
+}
+
+struct WindowWaitCase {
+    const char* name;
+    bool dialog_opens;
+    const char* script;
+    const char* why;
+};
+
+class WindowWaitTest : public DriverTest, public ::testing::WithParamInterface<WindowWaitCase> {};
+
+// Waiting for a window to open or to close has a limit too; past it the run stops there.
+TEST_P(WindowWaitTest, FailsPastItsLimit) {
+    if (GetParam().dialog_opens) {
+        stage_->At(0.0, [this] { stage_->OpenQuery(); });
+    }
+
+    ScriptOutcome outcome = game_->Play(GetParam().script);
+
+    EXPECT_EQ(outcome.status, ScriptOutcome::Status::Failed);
+    EXPECT_EQ(outcome.line, 2);
+    EXPECT_EQ(outcome.why, GetParam().why);
+    EXPECT_EQ(outcome.frames, 5 + 25);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, WindowWaitTest,
+    ::testing::Values(WindowWaitCase{"NeverOpens", false, "wait 0.1\nuntil-window 11003 0.5\n",
+                                     "window 11003 did not open within 0.5 s"},
+                      WindowWaitCase{"NeverCloses", true, "wait 0.1\nuntil-closed 11003 0.5\n",
+                                     "window 11003 did not close within 0.5 s"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The trace is on disk line by line while the run goes on, so a run that dies leaves it up to
+// that moment.
+TEST_F(DriverTest, TheTraceIsOnDiskAsTheRunGoes) {
+    const fs::path file = dir_ / "trace.jsonl";
+    file_trace_.open(file, std::ios::binary);
+    Boot(std::nullopt, &file_trace_);
+    stage_->At(0.2, [] { Messenger::Broadcast<QxMacro::ADD_GEM>(int32_t{3}); });
+    stage_->At(0.3, [this] { stage_->OpenQuery(); });
+
+    ASSERT_TRUE(game_->Play("until-window 11003 1\n").ok());
+
+    std::ifstream in(file);  // the run and its stream are still open
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(nlohmann::json::parse(line));
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), nlohmann::json::parse(
+                                 R"({"frame":10,"t":0.2,"event":"ADD_GEM","id":54,"args":[3]})"));
+    EXPECT_EQ(lines.back(),
+              nlohmann::json::parse(R"({"frame":15,"t":0.3,"window":11003,"open":true})"));
 }
 
 class TapEveryTest : public DriverTest, public ::testing::WithParamInterface<const char*> {};
