@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "app/driver/script.h"
 #include "engine/app_paths.h"
 
 namespace app {
@@ -112,13 +113,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             *path = *text;
         } else if (arg == "--ads") {
             auto text = take_value();
-            if (text == "succeed") {
-                options.ads = platform::OffDeviceAds::Succeed;
-            } else if (text == "fail") {
-                options.ads = platform::OffDeviceAds::Fail;
-            } else if (text == "late") {
-                options.ads = platform::OffDeviceAds::Late;
-            } else {
+            options.ads = text ? OffDeviceAdsNamed(*text) : std::nullopt;
+            if (!options.ads) {
                 return {std::nullopt, "--ads takes succeed, fail or late"};
             }
         } else {

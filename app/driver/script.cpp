@@ -218,15 +218,11 @@ bool ReadCommand(const std::vector<std::string_view>& words, bool in_handler, Sc
         if (!r.Count(1, 1)) {
             return false;
         }
-        if (words[1] == "succeed") {
-            c.ads = platform::OffDeviceAds::Succeed;
-        } else if (words[1] == "fail") {
-            c.ads = platform::OffDeviceAds::Fail;
-        } else if (words[1] == "late") {
-            c.ads = platform::OffDeviceAds::Late;
-        } else {
+        std::optional<platform::OffDeviceAds> ads = OffDeviceAdsNamed(words[1]);
+        if (!ads) {
             return r.Fail("ads takes succeed, fail or late, not '" + std::string(words[1]) + "'");
         }
+        c.ads = *ads;
         return true;
     }
     if (name == "quit") {
@@ -237,6 +233,19 @@ bool ReadCommand(const std::vector<std::string_view>& words, bool in_handler, Sc
 }
 
 }  // namespace
+
+std::optional<platform::OffDeviceAds> OffDeviceAdsNamed(std::string_view word) {
+    if (word == "succeed") {
+        return platform::OffDeviceAds::Succeed;
+    }
+    if (word == "fail") {
+        return platform::OffDeviceAds::Fail;
+    }
+    if (word == "late") {
+        return platform::OffDeviceAds::Late;
+    }
+    return std::nullopt;
+}
 
 std::optional<Script> ParseScript(std::string_view text, ScriptError* error) {
     Script script;

@@ -64,6 +64,10 @@ struct ScriptError {
 // The limit of `until`, `until-window` and `until-closed` when the line gives none.
 inline constexpr double kDefaultUntilSeconds = 60;
 
+// How off-device advertisements end, by the word that scripts and the command line use:
+// "succeed", "fail" or "late"; nothing for any other word.
+std::optional<platform::OffDeviceAds> OffDeviceAdsNamed(std::string_view word);
+
 // Reads a script: one command a line, words separated by blanks, `#` to the end of the line a
 // comment, blank lines ignored. Numbers are decimal (locale-free); times are seconds >= 0
 // (a period > 0); screen points are pixels; EVENT is a bus event by its name ("GAME_START");
