@@ -247,13 +247,24 @@ TEST_F(PhysicsTest, APlacementEndsOldContactsSilentlyAndBeginsThoseWhereItLands)
     EXPECT_EQ(engine::PhysicsWorld::Of(scene)->ContactCount(), 1u);  // still in "wide"
 }
 
-// The runner's body is placed in every step by the movement code; authored without gravity, it
-// neither sinks nor gathers speed however long it runs.
-TEST_F(PhysicsTest, ABodyPlacedEveryStepWithoutGravityKeepsItsHeight) {
+struct PlacedBodyCase {
+    const char* name;
+    bool use_gravity;
+    bool is_kinematic;
+    bool keeps_height;
+};
+
+class PlacedBodyTest : public PhysicsTest, public ::testing::WithParamInterface<PlacedBodyCase> {};
+
+// The runner's body is moved on in every step by the movement code. Authored without gravity
+// (or kinematic), it neither sinks nor gathers speed however long it runs; with gravity the
+// world pulls it down between the steps and its fall speed grows.
+TEST_P(PlacedBodyTest, KeepsItsHeightOverALongRunOnlyWithoutGravity) {
     engine::SceneObject* runner = scene.CreateObject("runner");
     runner->transform().SetPosition({0, 1.25f, 0});
     auto* body = runner->AddComponent<engine::RigidBody>();
-    body->use_gravity = false;
+    body->use_gravity = GetParam().use_gravity;
+    body->is_kinematic = GetParam().is_kinematic;
     runner->AddComponent<engine::CapsuleCollider>();
     struct Run : engine::Component {
         engine::RigidBody* body = nullptr;
@@ -263,10 +274,21 @@ TEST_F(PhysicsTest, ABodyPlacedEveryStepWithoutGravityKeepsItsHeight) {
 
     driver.Run(20000);  // 400 seconds of play
 
-    EXPECT_EQ(body->position().y, 1.25f);
-    EXPECT_EQ(body->velocity, glm::vec3(0.0f));
     EXPECT_NEAR(body->position().z, 2000, 0.5);
+    if (GetParam().keeps_height) {
+        EXPECT_EQ(body->position().y, 1.25f);
+        EXPECT_EQ(body->velocity, glm::vec3(0.0f));
+    } else {
+        EXPECT_LT(body->position().y, -1000);
+        EXPECT_LT(body->velocity.y, -1000);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Bodies, PlacedBodyTest,
+                         ::testing::Values(PlacedBodyCase{"WithoutGravity", false, false, true},
+                                           PlacedBodyCase{"Kinematic", true, true, true},
+                                           PlacedBodyCase{"WithGravity", true, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // An item pulled in during a burst rides under the runner's body; with its colliders switched
 // off, the triggers it passes are not reported to the runner.
