@@ -12,6 +12,7 @@
 #include <asio.hpp>
 
 #include "core/framework/qx_debugger.h"
+#include "net/framing/frame_bytes.h"
 
 namespace net {
 

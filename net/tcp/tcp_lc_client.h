@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "net/framing/payload_cipher.h"
 #include "net/tcp/msg_node.h"
-#include "net/tcp/netcore_stand_in.h"
 #include "net/tcp/tcp_lc_queue.h"
 #include "net/tcp/tcp_lc_reassembler.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <span>
 #include <string>
 
 #include "core/events/messenger.h"
@@ -29,7 +30,8 @@ void TcpLcMgr::OnDestroy() {
 
 std::unique_ptr<TcpLcClient> TcpLcMgr::NewClient() {
     auto client = std::make_unique<TcpLcClient>();
-    client->SetEncryptKey(TcpKeyConstant());
+    const std::span<const std::uint8_t> key = QxProtocol::SessionKeyConstant();
+    client->SetEncryptKey(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
     return client;
 }
 

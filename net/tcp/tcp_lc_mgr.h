@@ -11,7 +11,8 @@
 
 #include "core/framework/mono_singleton.h"
 #include "engine/routine.h"
-#include "net/tcp/netcore_stand_in.h"
+#include "net/framing/qx_protocol.h"
+#include "net/protocol_id/protocol_id.h"
 #include "net/tcp/tcp_lc_client.h"
 
 namespace net {
@@ -49,7 +50,7 @@ class TcpLcMgr : public core::MonoSingleton<TcpLcMgr> {
     static bool SendCmdWaitingRequest(ProtocolId msgId, const T& cmd) {
         std::vector<std::uint8_t> body;
         try {
-            body = SerializeBody(cmd);
+            body = QxProtocol::PBSerialize(cmd);
         } catch (const std::exception& e) {
             RejectBody(msgId, e.what());
             return false;

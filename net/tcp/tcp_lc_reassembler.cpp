@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "net/tcp/netcore_stand_in.h"
+#include "net/framing/frame_bytes.h"
 
 namespace net {
 

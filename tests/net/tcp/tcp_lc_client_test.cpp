@@ -21,8 +21,7 @@ using Status = TcpLcClient::NetworkStatus;
 using namespace tcp_test;
 
 const std::string kKey = "k3Y#9z";
-const std::span<const std::uint8_t> kKeyBytes(reinterpret_cast<const std::uint8_t*>(kKey.data()),
-                                              kKey.size());
+const Bytes kKeyBytes(kKey.begin(), kKey.end());
 
 // Records every state the client reports, in order.
 class StateLog : public TcpLcClient::NetworkStateCB {

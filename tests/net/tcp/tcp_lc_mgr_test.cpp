@@ -14,6 +14,7 @@
 #include "engine/scene.h"
 #include "engine/virtual_clock_driver.h"
 #include "net/tcp/tcp_lc_mgr.h"
+#include "tests/net/framing/catalogue_peer.h"
 #include "tests/net/tcp/tcp_peer.h"
 
 namespace {
@@ -81,7 +82,8 @@ class TcpLcMgrTest : public net_test::NetFolders {
         NetFolders::SetUp();
         WriteSettings(0);
         recorder = scene.CreateObject("Recorder")->AddComponent<BusRecorder>();
-        key = net::TcpKeyConstant();
+        const std::span<const std::uint8_t> constant = net::QxProtocol::SessionKeyConstant();
+        key.assign(constant.begin(), constant.end());
         ASSERT_EQ(key.size(), 6u);
     }
     void TearDown() override {
@@ -98,9 +100,7 @@ class TcpLcMgrTest : public net_test::NetFolders {
                                 R"(", "TcpLcTestToken": "settings-token"})");
     }
 
-    std::span<const std::uint8_t> Key() const {
-        return {reinterpret_cast<const std::uint8_t*>(key.data()), key.size()};
-    }
+    const Bytes& Key() const { return key; }
     TcpLcMgr* Mgr() const { return TcpLcMgr::GetInstance(); }
     // Waits in real time, without running frames, for the manager's state.
     bool WaitForState(Status state) {
@@ -125,7 +125,7 @@ class TcpLcMgrTest : public net_test::NetFolders {
     engine::Scene scene;
     engine::VirtualClockDriver driver{scene};
     BusRecorder* recorder = nullptr;
-    std::string key;
+    Bytes key;
     int markers = 0;
 };
 
@@ -167,6 +167,8 @@ TEST_F(TcpLcMgrTest, SendsLoginThenHeartBeatsOnTheGameClock) {
     const std::vector<ClientFrame> frames = peer.Frames();
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames[0].msgId, kLogin);
+    EXPECT_EQ(catalogue_peer::Catalogue::Get().Text("PVPLoginCS", Xor(frames[0].body, Key())),
+              "token: \"" + token + "\"");
     for (const ClientFrame& f : frames) {
         if (f.msgId == kHeartBeat) {
             EXPECT_EQ(f.msgLen, 6);
@@ -261,11 +263,7 @@ TEST_P(TcpLcMgrLostLink, PostsOneNotice) {
 }
 
 Bytes BadHeader(std::int32_t total) {
-    Bytes out;
-    PutBigEndian(out, total);
-    out.push_back(0);
-    PutBigEndian(out, 700);
-    return out;
+    return frame_peer::Header(total, 0, 700);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -326,10 +324,9 @@ TEST_F(TcpLcMgrTest, TestLoginUsesTheSettings) {
     ASSERT_TRUE(peer.WaitForFrame(kLogin));
     EXPECT_EQ(Mgr()->CurrentIp(), "127.0.0.1");
     EXPECT_EQ(Mgr()->CurrentPort(), peer.port());
-    const ClientFrame login = peer.Frames()[0];
-    const Bytes plain = Xor(login.body, Key());
-    const std::string token = "settings-token";
-    EXPECT_EQ(std::string(plain.begin() + 2, plain.end()), token);
+    EXPECT_EQ(
+        catalogue_peer::Catalogue::Get().Text("PVPLoginCS", Xor(peer.Frames()[0].body, Key())),
+        "token: \"settings-token\"");
 }
 
 double ProcessCpuSeconds() {

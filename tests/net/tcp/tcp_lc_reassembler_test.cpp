@@ -34,11 +34,7 @@ Bytes Stream(const std::vector<Frame>& frames) {
 }
 
 Bytes Header(std::int32_t total, std::int32_t id) {
-    Bytes out;
-    tcp_test::PutBigEndian(out, total);
-    out.push_back(0);
-    tcp_test::PutBigEndian(out, id);
-    return out;
+    return frame_peer::Header(total, 0, id);
 }
 
 // Feeds `stream` cut after each of `cuts` (offsets, ascending) and returns the messages.

@@ -9,44 +9,24 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/net/framing/frame_peer.h"
+
 namespace tcp_test {
 
-using Bytes = std::vector<std::uint8_t>;
+using frame_peer::BigEndianAt;
+using frame_peer::Bytes;
+using frame_peer::PutBigEndian;
+using frame_peer::Xor;
 
-inline void PutBigEndian(Bytes& out, std::int32_t value) {
-    const auto v = static_cast<std::uint32_t>(value);
-    out.push_back(static_cast<std::uint8_t>(v >> 24));
-    out.push_back(static_cast<std::uint8_t>(v >> 16));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-    out.push_back(static_cast<std::uint8_t>(v));
-}
-
-inline std::int32_t GetBigEndian(const std::uint8_t* p) {
-    return static_cast<std::int32_t>((std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
-                                     (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]});
-}
-
-// `body` XORed from key byte 0 (the connection's cipher, written out here as the server does).
-inline Bytes Xor(Bytes body, std::span<const std::uint8_t> key) {
-    for (size_t i = 0; !key.empty() && i < body.size(); ++i) {
-        body[i] ^= key[i % key.size()];
-    }
-    return body;
-}
-
-// A frame as the server sends it: total (5 + body length), code, id, body as given.
+// A frame as the server sends it: total (5 + body length), code, id, then the body as given
+// (on this connection every id is ciphered, so the caller XORs it).
 inline Bytes ServerFrame(std::int32_t id, const Bytes& body, std::uint8_t code = 0) {
-    Bytes out;
-    PutBigEndian(out, static_cast<std::int32_t>(body.size() + 5));
-    out.push_back(code);
-    PutBigEndian(out, id);
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
+    return frame_peer::Join(
+        {frame_peer::Header(static_cast<std::int32_t>(body.size() + 5), code, id), body});
 }
 
 // A frame as the client sends it, read back from the wire.
@@ -62,11 +42,11 @@ inline std::vector<ClientFrame> ClientFrames(const Bytes& wire) {
     std::vector<ClientFrame> frames;
     size_t pos = 0;
     while (wire.size() - pos >= 8) {
-        const std::int32_t len = GetBigEndian(wire.data() + pos);
+        const std::int32_t len = BigEndianAt(wire, pos);
         if (len < 4 || wire.size() - pos - 8 < static_cast<size_t>(len - 4)) {
             break;
         }
-        ClientFrame f{len, GetBigEndian(wire.data() + pos + 4), {}};
+        ClientFrame f{len, BigEndianAt(wire, pos + 4), {}};
         f.body.assign(wire.begin() + static_cast<std::ptrdiff_t>(pos + 8),
                       wire.begin() + static_cast<std::ptrdiff_t>(pos + 4 + len));
         frames.push_back(std::move(f));
