@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "tests/net/net_fixture.h"
 
 #include <atomic>
 #include <chrono>
@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/framework/qx_debugger.h"
 #include "net/tcp/tcp_lc_client.h"
 #include "tests/net/tcp/tcp_peer.h"
 
@@ -40,41 +39,8 @@ class StateLog : public TcpLcClient::NetworkStateCB {
     std::vector<Status> states_;
 };
 
-// Collects the lines of the program's diagnostics facade while it lives.
-class DebugLines {
-  public:
-    DebugLines() {
-        core::QxDebugger::SetSink([this](const core::QxDebugger::Line& line) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back(line.text);
-        });
-    }
-    ~DebugLines() { core::QxDebugger::SetSink({}); }
-    size_t Count(const std::string& text) const {
-        std::lock_guard lock(mutex_);
-        size_t n = 0;
-        for (const std::string& line : lines_) {
-            n += line.find(text) != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
-
-bool WaitUntil(const std::function<bool()>& done,
-               std::chrono::seconds limit = std::chrono::seconds(20)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using net_test::DebugLines;
+using net_test::WaitFor;
 
 class TcpLcClientTest : public testing::Test {
   protected:
@@ -89,8 +55,8 @@ class TcpLcClientTest : public testing::Test {
     void StartConnected(TcpPeer& peer) {
         Start(peer.port());
         ASSERT_TRUE(peer.WaitConnected());
-        ASSERT_TRUE(WaitUntil(
-            [&] { return client.networkState() == Status::E_LC_NETWORK_STATE_CONNECTED; }));
+        ASSERT_TRUE(
+            WaitFor([&] { return client.networkState() == Status::E_LC_NETWORK_STATE_CONNECTED; }));
     }
 
     TcpLcClient client;
@@ -132,7 +98,7 @@ TEST_F(TcpLcClientTest, ReceivesMessagesWithoutTheirXor) {
     const Bytes second = ServerFrame(502, {}, 7);
     stream.insert(stream.end(), second.begin(), second.end());
     ASSERT_TRUE(peer.Send(stream));
-    ASSERT_TRUE(WaitUntil([&] { return client.getRecvMsgQueueLen() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return client.getRecvMsgQueueLen() == 2; }));
 
     std::optional<MsgNode> first = client.readRecvMsgQueue();
     ASSERT_TRUE(first.has_value());
@@ -164,11 +130,11 @@ TEST_F(TcpLcClientTest, FullReceiveQueuePausesReadingAndLosesNothing) {
     }
     std::thread sender([&] { peer.Send(burst); });
     ASSERT_TRUE(
-        WaitUntil([&] { return client.getRecvMsgQueueLen() == net::TcpLcQueue::MAX_QUEUE_LEN; }));
-    ASSERT_TRUE(WaitUntil([&] { return lines.Count("Recieve Queue is full!") > 0; }));
+        WaitFor([&] { return client.getRecvMsgQueueLen() == net::TcpLcQueue::MAX_QUEUE_LEN; }));
+    ASSERT_TRUE(WaitFor([&] { return lines.Count("Recieve Queue is full!") > 0; }));
 
     int next = 0;
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(WaitFor([&] {
         while (std::optional<MsgNode> node = client.readRecvMsgQueue()) {
             EXPECT_EQ(node->msgId, next);
             EXPECT_EQ(node->msg,
@@ -217,7 +183,7 @@ TEST_P(TcpLcClientLinkEnd, ReportsErrorOnceUnlessClosedByTheClient) {
     } else {
         peer.CloseClient(GetParam().reset);
         ASSERT_TRUE(
-            WaitUntil([&] { return client.networkState() == Status::E_LC_NETWORK_STATE_ERROR; }));
+            WaitFor([&] { return client.networkState() == Status::E_LC_NETWORK_STATE_ERROR; }));
         client.ForceToClose();  // joins the I/O thread: no report can follow
         EXPECT_EQ(states->States(), (std::vector<Status>{Status::E_LC_NETWORK_STATE_CONNECTED,
                                                          Status::E_LC_NETWORK_STATE_ERROR}));
@@ -249,8 +215,8 @@ TEST_P(TcpLcClientConnectFault, ReportsLoginFailedOnce) {
     RefusingPort refusing;
     const ConnectFault& c = GetParam();
     Start(c.refusing_port ? refusing.port() : c.port);
-    ASSERT_TRUE(WaitUntil(
-        [&] { return client.networkState() == Status::E_LC_NETWORK_STATE_LOGIN_FAILED; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return client.networkState() == Status::E_LC_NETWORK_STATE_LOGIN_FAILED; }));
     client.ForceToClose();
     EXPECT_EQ(states->States(), std::vector<Status>{Status::E_LC_NETWORK_STATE_LOGIN_FAILED});
     EXPECT_FALSE(client.isLogin());
@@ -269,8 +235,8 @@ TEST_F(TcpLcClientTest, AddressThatIsNotNumericFailsTheConnect) {
     states = log.get();
     client.setStateCB(std::move(log));
     ASSERT_TRUE(client.login("not an address", 80));
-    ASSERT_TRUE(WaitUntil(
-        [&] { return client.networkState() == Status::E_LC_NETWORK_STATE_LOGIN_FAILED; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return client.networkState() == Status::E_LC_NETWORK_STATE_LOGIN_FAILED; }));
     client.ForceToClose();
     EXPECT_EQ(states->States(), std::vector<Status>{Status::E_LC_NETWORK_STATE_LOGIN_FAILED});
 }

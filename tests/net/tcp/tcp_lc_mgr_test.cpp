@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/events/messenger.h"
-#include "core/framework/qx_debugger.h"
 #include "engine/scene.h"
 #include "engine/virtual_clock_driver.h"
 #include "net/tcp/tcp_lc_mgr.h"
@@ -86,10 +85,6 @@ class TcpLcMgrTest : public net_test::NetFolders {
         key.assign(constant.begin(), constant.end());
         ASSERT_EQ(key.size(), 6u);
     }
-    void TearDown() override {
-        core::QxDebugger::SetSink({});
-        NetFolders::TearDown();
-    }
 
     // The package settings with the connection's key constant and the test server's port.
     void WriteSettings(int test_port) {
@@ -133,9 +128,7 @@ class TcpLcMgrTest : public net_test::NetFolders {
 // body 08 00 XORed follow at 3 s of game time and every 3 s after: three in 450 frames. The
 // token never reaches a log line.
 TEST_F(TcpLcMgrTest, SendsLoginThenHeartBeatsOnTheGameClock) {
-    std::vector<std::string> lines;
-    core::QxDebugger::SetSink(
-        [&](const core::QxDebugger::Line& line) { lines.push_back(line.text); });
+    net_test::DebugLines debug_lines;
     TcpPeer peer;
     const std::string token = "secret-token-77";
     LaunchConnected(peer, token);
@@ -178,6 +171,7 @@ TEST_F(TcpLcMgrTest, SendsLoginThenHeartBeatsOnTheGameClock) {
     const Bytes all = peer.Received();
     EXPECT_NE(std::search(all.begin(), all.end(), beat.begin(), beat.end()), all.end());
 
+    const std::vector<std::string> lines = debug_lines.Lines();
     ASSERT_FALSE(lines.empty());
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find(token), std::string::npos) << line;
