@@ -301,9 +301,14 @@ TEST_F(TcpLcMgrTest, RelaunchDuringPendingConnectLeavesStateToTheNewLink) {
     driver.Run(10);
     EXPECT_TRUE(recorder->seen.empty());
     EXPECT_EQ(TcpLcMgr::GetTcpLcState(), Status::E_LC_NETWORK_STATE_CONNECTED);
+    // The new login, then a marker: nothing of the old queue was carried over.
+    ASSERT_TRUE(TcpLcMgr::SendCmdWaitingRequest(ProtocolId{kMarker}, std::int32_t{-1}));
+    ASSERT_TRUE(peer.WaitForFrame(kMarker));
     const std::vector<ClientFrame> frames = peer.Frames();
-    ASSERT_EQ(frames.size(), 1u);  // the new login alone: the old queue was not carried over
+    ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].msgId, kLogin);
+    EXPECT_EQ(catalogue_peer::Catalogue::Get().Text("PVPLoginCS", Xor(frames[0].body, Key())),
+              "token: \"second\"");
 
     peer.CloseClient();
     ASSERT_TRUE(WaitForState(Status::E_LC_NETWORK_STATE_ERROR));
