@@ -12,7 +12,8 @@ class Sprite;
 namespace core {
 
 // Runs the fill of its object's sprite from a start to an end value over a time (scaled), then
-// stops and calls its finishing function once. The finishing function is a plain function
+// stops and calls its finishing function once: within 0.01 of the end, or at the end when a
+// frame step reaches or passes it. The finishing function is a plain function
 // object: the component only calls it without arguments and releases it. Main thread only.
 class AnimationSpProgress : public engine::Component {
   public:

@@ -54,7 +54,7 @@ void AsyncLoadingScene::Start() {
     m_instance = engine::HandleOf(this);
     if (engine::ui::Label* tip = mTipLabel.Get()) {
         tip->SetText(engine::ui::Localization::Get("LOADING_SCENE_TIP_" +
-                                                   std::to_string(QxRandom::Range(1, 5))));
+                                                   std::to_string(QxRandom::Range(1, 4))));
     }
 }
 
