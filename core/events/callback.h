@@ -49,6 +49,10 @@ class Callback {
     }
 
     bool IsEmpty() const { return ops_ == nullptr; }
+    // True when bound to a method of the component `owner` (also once it is destroyed).
+    bool IsBoundTo(const engine::Component* owner) const {
+        return owner != nullptr && watches_life_ && life_ == owner->handle();
+    }
     // False when empty or when its owner component has been destroyed.
     bool IsAlive() const { return ops_ != nullptr && !(watches_life_ && life_.IsGone()); }
 

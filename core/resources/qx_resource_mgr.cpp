@@ -7,6 +7,7 @@
 
 #include "core/files/qx_file_utils.h"
 #include "core/utils/qx_md5.h"
+#include "core/utils/qx_utils.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
@@ -110,7 +111,11 @@ std::optional<engine::AssetBundleManifest> QxResourceMgr::GetMainfest() {
 engine::SceneObject* QxResourceMgr::InstantiateIn(const engine::ObjectTemplate& asset,
                                                   engine::SceneObject* parent) {
     engine::Scene& target = parent != nullptr ? parent->scene() : scene();
-    return engine::Instantiate(asset, target, parent, engine::ComponentRegistry::Global());
+    engine::SceneObject* clone =
+        engine::Instantiate(asset, target, parent, engine::ComponentRegistry::Global());
+    // Materials from bundles are bound again to this build's shaders.
+    QxUtils::RendererResetShaders(clone);
+    return clone;
 }
 
 engine::SceneObject* QxResourceMgr::CreateUIPrefab(std::string_view sub_path,
@@ -175,6 +180,20 @@ engine::SceneObject* QxResourceMgr::CreateAvatar(std::string_view model_name) {
     }
     auto asset = found->second->MainAsset(engine::ComponentRegistry::Global());
     return asset ? InstantiateIn(*asset, nullptr) : nullptr;
+}
+
+std::shared_ptr<const engine::AudioClip> QxResourceMgr::GetAbAudioClip(std::string_view abName,
+                                                                       std::string_view audioName) {
+    const std::string key(abName);
+    auto found = m_audioAbDict.find(key);
+    if (found == m_audioAbDict.end()) {
+        auto loaded = LoadAssetBundle(GetAssetBundlePath(abName));
+        if (!loaded) {
+            return nullptr;
+        }
+        found = m_audioAbDict.emplace(key, std::move(loaded)).first;
+    }
+    return found->second->LoadAudioClip(audioName.empty() ? abName : audioName);
 }
 
 void QxResourceMgr::UnloadUnusedAssets() {

@@ -13,6 +13,7 @@
 #include "engine/templates/asset_bundle.h"
 
 namespace engine {
+struct AudioClip;
 class SceneObject;
 namespace ui {
 class Atlas;
@@ -63,6 +64,12 @@ class QxResourceMgr : public MonoSingleton<QxResourceMgr> {
     // lower-case model name, as a root; nullptr when it is missing.
     engine::SceneObject* CreateAvatar(std::string_view model_name);
 
+    // The sound `audioName` (`abName` when empty) of the bundle GetAssetBundlePath(abName),
+    // which is loaded once and kept; nullptr when the bundle does not load (not kept then) or
+    // the asset is no sound.
+    std::shared_ptr<const engine::AudioClip> GetAbAudioClip(std::string_view abName,
+                                                            std::string_view audioName);
+
     // Forgets the templates that nothing holds (the resources folder's cache).
     static void UnloadUnusedAssets();
     // UnloadUnusedAssets; memory is returned as it is released, so there is nothing to collect.
@@ -87,6 +94,7 @@ class QxResourceMgr : public MonoSingleton<QxResourceMgr> {
                                        engine::SceneObject* parent);
 
     static std::optional<engine::AssetBundleManifest> m_staMainBundleMainfest;
+    std::map<std::string, std::shared_ptr<engine::AssetBundle>> m_audioAbDict;
     std::map<std::string, std::shared_ptr<engine::AssetBundle>> m_characterAbDict;
     std::map<std::string, std::shared_ptr<engine::AssetBundle>> m_uiDependAbDict;
     std::map<std::string, std::shared_ptr<engine::AssetBundle>> m_effectAbDict;
