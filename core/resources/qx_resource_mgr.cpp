@@ -66,6 +66,10 @@ std::shared_ptr<engine::ui::Atlas> QxResourceMgr::GetGrayAtlas(std::string_view 
 }
 
 std::string QxResourceMgr::GetAssetBundlePath(std::string_view name) {
+    if (name.starts_with('/') || !QxFileUtils::IsSafeFileName(name)) {
+        engine::log::Error("QxResourceMgr: refused the bundle name \"" + std::string(name) + "\"");
+        return "";
+    }
     return GetAssetBundleDir() + "/" + std::string(name);
 }
 
@@ -74,6 +78,10 @@ std::string QxResourceMgr::GetAssetBundleDir() {
 }
 
 std::string QxResourceMgr::GetCharacterAbPath(std::string_view name) {
+    if (name.starts_with('/') || !QxFileUtils::IsSafeFileName(name)) {
+        engine::log::Error("QxResourceMgr: refused the model name \"" + std::string(name) + "\"");
+        return "";
+    }
     return BundleRoot() + "/" + CST_CHARACTER_AB_DIR + "/" + std::string(name) + ".ab";
 }
 

@@ -37,11 +37,12 @@ class QxResourceMgr : public MonoSingleton<QxResourceMgr> {
 
     static constexpr std::string_view kTypeName = "QxResourceMgr";
 
-    // "<data folder>/AssetBundles/All/<name>".
+    // "<data folder>/AssetBundles/All/<name>"; "" (with an engine-log error) for a name that
+    // leaves that folder (see QxFileUtils::IsSafeFileName; no leading "/" either).
     static std::string GetAssetBundlePath(std::string_view name);
     // "<data folder>/AssetBundles/All".
     static std::string GetAssetBundleDir();
-    // "<data folder>/AssetBundles/Characters/<name>.ab".
+    // "<data folder>/AssetBundles/Characters/<name>.ab"; "" for a name that leaves it.
     static std::string GetCharacterAbPath(std::string_view name);
     // The bundle file at `path`, or nullptr.
     static std::shared_ptr<engine::AssetBundle> LoadAssetBundle(const std::string& path);
