@@ -38,8 +38,7 @@ using core::QxUIWindowMgr;
 using core::QxWindowID;
 
 std::filesystem::path ShippedResources() {
-    const char* root = std::getenv("QX_SOURCE_DIR");
-    return std::filesystem::path(root != nullptr ? root : ".") / "assets" / "Resources";
+    return engine::app_paths::ResourcesPath();
 }
 
 class DebugWindowsTest : public ::testing::Test {

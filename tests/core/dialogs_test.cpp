@@ -14,6 +14,7 @@
 #include "core/dialogs/qx_waiting_window.h"
 #include "core/windows/qx_ui_window_mgr.h"
 #include "core/windows/qx_window_pointer.h"
+#include "engine/app_paths.h"
 #include "engine/register_components.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
@@ -48,8 +49,7 @@ class Answers : public engine::Component {
 };
 
 std::filesystem::path ShippedResources() {
-    const char* root = std::getenv("QX_SOURCE_DIR");
-    return std::filesystem::path(root != nullptr ? root : ".") / "assets" / "Resources";
+    return engine::app_paths::ResourcesPath();
 }
 
 // The UI root with the shipped dialog templates, an English table and the virtual clock.
