@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/templates/json_values.h"
+
 namespace data {
 
 namespace {
@@ -87,50 +89,16 @@ nlohmann::json ScalarJson(const T& v) {
 // One JSON value as a T; false when it is of another type or out of T's range.
 template <class T>
 bool FromScalarJson(const nlohmann::json& j, T& out) {
-    if constexpr (std::is_same_v<T, bool>) {
-        if (!j.is_boolean()) {
-            return false;
-        }
-        out = j.get<bool>();
-        return true;
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        if (!j.is_string()) {
-            return false;
-        }
-        out = j.get<std::string>();
-        return true;
-    } else if constexpr (std::is_floating_point_v<T>) {
-        if (!j.is_number()) {
-            return false;
-        }
-        const double v = j.get<double>();
-        if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<T>::max()) {
-            return false;
-        }
-        out = static_cast<T>(v);
-        return true;
-    } else if constexpr (std::is_signed_v<T>) {
-        if (!j.is_number_integer() ||
-            (j.is_number_unsigned() &&
-             j.get<uint64_t>() > uint64_t(std::numeric_limits<T>::max()))) {
-            return false;
-        }
-        const int64_t v = j.get<int64_t>();
-        if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) {
+    if constexpr (std::is_floating_point_v<T>) {
+        double v = 0;
+        if (!engine::ReadJsonValue(j, v) || !std::isfinite(v) ||
+            std::fabs(v) > std::numeric_limits<T>::max()) {
             return false;
         }
         out = static_cast<T>(v);
         return true;
     } else {
-        if (!j.is_number_integer() || (!j.is_number_unsigned() && j.get<int64_t>() < 0)) {
-            return false;
-        }
-        const uint64_t v = j.get<uint64_t>();
-        if (v > std::numeric_limits<T>::max()) {
-            return false;
-        }
-        out = static_cast<T>(v);
-        return true;
+        return engine::ReadJsonValue(j, out);
     }
 }
 
