@@ -41,8 +41,8 @@ bool Contains(const std::vector<int32_t>& list, int32_t id) {
 
 }  // namespace
 
-bool QxLocalDataMgr::StoreAvailable() {
-    return s_store != nullptr || engine::SharedStorage() != nullptr;
+bool QxLocalDataMgr::StoreAvailable(std::string* error) {
+    return s_store != nullptr || engine::OpenSharedStorage(error);
 }
 
 engine::StorageDb* QxLocalDataMgr::Store() const {

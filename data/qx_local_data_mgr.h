@@ -27,8 +27,9 @@ class QxLocalDataMgr : public core::Singleton<QxLocalDataMgr> {
     // The store the next instance loads from and saves to; null (the default) takes
     // engine::SharedStorage(). The store must outlive the instance.
     static void UseStore(engine::StorageDb* store) { s_store = store; }
-    // True when the store the next instance uses can be opened.
-    static bool StoreAvailable();
+    // True when the store the next instance uses can be opened; otherwise false with `error`
+    // saying why.
+    static bool StoreAvailable(std::string* error = nullptr);
 
     int32_t GetGem() const { return m_baseData.Gem; }
     // Adds gems (a negative amount lowers the balance), saves, broadcasts ADD_GEM.
