@@ -11,6 +11,7 @@ struct HttpClient::Job {
     HttpRequest request;
     std::shared_ptr<HttpCall> call;
     std::vector<uint8_t> reply;
+    bool too_large = false;
     curl_slist* headers = nullptr;
     char error[CURL_ERROR_SIZE] = {};
 };
@@ -18,9 +19,14 @@ struct HttpClient::Job {
 namespace {
 
 size_t CollectBody(char* data, size_t size, size_t count, void* user) {
-    auto* reply = static_cast<std::vector<uint8_t>*>(user);
-    reply->insert(reply->end(), data, data + size * count);
-    return size * count;
+    auto* job = static_cast<HttpClient::Job*>(user);
+    const size_t n = size * count;
+    if (n > job->request.max_reply_bytes - job->reply.size()) {
+        job->too_large = true;
+        return 0;  // stops the transfer
+    }
+    job->reply.insert(job->reply.end(), data, data + n);
+    return n;
 }
 
 CURL* MakeEasy(HttpClient::Job& job);
@@ -112,7 +118,9 @@ CURL* MakeEasy(HttpClient::Job& job) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, r.connect_timeout_ms);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, r.total_timeout_ms);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CollectBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &job.reply);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &job);
+    // A reply that announces its length is refused before any of it is read.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.max_reply_bytes));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job.error);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &job);
     // The client adds no header of its own: no default content type, no "Expect".
@@ -128,11 +136,25 @@ CURL* MakeEasy(HttpClient::Job& job) {
 HttpResult ResultOf(CURL* easy, CURLcode code, HttpClient::Job& job) {
     HttpResult result;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
+    if (job.too_large || code == CURLE_FILESIZE_EXCEEDED) {
+        result.error =
+            "reply refused: longer than " + std::to_string(job.request.max_reply_bytes) + " bytes";
+        return result;  // what arrived is dropped
+    }
     result.body = std::move(job.reply);
     if (code != CURLE_OK) {
         result.error = job.error[0] != '\0' ? job.error : curl_easy_strerror(code);
     } else if (result.status >= 400) {
         result.error = "HTTP status " + std::to_string(result.status);
+    } else if (job.request.digest) {
+        std::string why;
+        try {
+            result.digested = job.request.digest(result.body, why);
+        } catch (const std::exception& e) {
+            why = e.what();
+        }
+        result.ok = why.empty();
+        result.error = std::move(why);
     } else {
         result.ok = true;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <any>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -16,21 +18,34 @@ namespace platform {
 
 // One POST to send. Certificates are always checked on HTTPS.
 struct HttpRequest {
+    // The largest reply body taken by default; a longer one is refused.
+    static constexpr size_t kDefaultMaxReplyBytes = 4 * 1024 * 1024;
+
     std::string url;
     std::vector<uint8_t> body;
     // "Name: value" lines; "Name;" sends a header with an empty value.
     std::vector<std::string> headers;
     long connect_timeout_ms = 10000;
     long total_timeout_ms = 30000;
+    // A reply body longer than this is refused as soon as it is announced or exceeded: the
+    // transfer stops and the call fails; nothing beyond the limit is kept.
+    size_t max_reply_bytes = kDefaultMaxReplyBytes;
+    // Run on the worker thread over a reply that arrived whole (never on the main thread, so a
+    // long parse stalls no frame); its value becomes HttpResult::digested. It must not touch
+    // the game's state. An error text it sets fails the call.
+    std::function<std::any(const std::vector<uint8_t>& body, std::string& error)> digest;
 };
 
 // How a request ended. `error` is set (and `ok` false) on a network error, a failed
-// certificate check, a time-out or an HTTP status of 400 or above.
+// certificate check, a time-out, an HTTP status of 400 or above, a reply longer than the
+// request's limit or a digest that failed.
 struct HttpResult {
     bool ok = false;
     long status = 0;
     std::vector<uint8_t> body;
     std::string error;
+    // What the request's digest made of the body (empty without a digest).
+    std::any digested;
 };
 
 // The state of one request as the main thread sees it. Main thread only.

@@ -1,5 +1,7 @@
 #include "platform/http/http_mgr.h"
 
+#include <any>
+#include <charconv>
 #include <utility>
 
 #include "core/files/qx_settings.h"
@@ -61,6 +63,16 @@ void HttpMgr::LoadSettings() {
     m_staSessionId = core::QxSettings::Get("PlaceholderSessionId");
     m_staCmdUrl = core::QxSettings::Get("GameServerCmdUrl");
     m_tinyGameUrl = core::QxSettings::Get("WebApiBaseUrl");
+    const std::string limit = core::QxSettings::Get("HttpMaxReplyBytes");
+    size_t bytes = 0;
+    auto [end, ec] = std::from_chars(limit.data(), limit.data() + limit.size(), bytes);
+    if (ec == std::errc() && end == limit.data() + limit.size() && bytes > 0) {
+        m_maxReplyBytes = bytes;
+    } else {
+        engine::log::Warning(
+            "HttpMaxReplyBytes is not a positive whole number; replies are limited to " +
+            std::to_string(m_maxReplyBytes) + " bytes");
+    }
 }
 
 HttpMgr::~HttpMgr() = default;
@@ -91,6 +103,7 @@ HttpRequest HttpMgr::MakeRequest(std::string url, std::vector<uint8_t> body) con
     request.body = std::move(body);
     request.connect_timeout_ms = m_connectTimeoutMs;
     request.total_timeout_ms = m_totalTimeoutMs;
+    request.max_reply_bytes = m_maxReplyBytes;
     return request;
 }
 
@@ -103,6 +116,10 @@ std::shared_ptr<const WebApiCall> HttpMgr::Request(const std::string& cmd,
     HttpRequest request = mgr->MakeRequest(cmd, {});
     // Nothing sets a user id, so the header goes out empty.
     request.headers.push_back("uid;");
+    // The reply is parsed on the client's worker, so no frame waits for a long parse.
+    request.digest = [](const std::vector<uint8_t>& body, std::string& error) -> std::any {
+        return ParseWebApiReply(body, error);
+    };
     auto call = std::make_shared<WebApiCall>();
     mgr->client_->Post(std::move(request))
         ->OnDone([call, onDone = std::move(onDone)](const HttpResult& result) {
@@ -110,10 +127,7 @@ std::shared_ptr<const WebApiCall> HttpMgr::Request(const std::string& cmd,
                 call->error = result.error;
                 core::QxDebugger::Log(result.error);
             } else {
-                call->reply = ParseWebApiReply(result.body, call->error);
-                if (!call->reply) {
-                    core::QxDebugger::LogError(call->error);
-                }
+                call->reply = std::any_cast<std::optional<WebApiReply>>(result.digested);
             }
             call->done = true;
             if (onDone) {

@@ -45,6 +45,9 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
     // Time-outs of every request, in milliseconds.
     static inline long m_connectTimeoutMs = 10000;
     static inline long m_totalTimeoutMs = 30000;
+    // The longest reply body taken (setting "HttpMaxReplyBytes"); longer replies are refused
+    // and their calls fail as on a network error.
+    static inline size_t m_maxReplyBytes = HttpRequest::kDefaultMaxReplyBytes;
 
     HttpMgr();
     ~HttpMgr() override;
@@ -92,7 +95,7 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
         LoadSettings();
         return m_staSessionId;
     }
-    // Fills the addresses and the session id from the settings, once.
+    // Fills the addresses, the session id and the reply limit from the settings, once.
     static void LoadSettings();
 
     // The network layer's framing; shared by every request.
