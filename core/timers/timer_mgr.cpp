@@ -82,18 +82,18 @@ void TimerMgr::StopTimer(const TimerCallBack& callback) {
     }
 }
 
-void TimerMgr::StopAllTimerByTarget(const engine::Component* target) {
+void TimerMgr::StopAllTimerByTarget(const void* target) {
     if (target == nullptr) {
         return;
     }
     Lists& l = lists();
     for (const TimerPtr& timer : l.timer_list) {
-        if (timer->enable && timer->callback.IsBoundTo(target)) {
+        if (timer->enable && timer->callback.owner() == target) {
             Stop(timer);
         }
     }
     for (const TimerPtr& timer : l.add_list) {
-        if (timer->enable && timer->callback.IsBoundTo(target)) {
+        if (timer->enable && timer->callback.owner() == target) {
             timer->enable = false;
         }
     }

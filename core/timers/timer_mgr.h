@@ -6,10 +6,6 @@
 #include "core/events/callback.h"
 #include "core/timers/fixed_step_chain.h"
 
-namespace engine {
-class Component;
-}
-
 namespace core {
 
 // The callback of a timer.
@@ -44,8 +40,10 @@ class TimerMgr {
     // Stops every armed timer of `callback`, pending or running: it never fires again. Timers
     // whose owner is gone are dropped on the way.
     static void StopTimer(const TimerCallBack& callback);
-    // Stops every armed timer, pending or running, whose callback is bound to `target`.
-    static void StopAllTimerByTarget(const engine::Component* target);
+    // Stops every armed timer, pending or running, whose callback is bound to `target` (the
+    // object a member-function callback was made with, through the class that declares the
+    // method); nothing for nullptr.
+    static void StopAllTimerByTarget(const void* target);
     // Gives the first armed running timer of `callback` (not one started since the last tick)
     // the new delay and repeat flag and keeps its elapsed time; nothing when there is none.
     static void ResetTimer(const TimerCallBack& callback, float delay, bool repeat = false);

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -11,8 +12,8 @@ struct HttpClient::Job {
     HttpRequest request;
     std::shared_ptr<HttpCall> call;
     std::vector<uint8_t> reply;
-    bool too_large = false;
     curl_slist* headers = nullptr;
+    bool too_large = false;
     char error[CURL_ERROR_SIZE] = {};
 };
 
@@ -21,9 +22,11 @@ namespace {
 size_t CollectBody(char* data, size_t size, size_t count, void* user) {
     auto* job = static_cast<HttpClient::Job*>(user);
     const size_t n = size * count;
-    if (n > job->request.max_reply_bytes - job->reply.size()) {
+    const size_t limit = job->request.max_reply_bytes;
+    if (limit != 0 && n > limit - std::min(limit, job->reply.size())) {
+        // Any count other than n makes libcurl end the transfer.
         job->too_large = true;
-        return 0;  // stops the transfer
+        return 0;
     }
     job->reply.insert(job->reply.end(), data, data + n);
     return n;
@@ -120,7 +123,16 @@ CURL* MakeEasy(HttpClient::Job& job) {
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CollectBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &job);
     // A reply that announces its length is refused before any of it is read.
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.max_reply_bytes));
+    if (r.max_reply_bytes != 0) {
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(r.max_reply_bytes));
+    }
+    if (!r.trusted_ca_pem.empty()) {
+        curl_blob authorities{const_cast<char*>(r.trusted_ca_pem.data()), r.trusted_ca_pem.size(),
+                              CURL_BLOB_COPY};
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &authorities);
+        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    }
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job.error);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &job);
     // The client adds no header of its own: no default content type, no "Expect".
@@ -136,13 +148,12 @@ CURL* MakeEasy(HttpClient::Job& job) {
 HttpResult ResultOf(CURL* easy, CURLcode code, HttpClient::Job& job) {
     HttpResult result;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
-    if (job.too_large || code == CURLE_FILESIZE_EXCEEDED) {
-        result.error =
-            "reply refused: longer than " + std::to_string(job.request.max_reply_bytes) + " bytes";
-        return result;  // what arrived is dropped
-    }
     result.body = std::move(job.reply);
-    if (code != CURLE_OK) {
+    if (job.too_large || code == CURLE_FILESIZE_EXCEEDED) {
+        result.body.clear();
+        result.error =
+            "reply larger than " + std::to_string(job.request.max_reply_bytes) + " bytes";
+    } else if (code != CURLE_OK) {
         result.error = job.error[0] != '\0' ? job.error : curl_easy_strerror(code);
     } else if (result.status >= 400) {
         result.error = "HTTP status " + std::to_string(result.status);

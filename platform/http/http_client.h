@@ -18,18 +18,18 @@ namespace platform {
 
 // One POST to send. Certificates are always checked on HTTPS.
 struct HttpRequest {
-    // The largest reply body taken by default; a longer one is refused.
-    static constexpr size_t kDefaultMaxReplyBytes = 4 * 1024 * 1024;
-
     std::string url;
     std::vector<uint8_t> body;
     // "Name: value" lines; "Name;" sends a header with an empty value.
     std::vector<std::string> headers;
     long connect_timeout_ms = 10000;
     long total_timeout_ms = 30000;
-    // A reply body longer than this is refused as soon as it is announced or exceeded: the
-    // transfer stops and the call fails; nothing beyond the limit is kept.
-    size_t max_reply_bytes = kDefaultMaxReplyBytes;
+    // A reply body longer than this fails the request as soon as it is announced or exceeded:
+    // the transfer stops and nothing beyond the limit is kept; 0: no limit.
+    size_t max_reply_bytes = 0;
+    // PEM certificates of the authorities trusted in place of the system's store, for tests
+    // against a local authority; empty: the system's store. Verification is never off.
+    std::string trusted_ca_pem;
     // Run on the worker thread over a reply that arrived whole (never on the main thread, so a
     // long parse stalls no frame); its value becomes HttpResult::digested. It must not touch
     // the game's state. An error text it sets fails the call.
@@ -37,8 +37,8 @@ struct HttpRequest {
 };
 
 // How a request ended. `error` is set (and `ok` false) on a network error, a failed
-// certificate check, a time-out, an HTTP status of 400 or above, a reply longer than the
-// request's limit or a digest that failed.
+// certificate check, a time-out, a reply over the request's size limit, an HTTP status of 400
+// or above or a digest that failed.
 struct HttpResult {
     bool ok = false;
     long status = 0;

@@ -17,11 +17,13 @@
 #include "engine/scene.h"
 #include "platform/http/http_mgr.h"
 #include "platform/http/web_api.h"
+#include "tests/support/loopback_server.h"
 
 namespace {
 
 using platform::HttpMgr;
 using platform::WebApiCall;
+using test_support::ServerRunning;
 
 // A TCP port on 127.0.0.1 that takes connections (the kernel completes them) and never
 // answers, or, once closed, refuses them.
@@ -86,34 +88,6 @@ class RawPeer {
     std::thread thread_;
 };
 
-// Runs an HTTP(S) server on 127.0.0.1 in its own thread for the life of the object.
-template <class Server>
-class ServerRunning {
-  public:
-    template <class... Args>
-    explicit ServerRunning(Args&&... args) : server(std::forward<Args>(args)...) {}
-    void Start() {
-        // One request per connection, so stopping never waits for an idle keep-alive.
-        server.set_keep_alive_max_count(1);
-        port = server.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    ~ServerRunning() {
-        server.stop();
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-    }
-    Server server;
-    int port = 0;
-
-  private:
-    std::thread thread_;
-};
-
 // A framing that marks the packed frame and records the replies it is handed.
 class RecordingFraming : public platform::ProtocolFraming {
   public:
@@ -128,6 +102,7 @@ class RecordingFraming : public platform::ProtocolFraming {
         replies.emplace_back(reply.begin(), reply.end());
         return true;
     }
+    bool CarriesPassword(int32_t) const override { return false; }
     std::vector<std::string> replies;
 };
 
@@ -274,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
 // limit is taken.
 TEST_F(HttpMgrTest, RepliesLongerThanTheLimitAreRefused) {
     HttpMgr::LoadSettings();  // so that the settings do not replace the limit set here
-    HttpMgr::m_maxReplyBytes = 1000;
+    HttpMgr::m_replyLimitBytes = 1000;
     // A reply of exactly `size` bytes.
     const std::string head = R"({"code":0,"data":{"pad":")";
     auto body_of = [&head](size_t size) {
@@ -295,18 +270,18 @@ TEST_F(HttpMgrTest, RepliesLongerThanTheLimitAreRefused) {
     reply_body = body_of(1001);
     auto announced = Send(base + platform::GetAccountPath());
     EXPECT_FALSE(announced->reply.has_value());
-    EXPECT_NE(announced->error.find("longer than 1000 bytes"), std::string::npos)
+    EXPECT_NE(announced->error.find("larger than 1000 bytes"), std::string::npos)
         << announced->error;
 
     auto streamed = Send("http://127.0.0.1:" + std::to_string(server.port) + "/chunked");
     EXPECT_FALSE(streamed->reply.has_value());
-    EXPECT_NE(streamed->error.find("longer than 1000 bytes"), std::string::npos) << streamed->error;
+    EXPECT_NE(streamed->error.find("larger than 1000 bytes"), std::string::npos) << streamed->error;
 
     reply_body = body_of(1000);
     auto at_limit = Send(base + platform::GetAccountPath());
     ASSERT_TRUE(at_limit->reply.has_value()) << at_limit->error;
     EXPECT_EQ(at_limit->reply->data["pad"].get<std::string>().size(), 1000u - head.size() - 3);
-    HttpMgr::m_maxReplyBytes = platform::HttpRequest::kDefaultMaxReplyBytes;
+    HttpMgr::m_replyLimitBytes = 16u << 20;
 }
 
 // The digest of a reply runs on the client's worker, never on the thread that drains it.
