@@ -14,9 +14,13 @@ void RegisterPlayComponents(engine::ComponentRegistry& registry) {
         .Field("m_initHp", &QxCharacterBase::m_initHp)
         .Field("m_initDamage", &QxCharacterBase::m_initDamage)
         .Field("m_damage", &QxCharacterBase::m_damage)
-        .Field("m_intervalAttack", &QxCharacterBase::m_intervalAttack);
-    registry.Register<QxCameraController>("QxCameraController");
-    registry.Register<QxCharacterEntity>("QxCharacterEntity");
+        .Field("m_intervalAttack", &QxCharacterBase::m_intervalAttack)
+        .Field("HurtEff", &QxCharacterBase::HurtEff);
+    registry.Register<QxCameraController>("QxCameraController")
+        .Field("CameraBrain", &QxCameraController::CameraBrain)
+        .Field("TargetGroup", &QxCameraController::TargetGroup);
+    registry.Register<QxCharacterEntity>("QxCharacterEntity")
+        .Field("m_hurtEffGo", &QxCharacterEntity::m_hurtEffGo);
     registry.Register<MyStateMachine::EntityMessageManager>("EntityMessageManager");
     registry.Register<FatalityEditor>("FatalityEditor");
     registry.Register<BigBossFatalityEditor>("BigBossFatalityEditor");

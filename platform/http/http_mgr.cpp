@@ -1,11 +1,14 @@
 #include "platform/http/http_mgr.h"
 
+#include <any>
+#include <charconv>
 #include <utility>
 
 #include "core/files/qx_settings.h"
 #include "core/framework/qx_debugger.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "platform/http/command_url.h"
 
 namespace platform {
 namespace {
@@ -61,6 +64,16 @@ void HttpMgr::LoadSettings() {
     m_staSessionId = core::QxSettings::Get("PlaceholderSessionId");
     m_staCmdUrl = core::QxSettings::Get("GameServerCmdUrl");
     m_tinyGameUrl = core::QxSettings::Get("WebApiBaseUrl");
+    const std::string limit = core::QxSettings::Get("HttpReplyLimitBytes");
+    size_t bytes = 0;
+    const auto [end, error] = std::from_chars(limit.data(), limit.data() + limit.size(), bytes);
+    if (error == std::errc() && end == limit.data() + limit.size() && bytes > 0) {
+        m_replyLimitBytes = bytes;
+    } else {
+        engine::log::Error("settings: \"HttpReplyLimitBytes\" is not a positive number; " +
+                           std::to_string(m_replyLimitBytes) + " bytes it is");
+    }
+    m_commandsHttpsOnly = core::QxSettings::Get("CommandUrlsHttpsOnly") != "false";
 }
 
 HttpMgr::~HttpMgr() = default;
@@ -91,6 +104,8 @@ HttpRequest HttpMgr::MakeRequest(std::string url, std::vector<uint8_t> body) con
     request.body = std::move(body);
     request.connect_timeout_ms = m_connectTimeoutMs;
     request.total_timeout_ms = m_totalTimeoutMs;
+    request.max_reply_bytes = m_replyLimitBytes;
+    request.trusted_ca_pem = m_trustedCaPem;
     return request;
 }
 
@@ -103,6 +118,10 @@ std::shared_ptr<const WebApiCall> HttpMgr::Request(const std::string& cmd,
     HttpRequest request = mgr->MakeRequest(cmd, {});
     // Nothing sets a user id, so the header goes out empty.
     request.headers.push_back("uid;");
+    // The reply is parsed on the client's worker, so no frame waits for a long parse.
+    request.digest = [](const std::vector<uint8_t>& body, std::string& error) -> std::any {
+        return ParseWebApiReply(body, error);
+    };
     auto call = std::make_shared<WebApiCall>();
     mgr->client_->Post(std::move(request))
         ->OnDone([call, onDone = std::move(onDone)](const HttpResult& result) {
@@ -110,10 +129,7 @@ std::shared_ptr<const WebApiCall> HttpMgr::Request(const std::string& cmd,
                 call->error = result.error;
                 core::QxDebugger::Log(result.error);
             } else {
-                call->reply = ParseWebApiReply(result.body, call->error);
-                if (!call->reply) {
-                    core::QxDebugger::LogError(call->error);
-                }
+                call->reply = std::any_cast<std::optional<WebApiReply>>(result.digested);
             }
             call->done = true;
             onDone(*call);
@@ -127,6 +143,11 @@ void HttpMgr::_Request(const std::string& url, int32_t msgId, const std::vector<
     const std::shared_ptr<ProtocolFraming>& framing = Framing();
     if (!framing) {
         engine::log::Error("message " + std::to_string(msgId) + " not sent: no framing");
+        return;
+    }
+    if (!CommandUrlAllowed(ClassifyCommandUrl(url), m_commandsHttpsOnly,
+                           framing->CarriesPassword(msgId))) {
+        RejectRecord(msgId, "its address is not https (plain HTTP only to loopback)");
         return;
     }
     std::optional<std::vector<uint8_t>> frame = framing->PackMsg(msgId, m_staSessionId, payload);

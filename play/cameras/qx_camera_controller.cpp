@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "engine/camera/camera.h"
 #include "engine/camera/impulse_source.h"
 #include "engine/camera/target_group.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
-#include "play/scene_search.h"
 
 namespace play {
 
@@ -16,10 +16,14 @@ void QxCameraController::OnAwake() {
     m_impulseSource = engine::HandleOf(object().GetComponent<engine::ImpulseSource>());
     m_virtualCameraDict.clear();
     for (engine::SceneObject* child : object().children()) {
-        for (engine::VirtualCamera* camera : ComponentsInHierarchy<engine::VirtualCamera>(*child)) {
+        for (engine::VirtualCamera* camera :
+             child->GetComponentsInChildren<engine::VirtualCamera>()) {
             AddCamera(*camera);
         }
     }
+    engine::CameraBrain* brain = CameraBrain.Get();
+    m_mainCamera = engine::HandleOf(
+        brain != nullptr ? brain->object().GetComponent<engine::Camera>() : nullptr);
 }
 
 void QxCameraController::AddCamera(engine::VirtualCamera& camera) {

@@ -7,13 +7,15 @@
 
 #include "core/framework/singleton_mono_mgr.h"
 #include "engine/camera/camera_brain.h"
+#include "engine/camera/target_group.h"
 #include "engine/handle.h"
+#include "engine/templates/object_ref.h"
 #include "play/cameras/game_camera_type.h"
 
 namespace engine {
+class Camera;
 class ImpulseSource;
 class SceneObject;
-class TargetGroup;
 class VirtualCamera;
 }  // namespace engine
 
@@ -28,9 +30,14 @@ class QxCameraController : public core::SingletonMonoMgr<QxCameraController> {
     // priorities stay within this of each other.
     static constexpr int kRaise = 100;
 
+    // The camera on the brain's object, or nullptr.
+    engine::Camera* MainCamera() const { return m_mainCamera.Get(); }
+
     // Set on the scene object.
-    engine::Handle<engine::CameraBrain> CameraBrain;
-    engine::Handle<engine::TargetGroup> TargetGroup;
+    engine::ObjectRef<engine::CameraBrain> CameraBrain;
+    engine::ObjectRef<engine::TargetGroup> TargetGroup;
+    // The camera on the brain's object; read by the in-level HUD.
+    engine::Handle<engine::Camera> m_mainCamera;
     // Built when the controller wakes.
     std::map<GameCameraType, engine::Handle<engine::VirtualCamera>> m_virtualCameraDict;
     // The camera raised last; empty at first and after a kind without a camera.

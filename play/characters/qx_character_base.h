@@ -10,6 +10,7 @@
 #include "core/events/callback.h"
 #include "engine/handle.h"
 #include "engine/routine.h"
+#include "engine/templates/object_ref.h"
 #include "local_data.h"
 #include "play/characters/character_animator.h"
 #include "play/game_entity_type.h"
@@ -41,7 +42,7 @@ class QxCharacterBase : public StateComponent<QxCharacterBase>, public GameEntit
     // The first skinned mesh renderer under the character, found when it wakes.
     engine::Handle<engine::SkinnedMeshRenderer> m_chracterRenderer;
     // The hit effect, replayed at every hit and placed at each attack's point; may be unset.
-    engine::Handle<engine::SceneObject> HurtEff;
+    engine::ObjectRef<> HurtEff;
     // The model's animator; made when the character wakes.
     std::unique_ptr<CharacterAnimator> m_characterAnimator;
     // Called every frame / every fixed step when set (the machine's step).

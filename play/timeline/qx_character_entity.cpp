@@ -10,7 +10,6 @@
 #include "engine/scene_object.h"
 #include "platform/sdk/qx_sdk_mgr.h"
 #include "play/cameras/qx_camera_controller.h"
-#include "play/scene_search.h"
 
 namespace play {
 
@@ -98,7 +97,7 @@ void QxCharacterEntity::OnVibrate() {
 void QxCharacterEntity::OnContinueHurtEff() {
     if (engine::SceneObject* effect = m_hurtEffGo.Get()) {
         for (engine::ParticleSystem* particles :
-             ComponentsInHierarchy<engine::ParticleSystem>(*effect)) {
+             effect->GetComponentsInChildren<engine::ParticleSystem>()) {
             particles->Play();
         }
     }

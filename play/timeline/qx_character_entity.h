@@ -6,6 +6,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/routine.h"
+#include "engine/templates/object_ref.h"
 #include "engine/timeline/timeline_director.h"
 
 namespace engine {
@@ -24,7 +25,7 @@ class QxCharacterEntity : public engine::Component, public engine::TimelineSigna
     // The director on the same object, taken when the component wakes.
     engine::Handle<engine::TimelineDirector> m_playableDir;
     // Holds the particle systems of the hurt-effect hook; may be unset.
-    engine::Handle<engine::SceneObject> m_hurtEffGo;
+    engine::ObjectRef<> m_hurtEffGo;
     core::Callback<> HurtCallback;
     // Called by the fly hook; set by the player before the normal-boss finishing attack.
     core::Callback<> FlyCallback;

@@ -44,6 +44,7 @@ TEST_F(CameraControllerTest, EveryCameraKindIsFoundByItsObjectName) {
         EXPECT_EQ(cameras->GetVirtualCamera(name), cameras->GetVirtualCamera(type));
     }
     EXPECT_NE(cameras->m_impulseSource.Get(), nullptr);
+    EXPECT_EQ(cameras->MainCamera(), main_camera);
 }
 
 TEST_F(CameraControllerTest, NamesThatAreNoKindAndSecondCamerasOfAKindAreRefused) {

@@ -92,6 +92,12 @@ TEST_P(CharacterContent, EveryStateAttackRowAndChildTheCodeNamesExists) {
     for (const std::string& child : c.children) {
         EXPECT_NE(root->FindChild(child), nullptr) << child;
     }
+    if (auto* character = root->GetComponent<play::QxCharacterBase>()) {
+        ASSERT_NE(character->HurtEff.Get(), nullptr);  // the hit effect the template names
+        EXPECT_EQ(character->HurtEff->transform().local_scale(), glm::vec3(0.5f));
+    } else if (auto* entity = root->GetComponent<play::QxCharacterEntity>()) {
+        EXPECT_NE(entity->m_hurtEffGo.Get(), nullptr);
+    }
 
     auto row = data::QxLocalGameDataMgr::GetInstance().GetAttackInfoList(c.model);
     if (c.attacks.empty()) {

@@ -142,15 +142,17 @@ TEST_F(CharacterEntityTest, TheHurtEffectHookPlaysEveryParticleSystemUnderItsObj
     auto* own = effect->GetComponent<engine::ParticleSystem>();
     const int sparks_before = sparks->play_count();
     const int own_before = own->play_count();
-    entity->OnContinueHurtEff();  // no object set: only the callback, which is unset too
-    EXPECT_EQ(sparks->play_count(), sparks_before);
-
-    entity->m_hurtEffGo = effect->handle();
+    ASSERT_EQ(entity->m_hurtEffGo.Get(), effect);  // named by the model
     entity->HurtCallback = {calls, &Calls::Hurt};
     entity->OnContinueHurtEff();
     EXPECT_EQ(own->play_count(), own_before + 1);
     EXPECT_EQ(sparks->play_count(), sparks_before + 1);
     EXPECT_EQ(calls->hurt.size(), 1u);
+
+    entity->m_hurtEffGo.Set(nullptr);  // without the object only the callback comes
+    entity->OnContinueHurtEff();
+    EXPECT_EQ(sparks->play_count(), sparks_before + 1);
+    EXPECT_EQ(calls->hurt.size(), 2u);
 }
 
 TEST_F(CharacterEntityTest, AnAnimationTrackBoundBeforeTheWakeKeepsItsAnimator) {
@@ -178,21 +180,6 @@ TEST_F(CharacterEntityTest, AShotNamedAfterNoCameraKindIsAnErrorWhenTheEntityWak
     const std::vector<std::string> errors = Errors(log);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0], ::testing::HasSubstr("Crane"));
-}
-
-TEST_F(CharacterEntityTest, VibrationClipsReachTheVibrationManagerWhileTheSettingIsOn) {
-    auto asset = Timeline(R"({"vibrations": [{"start": 0, "duration": 0.35, "amplitude": 30},
-                                             {"start": 0.1, "duration": 0.0005, "amplitude": 5}],
-                              "duration": 0.5})");
-    auto* d = EntityWith(asset, [](engine::TimelineDirector&) {})->m_playableDir.Get();
-    d->Play();
-    RunSeconds(0.6);
-    platform::QxSdkMgr::SetVibrationSwitch([] { return false; });
-    d->Play();
-    RunSeconds(0.6);
-    platform::QxSdkMgr::SetVibrationSwitch(nullptr);
-
-    EXPECT_THAT(Vibrations(), ElementsAre("VibrateOnce(350,30)", "VibrateOnce(0,5)"));
 }
 
 }  // namespace

@@ -93,10 +93,9 @@ class CombatTest : public LevelFixture {
         engine::SceneObject* model = Instantiate("Facade/Weapons/Normal/2001", player_object);
         // As the player's model change does: the model's animator, hit effect and attack row.
         player->m_characterAnimator->Init(model);
-        player->HurtEff = model->FindChild("Zr_Eff_Act")->handle();
+        player->HurtEff.Set(model->FindChild("Zr_Eff_Act"));
         player->m_attackInfo = RowOf(*player);
         boss = Instantiate("Character/CharacterBoss")->GetComponent<QxCharacterBase>();
-        boss->HurtEff = boss->object().FindChild("HurtEff")->handle();
         boss->m_attackInfo = RowOf(*boss);
         watch = scene.CreateObject("watch")->AddComponent<FightWatch>();
     }

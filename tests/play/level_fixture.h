@@ -14,6 +14,7 @@
 #include "core/timers/timer_mgr.h"
 #include "data/config_file.h"
 #include "data/qx_local_game_data_mgr.h"
+#include "engine/camera/camera.h"
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/camera_rig.h"
 #include "engine/camera/impulse_source.h"
@@ -32,7 +33,6 @@
 #include "play/cameras/game_camera_type.h"
 #include "play/cameras/qx_camera_controller.h"
 #include "play/play_components.h"
-#include "play/timeline/vibration_track.h"
 
 namespace play_test {
 
@@ -93,14 +93,12 @@ class LevelFixture : public ::testing::Test {
         RegisterGameComponents();
         data::QxLocalGameDataMgr::GetInstance().Init(ShippedConfiguration());
         engine::host::Install(host);
-        play::InstallVibrationTrack();
         scene.CreateObject("TimerTicker")->AddComponent<TimerTicker>();
         scene.CreateObject("QxSdkMgr")->AddComponent<platform::QxSdkMgr>();
         BuildCameraRig();
     }
     ~LevelFixture() override {
         core::Messenger::Cleanup();
-        engine::SetVibrationSink(nullptr);
         engine::host::Install(nullptr);
         data::QxLocalGameDataMgr::Release();
     }
@@ -108,14 +106,15 @@ class LevelFixture : public ::testing::Test {
     void BuildCameraRig() {
         engine::Scene::WakeBatch batch(scene);
         engine::SceneObject* eye = scene.CreateObject("Main Camera");
+        main_camera = eye->AddComponent<engine::Camera>();
         brain = eye->AddComponent<engine::CameraBrain>();
         brain->default_blend.duration = 0;
         group = scene.CreateObject("TargetGroup")->AddComponent<engine::TargetGroup>();
         engine::SceneObject* rig = scene.CreateObject("CameraController");
         rig->AddComponent<engine::ImpulseSource>();
         cameras = rig->AddComponent<play::QxCameraController>();
-        cameras->CameraBrain = engine::HandleOf(brain);
-        cameras->TargetGroup = engine::HandleOf(group);
+        cameras->CameraBrain.Set(brain);
+        cameras->TargetGroup.Set(group);
         for (const auto& [name, type] : core::QxEnumNames<play::GameCameraType>::kNames) {
             engine::SceneObject* o = scene.CreateObject(std::string(name), rig);
             o->AddComponent<engine::VirtualCamera>()->priority = kBasePriority;
@@ -158,6 +157,7 @@ class LevelFixture : public ::testing::Test {
         std::make_shared<engine::host::ScriptedHost>();
     engine::Scene scene;
     engine::VirtualClockDriver driver{scene};
+    engine::Camera* main_camera = nullptr;
     engine::CameraBrain* brain = nullptr;
     engine::TargetGroup* group = nullptr;
     play::QxCameraController* cameras = nullptr;
