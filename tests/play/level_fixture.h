@@ -11,7 +11,7 @@
 
 #include "core/events/messenger.h"
 #include "core/framework/core_components.h"
-#include "core/timers/timer_mgr.h"
+#include "core/timers/qx_fixed_step_mgr.h"
 #include "data/config_file.h"
 #include "data/qx_local_game_data_mgr.h"
 #include "engine/camera/camera.h"
@@ -35,14 +35,6 @@
 #include "play/play_components.h"
 
 namespace play_test {
-
-// Ticks TimerMgr in the fixed step with the step's length, as the level manager does.
-class TimerTicker : public engine::Component {
-  private:
-    void FixedUpdate() override {
-        core::TimerMgr::FixUpdate(static_cast<float>(scene().clock().fixed_delta_time));
-    }
-};
 
 // The game's registrations in the global registry, which the shipped templates are read with.
 inline void RegisterGameComponents() {
@@ -83,8 +75,8 @@ inline std::vector<std::string> Errors(const engine::log::Capture& log) {
 }
 
 // A level's surroundings on the virtual clock: the shipped configuration in the tables, the
-// timer tick, the vibration manager on a scripted device and the camera rig with one virtual
-// camera per kind (priority 10) under the camera controller.
+// timers ticked in the fixed step, the vibration manager on a scripted device and the camera rig
+// with one virtual camera per kind (priority 10) under the camera controller.
 class LevelFixture : public ::testing::Test {
   protected:
     static constexpr int kBasePriority = 10;
@@ -93,7 +85,7 @@ class LevelFixture : public ::testing::Test {
         RegisterGameComponents();
         data::QxLocalGameDataMgr::GetInstance().Init(ShippedConfiguration());
         engine::host::Install(host);
-        scene.CreateObject("TimerTicker")->AddComponent<TimerTicker>();
+        scene.CreateObject("QxFixedStepMgr")->AddComponent<core::QxFixedStepMgr>();
         scene.CreateObject("QxSdkMgr")->AddComponent<platform::QxSdkMgr>();
         BuildCameraRig();
     }
