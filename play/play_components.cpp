@@ -1,6 +1,7 @@
 #include "play/play_components.h"
 
 #include "engine/templates/component_registry.h"
+#include "play/cameras/camera_mgr.h"
 #include "play/cameras/qx_camera_controller.h"
 #include "play/characters/qx_character_base.h"
 #include "play/state_machine/entity_messaging.h"
@@ -19,6 +20,10 @@ void RegisterPlayComponents(engine::ComponentRegistry& registry) {
     registry.Register<QxCameraController>("QxCameraController")
         .Field("CameraBrain", &QxCameraController::CameraBrain)
         .Field("TargetGroup", &QxCameraController::TargetGroup);
+    registry.Register<CameraMgr>("CameraMgr")
+        .Field("ResetDuring", &CameraMgr::ResetDuring)
+        .Field("LimitOffZ", &CameraMgr::LimitOffZ)
+        .Field("NormalView", &CameraMgr::NormalView);
     registry.Register<QxCharacterEntity>("QxCharacterEntity")
         .Field("m_hurtEffGo", &QxCharacterEntity::m_hurtEffGo);
     registry.Register<MyStateMachine::EntityMessageManager>("EntityMessageManager");

@@ -50,6 +50,9 @@ engine::Camera* CameraMgr::Camera() const {
 
 void CameraMgr::OnAwake() {
     m_camera = engine::HandleOf(object().GetComponent<engine::Camera>());
+    if (engine::Camera* camera = m_camera.Get()) {
+        camera->depth = 1;
+    }
 }
 
 void CameraMgr::LateUpdate() {

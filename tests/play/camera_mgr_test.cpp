@@ -52,6 +52,7 @@ TEST_F(CameraMgrTest, WithoutATargetTheCameraStaysWhereItIs) {
     mgr->transform().SetPosition({1, 2, 3});
     driver.Run(3);
     EXPECT_EQ(mgr->Camera(), camera);
+    EXPECT_FLOAT_EQ(camera->depth, 1.0f);  // drawn over the level's camera
     ExpectNear(mgr->transform().Position(), {1, 2, 3});
 }
 
