@@ -140,6 +140,9 @@ void QxLocalDataMgr::OnCreate() {
     if (Load(LocalDataName::CHEST_DRAW_DATA, chest)) {
         m_chestDrawData = chest;
     }
+    // Written at their first change; until then they are new records.
+    Load(LocalDataName::RED_PACKET_DATA, m_redPacketData);
+    Load(LocalDataName::QUEST_DATA, m_questData);
 }
 
 bool QxLocalDataMgr::SaveData(LocalDataType dataType) {
@@ -163,6 +166,10 @@ bool QxLocalDataMgr::SaveData(LocalDataType dataType) {
         case LocalDataType::ChestDraw:
             return m_chestDrawData &&
                    store->WriteRecord(LocalDataName::CHEST_DRAW_DATA, ToJson(*m_chestDrawData));
+        case LocalDataType::RedPacket:
+            return store->WriteRecord(LocalDataName::RED_PACKET_DATA, ToJson(m_redPacketData));
+        case LocalDataType::Quest:
+            return store->WriteRecord(LocalDataName::QUEST_DATA, ToJson(m_questData));
         default:
             return false;
     }
@@ -366,6 +373,54 @@ bool QxLocalDataMgr::SetShake() {
     m_settingData.Shake = !m_settingData.Shake;
     SaveData(LocalDataType::Setting);
     return m_settingData.Shake;
+}
+
+bool QxLocalDataMgr::SetUid(std::string uid) {
+    const RedPacketData old = m_redPacketData;
+    m_redPacketData.Uid = std::move(uid);
+    if (!SaveData(LocalDataType::RedPacket)) {
+        m_redPacketData = old;
+        engine::log::Error("QxLocalDataMgr: the user id was not saved");
+        return false;
+    }
+    return true;
+}
+
+bool QxLocalDataMgr::AddRedeemNotes(RedeemNotes notes) {
+    m_redPacketData.RedeemNotesList.push_back(std::move(notes));
+    if (!SaveData(LocalDataType::RedPacket)) {
+        m_redPacketData.RedeemNotesList.pop_back();
+        engine::log::Error("QxLocalDataMgr: the exchange was not saved");
+        return false;
+    }
+    return true;
+}
+
+bool QxLocalDataMgr::IsQuestRewardTaken(int32_t questId) const {
+    return Contains(m_questData.FinishQuestList, questId);
+}
+
+bool QxLocalDataMgr::TakeQuestReward(int32_t questId, int32_t gems) {
+    if (IsQuestRewardTaken(questId)) {
+        return false;
+    }
+    const BaseData oldBase = m_baseData;
+    const QuestData oldQuest = m_questData;
+    m_questData.FinishQuestList.push_back(questId);
+    m_baseData.Gem += gems;
+    const bool saved = SaveTogether(
+        Store(), [&] { return SaveData(LocalDataType::Quest); },
+        [&] { return gems == 0 || SaveData(LocalDataType::Base); });
+    if (!saved) {
+        m_baseData = oldBase;
+        m_questData = oldQuest;
+        engine::log::Error("QxLocalDataMgr: the quest reward was not saved; nothing is paid");
+        return false;
+    }
+    if (gems != 0) {
+        Messenger::Broadcast<QxMacro::ADD_GEM>(m_baseData.Gem);
+    }
+    return true;
 }
 
 }  // namespace data
