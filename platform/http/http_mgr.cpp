@@ -116,7 +116,7 @@ HttpRequest HttpMgr::MakeRequest(std::string url, std::vector<uint8_t> body) con
 }
 
 std::shared_ptr<const WebApiCall> HttpMgr::Request(const std::string& cmd,
-                                                   std::function<void(const WebApiCall&)> onDone) {
+                                                   engine::Callback<const WebApiCall&> onDone) {
     HttpMgr* mgr = GetInstance();
     if (mgr == nullptr) {
         return nullptr;
@@ -137,9 +137,7 @@ std::shared_ptr<const WebApiCall> HttpMgr::Request(const std::string& cmd,
                 }
             }
             call->done = true;
-            if (onDone) {
-                onDone(*call);
-            }
+            onDone(*call);
             call->asyncOp->Complete();
         });
     return call;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/framework/mono_singleton.h"
+#include "engine/callback.h"
 #include "engine/frame_hooks.h"
 #include "engine/routine.h"
 #include "platform/http/http_client.h"
@@ -55,7 +56,7 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
     // `cmd`, the full address. Returns the call, or nullptr when there is no scene to run the
     // client in; `onDone`, when given, runs on the main thread when the call is done.
     static std::shared_ptr<const WebApiCall> Request(
-        const std::string& cmd, std::function<void(const WebApiCall&)> onDone = {});
+        const std::string& cmd, engine::Callback<const WebApiCall&> onDone = {});
 
     // Packs `cmdData` and POSTs it to `url`; the reply's frames are broadcast by the framing.
     // With `waiting`, the waiting window is shown until the request ends, however it ends.
