@@ -122,7 +122,7 @@ TweenHandle Path(SceneObject& object, std::vector<glm::vec3> points, float durat
         return PointAlong(start, points, f);
     };
     return Track(
-        object.scene(), object, object.handle(), end, duration,
+        object.scene(), object, end, duration,
         [](SceneObject& o) { return o.transform().Position(); },
         [](SceneObject& o, glm::vec3 p) { o.transform().SetPosition(p); }, along);
 }

@@ -91,7 +91,7 @@ TEST_F(TweenTest, PathRunsItsSegmentsAtAnEvenSpeedFromWhereTheObjectStarts) {
     hand->transform().SetPosition({1, 0, 0});
     tween::Path(*hand, {{1, 0, 0}, {4, 0, 0}, {4, 1, 0}}, 0.8f)
         .SetEase(Ease::Linear)
-        .OnComplete([this] { ++completed; });
+        .OnComplete({this, [this] { ++completed; }});
 
     RunSeconds(0.3);  // 3/8 of the length: half-way along the first segment
     EXPECT_NEAR(hand->transform().Position().x, 2.5f, 1e-4f);
@@ -106,7 +106,7 @@ TEST_F(TweenTest, PathRunsItsSegmentsAtAnEvenSpeedFromWhereTheObjectStarts) {
     EXPECT_EQ(completed, 1);
 
     // Without points the object stays where it is.
-    tween::Path(*hand, {}, 0.2f).OnComplete([this] { ++completed; });
+    tween::Path(*hand, {}, 0.2f).OnComplete({this, [this] { ++completed; }});
     RunSeconds(0.3);
     EXPECT_EQ(hand->transform().Position(), glm::vec3(4, 1, 0));
     EXPECT_EQ(completed, 2);
