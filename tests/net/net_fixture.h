@@ -25,6 +25,7 @@
 
 #include "engine/app_paths.h"
 #include "engine/storage/shared_storage.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/make_zip.h"
 #include "tests/support/unique_temp_dir.h"
 
@@ -156,18 +157,10 @@ class NetFolders : public testing::Test {
 class PackServer {
   public:
     PackServer() {
-        server_.set_keep_alive_max_count(1);
-        server_.Get(R"(/packs/([^/?]+))", [this](const httplib::Request& req,
-                                                 httplib::Response& res) { Serve(req, res); });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    ~PackServer() {
-        server_.stop();
-        thread_.join();
+        running_.server.Get(
+            R"(/packs/([^/?]+))",
+            [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); });
+        running_.Start();
     }
 
     void Put(const std::string& name, std::string bytes) {
@@ -175,7 +168,7 @@ class PackServer {
         packs_[name] = std::move(bytes);
     }
     std::string Url(const std::string& name) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/packs/" + name;
+        return "http://127.0.0.1:" + std::to_string(running_.port) + "/packs/" + name;
     }
     // The Range header of every request so far ("" for none), in arrival order.
     std::vector<std::string> Ranges() const {
@@ -213,13 +206,12 @@ class PackServer {
                                  });
     }
 
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     mutable std::mutex mutex_;
     std::map<std::string, std::string> packs_;
     std::vector<std::string> ranges_;
     std::atomic<size_t> cut_at_{0};
+    // Last, so the server stops before what its handler uses is gone.
+    test_support::ServerRunning<httplib::Server> running_;
 };
 
 // A misbehaving HTTP peer on 127.0.0.1, written by hand so that it can break the rules the
