@@ -229,7 +229,8 @@ class PointerPoller : public engine::Component {
 TEST_F(PointerTest, GameCodePollsTheSameFingerThatTouchesTheWidgets) {
     SceneObject* pad = Button("Pad", window, 0, 0);
     std::vector<bool> presses;
-    ClickListener::Get(*pad)->on_press = [&](SceneObject&, bool down) { presses.push_back(down); };
+    ClickListener::Get(*pad)->on_press = {
+        this, [&](SceneObject&, bool down) { presses.push_back(down); }};
     std::vector<std::string> frames;
     scene.CreateObject("Game")->AddComponent<PointerPoller>()->frames = &frames;
     glm::vec2 at = Screen(0, 0);  // (360, 640)

@@ -184,7 +184,7 @@ TEST_F(WidgetTest, ScrollViewGoesBackToItsStart) {
     panel->clipping = Clipping::SoftClip;
     auto* scroll = view->AddComponent<ScrollView>();
     int clip_moves = 0;
-    panel->AddClipMoveListener(scroll->handle(), [&] { ++clip_moves; });
+    panel->AddClipMoveListener({scroll, [&] { ++clip_moves; }});
     scroll->ResetPosition();  // not started: nothing to go back to
     EXPECT_EQ(clip_moves, 0);
     driver.Step();
