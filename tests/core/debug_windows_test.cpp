@@ -21,7 +21,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/progress_bar.h"
 #include "engine/virtual_clock_driver.h"
-#include "tests/core/window_test_helpers.h"
+#include "tests/support/window_test_helpers.h"
 
 namespace {
 
