@@ -21,7 +21,7 @@ struct AppContext {
 // The name under which the first scene is loaded.
 inline constexpr const char* kFirstSceneName = "Main";
 
-// Registers every engine and core template component in `registry`.
+// Registers every engine, core and screen template component in `registry`.
 void RegisterComponents(engine::ComponentRegistry& registry);
 
 // What QxAppManager does when it wakes, in order: registers the template components, then
