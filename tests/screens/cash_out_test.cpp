@@ -66,6 +66,12 @@ TEST_F(CashOutTest, ListShowsEachGoodsPriceAsMoneyAndOpensItsDetail) {
     EXPECT_EQ(Text(kList, "BodyGo/RedPacketInfo/PlayerIdLabel"), "player-7");
     core::Messenger::Broadcast<core::QxMacro::RED_PACKET_CHANGE>(30);
     EXPECT_EQ(Text(kList, "BodyGo/RedPacketInfo/RedPacketLabel"), "$0.30");
+    // A changed goods row shows anew when its id is exchanged, and only then.
+    data::QxLocalGameDataMgr::GetInstance().GetRedPacketInfo(3)->set_mCostCount(50);
+    core::Messenger::Broadcast<core::QxMacro::EXCHANGE_CARD>(4);
+    EXPECT_EQ(amount(0), "0.30$");
+    core::Messenger::Broadcast<core::QxMacro::EXCHANGE_CARD>(3);
+    EXPECT_EQ(amount(0), "0.50$");
 
     // Reopening rebuilds the rows rather than adding to them.
     ASSERT_TRUE(Tap(kList, "BodyGo/CloseBtn"));
@@ -78,7 +84,7 @@ TEST_F(CashOutTest, ListShowsEachGoodsPriceAsMoneyAndOpensItsDetail) {
     RunSeconds(0.3);
     ASSERT_TRUE(Tap(kList, "BodyGo/RedPacketGrid/RedeemPrefab(Clone)"));
     ASSERT_TRUE(Shown(kDetail));
-    EXPECT_EQ(Text(kDetail, "SumLabel"), "0.30$");
+    EXPECT_EQ(Text(kDetail, "SumLabel"), "0.30$");  // the title, not the cost
 }
 
 TEST_F(CashOutTest, AnExchangeSucceedsOnceAndItsCodeIsKept) {
