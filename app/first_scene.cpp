@@ -15,6 +15,9 @@
 #include "engine/register_components.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
+#include "engine/templates/resources.h"
+#include "engine/ui/atlas.h"
+#include "engine/ui/atlas_file.h"
 #include "engine/ui/localization.h"
 #include "net/framing/http_framing.h"
 #include "platform/bridge/qx_platform_func_wrap_mgr.h"
@@ -34,8 +37,12 @@ void RegisterComponents(engine::ComponentRegistry& registry) {
 
 std::vector<core::QxStartupStep> StartupManagers() {
     return {
-        // Before any manager: templates name these types.
+        // Before any manager: templates name these types and sprites these atlases.
         [] { RegisterComponents(engine::ComponentRegistry::Global()); },
+        [] {
+            engine::ui::LoadAtlasFolder(engine::Resources::Global(), kAtlasFolder,
+                                        engine::ui::AtlasLibrary::Global());
+        },
         core::StartupStepOf<core::QxResourceMgr>(),
         core::StartupStepOf<core::QxObjectPoolMgr>(),
         core::StartupStepOf<core::QxTimerMgr>(),

@@ -22,7 +22,8 @@ enum class OffDeviceAds {
 
 // The one door to advertisements and the vibrator, placed in the first scene. Rewarded and
 // interstitial advertisements each have their own pending callback, which is called exactly
-// once with the result. Main thread only.
+// once with the result. While it exists, the timeline's vibration clips reach Shake (length
+// and amplitude of the clip). Main thread only.
 class QxSdkMgr : public core::SingletonMonoMgr<QxSdkMgr> {
   public:
     // Shows a rewarded advertisement; `finishCallback(true)` when the reward is earned, false

@@ -12,6 +12,7 @@
 #include "core/windows/qx_ui_window_mgr.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
+#include "engine/ui/atlas.h"
 #include "engine/ui/ui_camera.h"
 #include "engine/virtual_clock_driver.h"
 
@@ -84,6 +85,12 @@ TEST_F(FirstSceneTest, UiRootHoldsTheCameraAndTheThreeLayerRoots) {
     EXPECT_EQ(mgr->lowRoot(), scene.Find("UIRoot/LowPriorityRoot"));
     ASSERT_NE(mgr->camera(), nullptr);
     EXPECT_EQ(&mgr->camera()->object(), scene.Find("UIRoot/UICamera"));
+}
+
+TEST_F(FirstSceneTest, StartUpFillsTheAtlasLibraryFromTheShippedAtlases) {
+    std::shared_ptr<engine::ui::Atlas> common = engine::ui::AtlasLibrary::Global().Find("Common");
+    ASSERT_NE(common, nullptr);
+    EXPECT_NE(common->texture, nullptr);
 }
 
 TEST_F(FirstSceneTest, StartUpRegistersEngineAndCoreTemplateComponents) {

@@ -183,6 +183,53 @@ TEST_F(WindowMgrTest, OpeningLayeringAndClosingByIdAcrossTheLayers) {
     EXPECT_TRUE(mgr->IsEmpty());
 }
 
+std::vector<int> OpenIds() {
+    std::vector<int> ids;
+    for (QxBaseWindow* w : core::QxOpenWindows()) {
+        ids.push_back(w->m_wndID);
+    }
+    return ids;
+}
+
+// What a player can see or uncover, top first: shown high-layer windows, the normal stack from
+// its top (covered ones too), shown low-layer windows; closed and hidden ones are not open.
+TEST_F(WindowMgrTest, OpenWindowsAreListedTopFirst) {
+    EXPECT_TRUE(OpenIds().empty());
+    QxUIWindowMgr::CreateWindow(kMain);
+    QxUIWindowMgr::CreateWindow(kGame);
+    QxUIWindowMgr::CreateHighPriorityWindow(kShop);
+    EXPECT_EQ(OpenIds(), (std::vector<int>{10006, 251, 250}));
+    EXPECT_NE(core::QxOpenWindow(250), nullptr);  // covered, still open
+
+    QxUIWindowMgr::CloseHightPriorityWindow(kShop);
+    EXPECT_EQ(OpenIds(), (std::vector<int>{251, 250}));
+    QxUIWindowMgr::CloseWindow(kGame);  // its object goes at the end of the frame
+    EXPECT_EQ(OpenIds(), (std::vector<int>{250}));
+    EXPECT_EQ(core::QxOpenWindow(251), nullptr);
+    EXPECT_EQ(core::QxOpenWindow(10006), nullptr);
+}
+
+TEST(WindowWidgetLookup, PathsOrBareNamesFirstShownDepthFirst) {
+    engine::Scene scene;
+    engine::SceneObject* window = scene.CreateObject("SettlementWindow");
+    engine::SceneObject* hidden_group = scene.CreateObject("Chest", window);
+    engine::SceneObject* hidden = scene.CreateObject("ClaimBtn", hidden_group);
+    hidden_group->SetActive(false);
+    engine::SceneObject* buttons = scene.CreateObject("Buttons", window);
+    engine::SceneObject* shown = scene.CreateObject("ClaimBtn", buttons);
+    engine::SceneObject* only_hidden = scene.CreateObject("AdBtn", hidden_group);
+
+    EXPECT_EQ(core::QxFindWidgetBelow(*window, "ClaimBtn"), shown);
+    EXPECT_EQ(core::QxFindWidgetBelow(*window, "Buttons/ClaimBtn"), shown);
+    EXPECT_EQ(core::QxFindWidgetBelow(*window, "Chest/ClaimBtn"), hidden);
+    EXPECT_EQ(core::QxFindWidgetBelow(*window, "AdBtn"), only_hidden);
+    EXPECT_EQ(core::QxFindWidgetBelow(*window, "Buttons"), buttons);
+    EXPECT_EQ(core::QxFindWidgetBelow(*window, "Missing"), nullptr);
+    EXPECT_EQ(core::QxFindWidgetBelow(*window, "Buttons/Missing"), nullptr);
+    EXPECT_EQ(core::QxFindWidgetBelow(*window, ""), nullptr);
+    EXPECT_EQ(core::QxFindWidgetBelow(*window, "SettlementWindow"), nullptr);  // below only
+}
+
 TEST_F(WindowMgrTest, ReopeningACoveredWindowBringsItBackOnTop) {
     QxBaseWindow* main = QxUIWindowMgr::CreateWindow(kMain);
     QxBaseWindow* game = QxUIWindowMgr::CreateWindow(kGame);
