@@ -331,7 +331,8 @@ TEST_F(CashOutTest, EntryOpensTheWindowOnlyAfterAGoodAccountReply) {
         const size_t before = Seen().size();
         ASSERT_TRUE(screens::OpenAfterAccount(kInvite)) << c.name;
         ASSERT_TRUE(RunUntilSeen(before + 1)) << c.name;
-        RunSeconds(0.2);
+        // The reply ends with the window or a tip.
+        ASSERT_TRUE(RunUntil([&] { return Shown(kInvite) || !Tip().empty(); })) << c.name;
         EXPECT_EQ(Shown(kInvite), c.opens) << c.name;
         EXPECT_EQ(Tip().empty(), c.opens) << c.name;
         core::QxUIWindowMgr::CloseHightPriorityWindow(QxWindowID::E_WINDOW_TIPS_WINDOW);
