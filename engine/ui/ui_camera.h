@@ -34,6 +34,11 @@ class UiCamera : public Component {
     float screen_width = 720;
     float screen_height = 1280;
     float ortho_size = 1;
+    // The view's width over its height; 0 takes the screen's. Read by the windowed front end.
+    float aspect = 0;
+    // The part of the screen the camera draws into, as fractions (x, y, width, height). Read by
+    // the windowed front end; the pointer maps over the whole screen.
+    glm::vec4 rect{0, 0, 1, 1};
     // Pixels a touch must move before it drags instead of clicking.
     float drag_threshold = 10;
     // Real seconds a touch must rest on an object for a long press.

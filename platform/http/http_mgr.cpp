@@ -1,5 +1,6 @@
 #include "platform/http/http_mgr.h"
 
+#include <any>
 #include <charconv>
 #include <utility>
 
@@ -137,18 +138,20 @@ std::shared_ptr<const WebApiCall> HttpMgr::Request(const std::string& cmd,
     }
     HttpRequest request = mgr->MakeRequest(cmd, {});
     request.headers.push_back(UidHeader(UidSource() ? UidSource()() : std::string()));
+    // The reply is parsed on the client's worker, so no frame waits for a long parse.
+    request.digest = [](const std::vector<uint8_t>& body, std::string& error) -> std::any {
+        return ParseWebApiReply(body, error);
+    };
     auto call = std::make_shared<WebApiCall>();
     mgr->client_->Post(std::move(request))
         ->OnDone([call, onDone = std::move(onDone)](const HttpResult& result) {
+            // The digest runs on every reply that came whole, readable or not.
+            call->answered = result.digested.has_value();
             if (!result.ok) {
                 call->error = result.error;
                 core::QxDebugger::Log(result.error);
             } else {
-                call->answered = true;
-                call->reply = ParseWebApiReply(result.body, call->error);
-                if (!call->reply) {
-                    core::QxDebugger::LogError(call->error);
-                }
+                call->reply = std::any_cast<std::optional<WebApiReply>>(result.digested);
             }
             call->done = true;
             onDone(*call);

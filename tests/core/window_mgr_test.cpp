@@ -63,10 +63,9 @@ class TraceWindow : public QxBaseWindow {
             engine::ui::ClickListener::Get(*home)->on_click = {
                 this, [this](engine::SceneObject& go) {
                     OnBackToCityBtnEvent(&go);
-                    g_trace.push_back(
-                        "close-all handler done, in scene=" +
-                        std::to_string(object().scene().Find("UIRoot/NormalRoot/" +
-                                                             object().name()) != nullptr));
+                    // The window is still there for its running handler, but already hidden.
+                    g_trace.push_back("close-all handler done, active=" +
+                                      std::to_string(object().active_in_hierarchy()));
                 }};
         }
     }
@@ -258,13 +257,13 @@ TEST_F(WindowMgrTest, WindowClosedFromItsOwnButtonHandlerGoesAtTheEndOfTheFrame)
     EXPECT_FALSE(core::QxTapWindowWidget(kMain, "CloseBtn"));  // no such window any more
 }
 
-TEST_F(WindowMgrTest, CloseAllFromAWindowsOwnHandlerDefersTheDestroys) {
+TEST_F(WindowMgrTest, CloseAllHidesAtOnceAndDefersTheDestroys) {
     auto game = engine::HandleOf(QxUIWindowMgr::CreateWindow(kGame));
     auto main = engine::HandleOf(QxUIWindowMgr::CreateWindow(kMain));
     g_trace.clear();
     ASSERT_TRUE(core::QxTapWindowWidget(kMain, "HomeBtn"));
     driver.Run(1);
-    EXPECT_EQ(Trace("close-all"), (std::vector<std::string>{"close-all handler done, in scene=1"}));
+    EXPECT_EQ(Trace("close-all"), (std::vector<std::string>{"close-all handler done, active=0"}));
     EXPECT_EQ(Trace("250."), (std::vector<std::string>{"250.Msg5"}));  // no Close() on CloseAll
     EXPECT_TRUE(main.IsGone());
     EXPECT_TRUE(game.IsGone());

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app_paths.h"
 #include "engine/scene.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/input_field.h"
@@ -414,9 +415,7 @@ namespace {
 
 // The shipped English table parses cleanly.
 TEST(ShippedLanguageTable, EnglishHasNoMalformedLines) {
-    const char* source = std::getenv("QX_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    std::ifstream in(std::string(source) + "/assets/Resources/Localization/English.txt");
+    std::ifstream in(engine::app_paths::ResourcesPath() / "Localization/English.txt");
     ASSERT_TRUE(in.good());
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     engine::ui::KeyValueTable table = engine::ui::ParseKeyValueTable(text);

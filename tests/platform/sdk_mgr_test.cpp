@@ -110,6 +110,39 @@ TEST_F(SdkMgrOnDevice, HostReportsSettleTheirOwnKind) {
                                         "PlayInterstitialAd"}));
 }
 
+// A report that never comes back ends in a failure after the time-out; advertisements work
+// again afterwards, and a report that comes too late is ignored.
+TEST_F(SdkMgrOnDevice, AnAdvertisementThatNeverReportsTimesOut) {
+    host.bool_answers = {{"IsReadyRewardAd", true}, {"IsReadyInterstitialAd", true}};
+    host.void_methods = {"PlayRewardAd", "PlayInterstitialAd"};
+    QxSdkMgr::SetAdTimeout(5);
+    sdk->PlayRewardAd(first->callback());
+    sdk->PlayInterstitialAd(second->callback());
+    for (int i = 0; i < 245; ++i) {  // 4.9 s
+        Frame();
+    }
+    EXPECT_TRUE(first->results.empty());
+    EXPECT_TRUE(second->results.empty());
+    for (int i = 0; i < 10; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(first->results, std::vector<bool>{false});
+    EXPECT_EQ(second->results, std::vector<bool>{false});
+    host.DeliverAdResult("RewardedSuccessful");  // too late: nobody waits for it
+    EXPECT_EQ(first->results, std::vector<bool>{false});
+
+    // The slot is free again: the next advertisement is shown and reported.
+    sdk->PlayRewardAd(second->callback());
+    host.DeliverAdResult("RewardedSuccessful");
+    EXPECT_EQ(second->results, (std::vector<bool>{false, true}));
+    QxSdkMgr::SetAdTimeout(0);
+}
+
+TEST_F(SdkMgrTest, TheTimeOutComesFromTheSettings) {
+    QxSdkMgr::SetAdTimeout(0);
+    EXPECT_DOUBLE_EQ(QxSdkMgr::AdTimeout(), 60);
+}
+
 TEST_F(SdkMgrOnDevice, NotReadyRewardedShowsNoticeThenFails) {
     host.bool_answers = {{"IsReadyRewardAd", false}, {"IsReadyInterstitialAd", false}};
     std::vector<std::string> order;
