@@ -29,6 +29,8 @@
 #include "platform/config/qx_platform_data_mgr.h"
 #include "platform/http/http_mgr.h"
 #include "platform/sdk/qx_sdk_mgr.h"
+#include "screens/reward/reward_components.h"
+#include "screens/shop/shop_components.h"
 
 namespace app {
 
@@ -36,6 +38,8 @@ void RegisterComponents(engine::ComponentRegistry& registry) {
     // Engine last: its registrations of the widgets are the complete ones.
     core::RegisterCoreComponents(registry);
     engine::RegisterEngineComponents(registry);
+    screens::RegisterRewardComponents(registry);
+    screens::RegisterShopComponents(registry);
 }
 
 std::vector<core::QxStartupStep> StartupManagers() {
