@@ -65,12 +65,16 @@ void QxShopWindow::Open(const core::QxWindowArgs&) {
         label->SetText(std::to_string(data::QxGameConst::ShopEarnGemsNum));
     }
     SlideBodyIn(BodyGo.Get());
+    // Every page shown while it fills, so that its new cells wake and listen at once; the
+    // first tab then shows its own page only.
     for (const auto* grid : {&SkinGrid, &WeaponGrid, &CapGrid}) {
+        SetShown(BodyOf(*grid), true);
         ClearRows(ObjectOf(*grid));
     }
     FillPage(ItemType::Skin, SkinGrid.Get());
     FillPage(ItemType::Weapon, WeaponGrid.Get());
     FillPage(ItemType::Cap, CapGrid.Get());
+    mCurrPage = {};
     if (!PageList.empty()) {
         OnClickPage(PageList.front().Get());
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -7,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/first_scene.h"
-#include "engine/app_paths.h"
 #include "engine/templates/component_registry.h"
 #include "engine/templates/object_template.h"
 
@@ -17,9 +17,11 @@ namespace {
 // Every template the game ships reads under the game's registrations (engine, core and level
 // play). The files under Data/ are data (clip tables, timelines), not templates.
 TEST(ShippedTemplatesTest, EveryShippedTemplateIsValid) {
+    const char* source = std::getenv("QX_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
     engine::ComponentRegistry registry;
     app::RegisterComponents(registry);
-    const std::filesystem::path root = engine::app_paths::ResourcesPath();
+    const std::filesystem::path root = std::filesystem::path(source) / "assets/Resources";
     int read = 0;
     for (auto it = std::filesystem::recursive_directory_iterator(root);
          it != std::filesystem::recursive_directory_iterator(); ++it) {

@@ -26,7 +26,7 @@ constexpr int32_t kDrawItem = 1002;  // the one chest-draw item
 class ChestDrawTest : public RewardScreenTest {
   protected:
     // A save holding three keys; with `item_left` the chest-draw item is still locked.
-    void Begin(bool item_left, const std::string& prizes = "300") {
+    void Begin(bool item_left, const std::string& prizes = "300;500;700") {
         AddShopItem(1001, ldp::ItemType::Skin);
         AddShopItem(kDrawItem, ldp::ItemType::Skin, 1);
         AddSetting("InitItemId", item_left ? "1001" : "1001;1002");
@@ -124,7 +124,7 @@ TEST_F(ChestDrawTest, TheItemChestIsTheTarget) {
     EXPECT_EQ(SpriteName(kDraw, (path + "/IconSprite").c_str()), std::to_string(kDrawItem));
     EXPECT_FALSE(Visible(kDraw, (path + "/GoldTag").c_str()));
     EXPECT_EQ(Draw()->m_getItemId, kDrawItem);
-    EXPECT_FALSE(store_->HasRecord("ChestDrawData"));  // the gem prize was not won
+    EXPECT_EQ(Saved().GetChestDrawGold(), 300);  // the gem prize was not won: still the first
 }
 
 // Without an item left, one chest chosen at random holds the gem prize; opening it raises the
@@ -150,9 +150,7 @@ TEST_F(ChestDrawTest, WithoutAnItemOneGemChestHoldsThePrize) {
     ASSERT_TRUE(OpenChest(prize));
     EXPECT_TRUE(Visible(kDraw, ("Chests/" + prize->object().name() + "/GoldTag").c_str()));
     OpenClosedChests(2);
-    auto read = store_->ReadRecord("ChestDrawData");
-    ASSERT_EQ(read.status, engine::StorageDb::ReadStatus::Ok);
-    EXPECT_EQ(read.value["Index"], 1);
+    EXPECT_EQ(Saved().GetChestDrawGold(), 500);  // one prize won: the next draw's is the second
     int32_t opened = 0;
     for (const screens::LotteryDrawItem* chest : Chests()) {
         opened += chest->m_isClick ? chest->m_Amount : 0;
@@ -293,10 +291,10 @@ class ChestCountTest : public ChestDrawTest, public ::testing::WithParamInterfac
         std::filesystem::create_directories(root / "Windows");
         for (const char* name : {"LockScreenWindow", "GoldFlyWindow"}) {
             std::filesystem::copy_file(
-                SourceDir() / "assets/Resources/Windows" / (std::string(name) + ".json"),
+                screens_test::SourceDir() / "assets/Resources/Windows" / (std::string(name) + ".json"),
                 root / "Windows" / (std::string(name) + ".json"));
         }
-        std::ifstream in(SourceDir() / "assets/Resources/Windows/LotteryDrawWindow.json");
+        std::ifstream in(screens_test::SourceDir() / "assets/Resources/Windows/LotteryDrawWindow.json");
         nlohmann::json layout = nlohmann::json::parse(in);
         for (auto& child : layout["children"]) {
             if (child["name"] == "Chests") {

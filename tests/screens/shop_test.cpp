@@ -39,6 +39,8 @@ class ShopTest : public RewardScreenTest {
         Start();
         Progress().UnLockItem(C);
         Progress().PurchaseItem(W2);
+        ear_.gems.clear();
+        ear_.purchases.clear();
     }
     void Open() {
         ASSERT_NE(core::QxUIWindowMgr::CreateHighPriorityWindow(kShop), nullptr);
@@ -51,7 +53,11 @@ class ShopTest : public RewardScreenTest {
     // The cells of a grid in their order on screen (row by row), by item id.
     std::vector<std::string> Order(const char* grid) const {
         std::vector<std::pair<glm::vec3, std::string>> cells;
-        for (engine::SceneObject* cell : Widget(kShop, grid)->children()) {
+        engine::SceneObject* parent = Widget(kShop, (std::string("BodyGo/") + grid).c_str());
+        if (parent == nullptr) {
+            return {"<no grid>"};
+        }
+        for (engine::SceneObject* cell : parent->children()) {
             if (!cell->IsDestroying()) {
                 cells.emplace_back(cell->transform().local_position(), cell->name());
             }
@@ -65,17 +71,21 @@ class ShopTest : public RewardScreenTest {
         }
         return names;
     }
-    // Which of the cell's looks shows: "locked", "buy", "bought" or "equipped".
+    // Which of the cell's looks it has set, its page shown or not: "locked", "buy", "bought"
+    // or "equipped".
     std::string Look(const char* grid, int32_t item) const {
-        if (Visible(kShop, Cell(grid, item, "Lock").c_str()) &&
-            !Visible(kShop, Cell(grid, item, "UnLock").c_str())) {
+        auto on = [&](const char* part) {
+            engine::SceneObject* o = Widget(kShop, Cell(grid, item, part).c_str());
+            return o != nullptr && o->active_self();
+        };
+        if (on("Lock") && !on("UnLock")) {
             return "locked";
         }
         std::string look;
         for (auto [part, name] : {std::pair{"UnLock/PurchaseBtn", "buy"},
                                   std::pair{"UnLock/BoughtBtn", "bought"},
                                   std::pair{"UnLock/EquipedBtn", "equipped"}}) {
-            if (Visible(kShop, Cell(grid, item, part).c_str())) {
+            if (on(part)) {
                 look += look.empty() ? name : std::string("+") + name;
             }
         }
@@ -152,10 +162,8 @@ TEST_F(ShopTest, EquippingChangesTheFacade) {
     EXPECT_EQ(Look(kWeapons, W2), "equipped");
     EXPECT_EQ(Look(kWeapons, W1), "bought");
     EXPECT_EQ(Look(kSkins, A), "equipped");
-    auto read = store_->ReadRecord("FacadeData");
-    ASSERT_EQ(read.status, engine::StorageDb::ReadStatus::Ok);
-    EXPECT_EQ(read.value["Weapon"], "2002");
-    EXPECT_EQ(read.value["Skin"], "1001");
+    EXPECT_TRUE(Saved().IsEquipFacade(Kind::Weapon, W2));
+    EXPECT_TRUE(Saved().IsEquipFacade(Kind::Skin, A));
 }
 
 // The tabs: one page shown at a time; the selected tab's look; a reopening shows the first
