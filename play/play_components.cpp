@@ -3,7 +3,9 @@
 #include "engine/templates/component_registry.h"
 #include "play/cameras/camera_mgr.h"
 #include "play/cameras/qx_camera_controller.h"
+#include "play/characters/qx_characrer_boss.h"
 #include "play/characters/qx_character_base.h"
+#include "play/finish/qx_finish_segment.h"
 #include "play/state_machine/entity_messaging.h"
 #include "play/timeline/editor_components.h"
 #include "play/timeline/qx_character_entity.h"
@@ -17,6 +19,13 @@ void RegisterPlayComponents(engine::ComponentRegistry& registry) {
         .Field("m_damage", &QxCharacterBase::m_damage)
         .Field("m_intervalAttack", &QxCharacterBase::m_intervalAttack)
         .Field("HurtEff", &QxCharacterBase::HurtEff);
+    registry.Register<QxCharacrerBoss>("QxCharacrerBoss")
+        .Field<engine::ObjectRef<>>("HurtEff", &QxCharacrerBoss::HurtEff)
+        .Field("FlyAwayEff", &QxCharacrerBoss::FlyAwayEff)
+        .Field("BossBoot", &QxCharacrerBoss::BossBoot);
+    registry.Register<QxFinishSegment>("QxFinishSegment")
+        .Field("Mr", &QxFinishSegment::Mr)
+        .Field("TmpGui", &QxFinishSegment::TmpGui);
     registry.Register<QxCameraController>("QxCameraController")
         .Field("CameraBrain", &QxCameraController::CameraBrain)
         .Field("TargetGroup", &QxCameraController::TargetGroup);

@@ -1,6 +1,8 @@
 #include "screens/screen_components.h"
 
 #include "engine/templates/component_registry.h"
+#include "screens/battle/qx_battle_failed_window.h"
+#include "screens/battle/qx_battle_window.h"
 #include "screens/cashout/notes_item.h"
 #include "screens/cashout/red_packet_info.h"
 #include "screens/cashout/redeem_code_window.h"
@@ -17,6 +19,7 @@
 #include "screens/reward/gem_item.h"
 #include "screens/reward/gold_fly_item.h"
 #include "screens/reward/lottery_draw_item.h"
+#include "screens/reward/qx_complete_window.h"
 #include "screens/reward/qx_get_item_window.h"
 #include "screens/reward/qx_gold_fly_window.h"
 #include "screens/reward/qx_lottery_draw_window.h"
@@ -59,8 +62,12 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
     registry.Register<InviteQuestItem>("InviteQuestItem")
         .Field("UnFinishColor", &InviteQuestItem::UnFinishColor)
         .Field("FinishColor", &InviteQuestItem::FinishColor);
-    // The reward chain: the coin burst, its coins and the gem counter, the item unlock, the
-    // chest draw and its chests.
+    // The battle overlay and the failure screen.
+    registry.Register<QxBattleWindow>("QxBattleWindow");
+    registry.Register<QxBattleFailedWindow>("QxBattleFailedWindow");
+    // The reward chain: the settlement, the coin burst, its coins and the gem counter, the item
+    // unlock, the chest draw and its chests.
+    registry.Register<QxCompleteWindow>("QxCompleteWindow");
     registry.Register<QxGoldFlyWindow>("QxGoldFlyWindow");
     registry.Register<GoldFlyItem>("GoldFlyItem");
     registry.Register<GemItem>("GemItem");
