@@ -16,6 +16,9 @@
 #include "screens/invite/invite_quest_item.h"
 #include "screens/invite/invite_quest_window.h"
 #include "screens/invite/invite_window.h"
+#include "screens/main/level_show.h"
+#include "screens/main/loading_window.h"
+#include "screens/main/qx_main_window.h"
 #include "screens/reward/gem_item.h"
 #include "screens/reward/gold_fly_item.h"
 #include "screens/reward/lottery_draw_item.h"
@@ -23,6 +26,7 @@
 #include "screens/reward/qx_get_item_window.h"
 #include "screens/reward/qx_gold_fly_window.h"
 #include "screens/reward/qx_lottery_draw_window.h"
+#include "screens/setting/qx_setting_window.h"
 #include "screens/shop/qx_shop_window.h"
 #include "screens/shop/shop_item_slot.h"
 #include "screens/shop/shop_page.h"
@@ -34,6 +38,12 @@
 namespace screens {
 
 void RegisterScreenComponents(engine::ComponentRegistry& registry) {
+    // The loading window, the main screen with its level strip, the settings window.
+    registry.Register<LoadingWindow>("LoadingWindow");
+    registry.Register<QxMainWindow>("QxMainWindow");
+    registry.Register<LevelShow>("LevelShow");
+    registry.Register<LevelShowItem>("LevelShowItem");
+    registry.Register<QxSettingWindow>("QxSettingWindow");
     // The prize wheel.
     registry.Register<PassLotteryDrawWindow>("PassLotteryDrawWindow")
         .Field("m_loopCount", &PassLotteryDrawWindow::m_loopCount);
