@@ -238,7 +238,7 @@ void QxCharacterPlayer::OnEndContact() {
 
 void QxCharacterPlayer::StartBattleWithEnd() {
     if (QxCharacterBase* opponent = m_endTarget.Get()) {
-        StartBattle(opponent);
+        ArriveAtBoss(opponent);
     } else {
         SwitchState(ActStateType::Win);
     }

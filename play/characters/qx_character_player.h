@@ -12,7 +12,7 @@
 #include "engine/templates/object_ref.h"
 #include "engine/tween/tween.h"
 #include "local_data.h"
-#include "play/characters/qx_character_base.h"
+#include "play/characters/qx_character_player_battle.h"
 #include "play/color_type.h"
 #include "play/triggers/qx_trigger_base.h"
 
@@ -37,7 +37,7 @@ class QxCharacterEntity;
 // The machine steps in the fixed step while on the track. Its states are registered by type
 // (InitState): the base's seven, then Walk, Run, Push, Win, Burst, Lava, Unmatched, Dodge and
 // Sway; a class that adds more registers them in its own InitState after calling this one.
-class QxCharacterPlayer : public QxCharacterBase {
+class QxCharacterPlayer : public QxCharacterPlayerBattle {
   public:
     // Editor values (set on the object in the scene).
     engine::ObjectRef<engine::CapsuleCollider> CharacterCollider;
@@ -183,6 +183,9 @@ class QxCharacterPlayer : public QxCharacterBase {
     virtual void OnDodgeExit() {}
     bool OnDeadTriggerEnter(engine::Collider* target) override;
     bool OnDeadTriggerExit(engine::Collider* target) override;
+    // The fight's side (player_battle_track.cpp): the model, the reset, the revive on the track.
+    QxCharacterEntity* CharacterEntity() const override { return m_characterEntity.Get(); }
+    void Reset() override;
 
     // One run step: forward by m_currMoveSpeed, onto the ground, towards m_targetX, facing.
     void MoveControl();
@@ -194,6 +197,7 @@ class QxCharacterPlayer : public QxCharacterBase {
     void WalkTo(const glm::vec3& target, core::Callback<> arrival);
 
   protected:
+    void ReviveOnTrack() override;
     void InitState() override;
     void OnAwake() override;
     void OnStart() override;

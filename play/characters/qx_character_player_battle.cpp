@@ -178,14 +178,6 @@ void QxCharacterPlayerBattle::OnDeadEnter() {
         CharacterAnimName::Dead, {this, &QxCharacterPlayerBattle::OnDeadFinish}, false, 1.0f);
 }
 
-bool QxCharacterPlayerBattle::OnDeadTriggerEnter(engine::Collider*) {
-    return false;
-}
-
-bool QxCharacterPlayerBattle::OnDeadTriggerExit(engine::Collider*) {
-    return false;
-}
-
 void QxCharacterPlayerBattle::OnDeadFinish() {
     const bool inFight = BattleTarget() != nullptr;
     QxUIWindowMgr::CreateWindow(QxWindowID::E_WINDOW_ID_BATTLE_FAILED_WINDOW,

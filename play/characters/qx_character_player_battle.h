@@ -19,7 +19,7 @@ class QxCharacterPlayerBattle : public QxCharacterBase {
     static constexpr int32_t kBattleDeadDelay = 9;
     static constexpr int32_t kTrackDeadDelay = 3;
 
-    TriType EntityType() const override { return TriType::Player; }
+    QxCharacterPlayerBattle() { EntityType_ = TriType::Player; }
 
     // The walk has brought the player before `boss`: BATTLE_START, the camera rig after the
     // frame, both StartBattle calls and the overlay of the boss's kind.
@@ -41,9 +41,6 @@ class QxCharacterPlayerBattle : public QxCharacterBase {
     void OnFinishHurt() override;
     // The camera shake, the dead camera and the "dead" clip, then the failure window.
     void OnDeadEnter() override;
-    // A dead player takes no contacts.
-    bool OnDeadTriggerEnter(engine::Collider* target) override;
-    bool OnDeadTriggerExit(engine::Collider* target) override;
     // End of the "dead" clip: the failure window with the revive callback.
     void OnDeadFinish();
     // The revive granted by the failure window: in a fight full hit points and the finishing

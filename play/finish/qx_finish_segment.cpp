@@ -25,7 +25,7 @@ std::string RateText(float rate) {
 
 }  // namespace
 
-void QxFinishSegment::Awake() {
+void QxFinishSegment::OnAwake() {
     if (engine::MeshRenderer* mr = Mr.Get()) {
         m_baseColor = mr->material().GetColor(engine::Material::kMainColor);
     }

@@ -4,18 +4,17 @@
 
 #include <glm/vec4.hpp>
 
-#include "engine/component.h"
 #include "engine/render/renderer.h"
 #include "engine/templates/object_ref.h"
 #include "engine/tween/tween.h"
-#include "play/game_entity_type.h"
+#include "play/triggers/qx_trigger_base.h"
 
 namespace play {
 
 // One segment of the finish road: shows its multiplier ("x" and the rate, one decimal) and
 // takes the colour of its distance once the flying boss reaches it. Reused: Init gives it a
 // new index along the road. Main thread only.
-class QxFinishSegment : public engine::Component, public GameEntityType {
+class QxFinishSegment : public QxTriggerBase {
   public:
     // Set on the template: the surface and the multiplier label.
     engine::ObjectRef<engine::MeshRenderer> Mr;
@@ -39,8 +38,8 @@ class QxFinishSegment : public engine::Component, public GameEntityType {
     // Stops the colour tween and puts the base colour back.
     void Clear();
 
-  private:
-    void Awake() override;
+    // The trigger base's wake, then the surface's colour as the base colour.
+    void OnAwake() override;
 };
 
 }  // namespace play
