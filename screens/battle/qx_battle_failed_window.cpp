@@ -5,6 +5,7 @@
 
 #include "core/events/messenger.h"
 #include "engine/ui/label.h"
+#include "screens/common/find_widget.h"
 #include "screens/common/screen_widgets.h"
 
 namespace screens {
@@ -23,10 +24,10 @@ void SetText(engine::ui::Label* label, const std::string& text) {
 }  // namespace
 
 void QxBattleFailedWindow::Awake() {
-    ResetBtn = ChildOf(object(), "ResetBtn");
-    Adbtn = ChildOf(object(), "Adbtn");
-    AdLabel = PartOf<engine::ui::Label>(object(), "AdLabel");
-    TimeLabel = PartOf<engine::ui::Label>(object(), "TimeLabel");
+    ResetBtn = WidgetOf(object(), "ResetBtn");
+    Adbtn = WidgetOf(object(), "Adbtn");
+    AdLabel = WidgetPartOf<engine::ui::Label>(object(), "AdLabel");
+    TimeLabel = WidgetPartOf<engine::ui::Label>(object(), "TimeLabel");
     OnClick(Adbtn.Get(), this, &QxBattleFailedWindow::OnClickAd);
     OnClick(ResetBtn.Get(), this, &QxBattleFailedWindow::OnClickReset);
     Messenger::AddListener<QxMacro::GAME_RESET>(this, &QxBattleFailedWindow::OnGameReset);

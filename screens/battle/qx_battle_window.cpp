@@ -5,6 +5,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/progress_bar.h"
 #include "screens/battle/level_label.h"
+#include "screens/common/find_widget.h"
 #include "screens/common/screen_widgets.h"
 
 namespace screens {
@@ -37,11 +38,11 @@ void TweenBar(engine::ui::ProgressBar* bar, float value) {
 }
 
 void QxBattleWindow::Awake() {
-    ClickGo = ChildOf(object(), "ClickGo");
-    HeroHpSlider = PartOf<engine::ui::ProgressBar>(object(), "HeroHpSlider");
-    BossHpSlider = PartOf<engine::ui::ProgressBar>(object(), "BossHpSlider");
-    PowerSlider = PartOf<engine::ui::ProgressBar>(object(), "PowerSlider");
-    LvLabel = PartOf<engine::ui::Label>(object(), "LvLabel");
+    ClickGo = WidgetOf(object(), "ClickGo");
+    HeroHpSlider = WidgetPartOf<engine::ui::ProgressBar>(object(), "HeroHpSlider");
+    BossHpSlider = WidgetPartOf<engine::ui::ProgressBar>(object(), "BossHpSlider");
+    PowerSlider = WidgetPartOf<engine::ui::ProgressBar>(object(), "PowerSlider");
+    LvLabel = WidgetPartOf<engine::ui::Label>(object(), "LvLabel");
     OnClick(ClickGo.Get(), this, &QxBattleWindow::OnClickBattle);
     Messenger::AddListener<QxMacro::HERO_HP>(this, &QxBattleWindow::OnHeroHp);
     Messenger::AddListener<QxMacro::BOSS_HP>(this, &QxBattleWindow::OnBossHp);

@@ -13,6 +13,7 @@
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/sprite.h"
 #include "play/battle/fight_host.h"
+#include "screens/common/find_widget.h"
 #include "screens/common/screen_widgets.h"
 
 namespace screens {
@@ -45,17 +46,17 @@ std::string Number(float value, int digits) {
 }  // namespace
 
 void QxCompleteWindow::Awake() {
-    ClaimBtn = ChildOf(object(), "ClaimBtn");
-    ClaimDoubleBtn = ChildOf(object(), "ClaimDoubleBtn");
-    ClaimLabel = PartOf<engine::ui::Label>(object(), "ClaimLabel");
-    ClaimDoubleLabel = PartOf<engine::ui::Label>(object(), "ClaimDoubleLabel");
-    PersonLabel = PartOf<engine::ui::Label>(object(), "PersonLabel");
-    GemLabel = PartOf<engine::ui::Label>(object(), "GemLabel");
-    RateLabel = PartOf<engine::ui::Label>(object(), "RateLabel");
-    KeyLabel = PartOf<engine::ui::Label>(object(), "KeyLabel");
-    ItemProgressBar = PartOf<engine::ui::ProgressBar>(object(), "ItemProgressBar");
-    ItemIcon = PartOf<engine::ui::Sprite>(object(), "ItemIcon");
-    ProgressLabel = PartOf<engine::ui::Label>(object(), "ProgressLabel");
+    ClaimBtn = WidgetOf(object(), "ClaimBtn");
+    ClaimDoubleBtn = WidgetOf(object(), "ClaimDoubleBtn");
+    ClaimLabel = WidgetPartOf<engine::ui::Label>(object(), "ClaimLabel");
+    ClaimDoubleLabel = WidgetPartOf<engine::ui::Label>(object(), "ClaimDoubleLabel");
+    PersonLabel = WidgetPartOf<engine::ui::Label>(object(), "PersonLabel");
+    GemLabel = WidgetPartOf<engine::ui::Label>(object(), "GemLabel");
+    RateLabel = WidgetPartOf<engine::ui::Label>(object(), "RateLabel");
+    KeyLabel = WidgetPartOf<engine::ui::Label>(object(), "KeyLabel");
+    ItemProgressBar = WidgetPartOf<engine::ui::ProgressBar>(object(), "ItemProgressBar");
+    ItemIcon = WidgetPartOf<engine::ui::Sprite>(object(), "ItemIcon");
+    ProgressLabel = WidgetPartOf<engine::ui::Label>(object(), "ProgressLabel");
     OnClick(ClaimBtn.Get(), this, &QxCompleteWindow::OnClaim);
     OnClick(ClaimDoubleBtn.Get(), this, &QxCompleteWindow::OnDoubleClaim);
 }
