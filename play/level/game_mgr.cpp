@@ -64,7 +64,9 @@ void DestroyChildren(engine::SceneObject* parent) {
     if (parent == nullptr) {
         return;
     }
-    for (engine::SceneObject* child : parent->children()) {
+    // A copy: outside a frame the destroy is at once and changes the list.
+    const std::vector<engine::SceneObject*> children = parent->children();
+    for (engine::SceneObject* child : children) {
         parent->scene().Destroy(child);
     }
 }
