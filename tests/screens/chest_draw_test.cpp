@@ -38,7 +38,9 @@ class ChestDrawTest : public RewardScreenTest {
         return dynamic_cast<screens::QxLotteryDrawWindow*>(
             core::QxUIWindowMgr::CreateWindow(kDraw, {opener->Callback()}));
     }
-    screens::QxLotteryDrawWindow* Draw() const { return Normal<screens::QxLotteryDrawWindow>(kDraw); }
+    screens::QxLotteryDrawWindow* Draw() const {
+        return Normal<screens::QxLotteryDrawWindow>(kDraw);
+    }
     std::vector<screens::LotteryDrawItem*> Chests() const {
         std::vector<screens::LotteryDrawItem*> chests;
         for (const auto& chest : Draw()->LotteryDrawItemList) {
@@ -290,16 +292,16 @@ class ChestCountTest : public ChestDrawTest, public ::testing::WithParamInterfac
         const std::filesystem::path root = test_support::UniqueTempDir("qx_chest_layout_");
         std::filesystem::create_directories(root / "Windows");
         for (const char* name : {"LockScreenWindow", "GoldFlyWindow"}) {
-            std::filesystem::copy_file(
-                screens_test::SourceDir() / "assets/Resources/Windows" / (std::string(name) + ".json"),
-                root / "Windows" / (std::string(name) + ".json"));
+            std::filesystem::copy_file(screens_test::SourceDir() / "assets/Resources/Windows" /
+                                           (std::string(name) + ".json"),
+                                       root / "Windows" / (std::string(name) + ".json"));
         }
-        std::ifstream in(screens_test::SourceDir() / "assets/Resources/Windows/LotteryDrawWindow.json");
+        std::ifstream in(screens_test::SourceDir() /
+                         "assets/Resources/Windows/LotteryDrawWindow.json");
         nlohmann::json layout = nlohmann::json::parse(in);
         for (auto& child : layout["children"]) {
             if (child["name"] == "Chests") {
-                child["children"].erase(child["children"].begin() + count,
-                                        child["children"].end());
+                child["children"].erase(child["children"].begin() + count, child["children"].end());
             }
         }
         std::ofstream(root / "Windows/LotteryDrawWindow.json") << layout.dump();
