@@ -29,14 +29,16 @@
 #include "platform/config/qx_platform_data_mgr.h"
 #include "platform/http/http_mgr.h"
 #include "platform/sdk/qx_sdk_mgr.h"
+#include "play/play_components.h"
 #include "screens/screen_components.h"
 
 namespace app {
 
 void RegisterComponents(engine::ComponentRegistry& registry) {
-    // Engine last: its registrations of the widgets are the complete ones.
+    // Engine after core: its registrations of the widgets are the complete ones.
     core::RegisterCoreComponents(registry);
     engine::RegisterEngineComponents(registry);
+    play::RegisterPlayComponents(registry);
     screens::RegisterScreenComponents(registry);
 }
 

@@ -152,8 +152,15 @@ def skin(item_id, colour):
 
 
 def weapon(base_text, item_id):
+    """The first weapon's model under the item's name, its body in the item's own colour."""
     document = json.loads(base_text)
     document["name"] = str(item_id)
+    tint = [round(c / 255, 3) for c in colour_of("weapon %d" % item_id)] + [1]
+    for child in document.get("children", []):
+        for component in child.get("components", []):
+            colours = component.get("fields", {}).get("material", {}).get("colors", {})
+            if "_BaseColor" in colours:
+                colours["_BaseColor"] = tint
     return dump(document)
 
 

@@ -7,8 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/utils/qx_utils.h"
+#include "engine/templates/component_registry.h"
 #include "engine/ui/label.h"
 #include "engine/ui/localize.h"
+#include "play/play_components.h"
 #include "reward_screen_fixture.h"
 #include "screens/reward/gem_item.h"
 #include "screens/reward/gold_fly_item.h"
@@ -82,7 +84,8 @@ TEST_F(RewardContentTest, EveryShopItemHasItsIconAndLook) {
     }
 }
 
-// Each weapon has a model for each kind of level, made from the first weapon's models.
+// Each weapon the shop sells has a model for each kind of level, with the parts the player's
+// model is built from: the animated model with the cap anchor, and the hit effect.
 TEST_F(RewardContentTest, EveryWeaponHasAModelForEachKindOfLevel) {
     std::vector<int32_t> weapons;
     for (const ShopRow& row : ShippedShopRows()) {
@@ -91,15 +94,16 @@ TEST_F(RewardContentTest, EveryWeaponHasAModelForEachKindOfLevel) {
         }
     }
     ASSERT_FALSE(weapons.empty());
-    if (resources.Load("Facade/Weapons/Normal/" + std::to_string(weapons.front())) == nullptr) {
-        GTEST_SKIP() << "the first weapon's models come with level play";
-    }
+    play::RegisterPlayComponents(engine::ComponentRegistry::Global());  // the models' own parts
     for (int32_t weapon : weapons) {
         for (const char* kind : {"Normal", "Bigboss", "Box"}) {
-            EXPECT_NE(resources.Load(std::string("Facade/Weapons/") + kind + "/" +
-                                     std::to_string(weapon)),
-                      nullptr)
-                << kind << " " << weapon;
+            SCOPED_TRACE(std::string(kind) + " " + std::to_string(weapon));
+            engine::SceneObject* model = resources.Instantiate(
+                std::string("Facade/Weapons/") + kind + "/" + std::to_string(weapon), scene,
+                nullptr);
+            ASSERT_NE(model, nullptr);
+            EXPECT_NE(model->FindChild("Zr_Eff_Act"), nullptr);
+            EXPECT_NE(core::QxUtils::FindChildInTransform(model, "Guadian"), nullptr);
         }
     }
 }
