@@ -1,21 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <memory>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "app/driver/headless_game.h"
 #include "core/events/messenger.h"
+#include "core/windows/qx_base_window.h"
 #include "core/windows/qx_ui_window_mgr.h"
 #include "data/qx_local_data_mgr.h"
 #include "engine/scene.h"
-#include "platform/sdk/qx_sdk_mgr.h"
-#include "tests/support/unique_temp_dir.h"
+#include "engine/ui/label.h"
+#include "tests/app/headless_game_test.h"
 
 // The reward screens in the real program, driven by scripts as a player would: the shipped
 // configuration, layouts and a save in a fresh data folder. The screens that open them (the
@@ -23,14 +21,27 @@
 // and a stand-in for the level manager's finish counts how often the chain ends the level.
 namespace {
 
-namespace fs = std::filesystem;
 using app::ScriptOutcome;
 using core::QxMacro;
 using core::QxWindowID;
 
-// Plays the level manager's finish as the chain calls it: the next level, then GAME_RESET.
+// Stands in for the end of the settlement's chain and the level manager's finish, as they
+// will run: the level's keys are stored, the chest draw opens when three are held (else the
+// level finishes at once), and the finish raises the level and broadcasts GAME_RESET.
 struct LevelEnd : engine::Component {
     int finished = 0;
+    void StoreKeysAndDraw(int32_t keys) {
+        data::QxLocalDataMgr& progress = data::QxLocalDataMgr::GetInstance();
+        if (keys >= 1) {
+            progress.AddKey(keys);
+        }
+        if (progress.KeyAmount() < 3) {
+            FinishLevel();
+        } else {
+            core::QxUIWindowMgr::CreateWindow(QxWindowID::E_WINDOW_ID_LOTTERY_DRAW_WINDOW,
+                                              {Callback()});
+        }
+    }
     void FinishLevel() {
         ++finished;
         data::QxLocalDataMgr::GetInstance().LevelUp();
@@ -39,45 +50,38 @@ struct LevelEnd : engine::Component {
     engine::Callback<> Callback() { return {this, &LevelEnd::FinishLevel}; }
 };
 
-class RewardScenarioTest : public ::testing::Test {
+class RewardScenarioTest : public app_test::HeadlessGameTest {
   protected:
-    void SetUp() override {
-        dir_ = test_support::UniqueTempDir("qx_reward_scenario_");
-        fs::remove_all(dir_);
-        Boot();
-    }
-    void TearDown() override {
-        game_.reset();
-        platform::QxSdkMgr::SetOffDeviceAds(platform::OffDeviceAds::Succeed);
-        fs::remove_all(dir_);
-    }
-    void Boot() {
-        game_.reset();
-        trace_.str("");
-        std::string error;
-        game_ = app::HeadlessGame::Boot({dir_, &trace_, std::nullopt}, &error);
-        ASSERT_NE(game_, nullptr) << error;
+    RewardScenarioTest() : HeadlessGameTest("qx_reward_scenario_") {}
+    void OnBoot() override {
         level_ = game_->scene().CreateObject("LevelEnd")->AddComponent<LevelEnd>();
     }
     data::QxLocalDataMgr& Progress() { return data::QxLocalDataMgr::GetInstance(); }
     // The arguments of every broadcast of `event` in the trace, in order.
     std::vector<nlohmann::json> Broadcasts(const char* event) const {
         std::vector<nlohmann::json> found;
-        std::istringstream in(trace_.str());
-        for (std::string line; std::getline(in, line);) {
-            nlohmann::json entry = nlohmann::json::parse(line);
+        for (const nlohmann::json& entry : Trace()) {
             if (entry.value("event", "") == event) {
                 found.push_back(entry["args"]);
             }
         }
         return found;
     }
+    // Whether the trace saw the window open, and then closed.
+    std::pair<bool, bool> WindowOpenedAndClosed(int id) const {
+        bool opened = false;
+        bool closed = false;
+        for (const nlohmann::json& entry : Trace()) {
+            if (entry.value("window", 0) == id) {
+                (entry.value("open", false) ? opened : closed) = true;
+            }
+        }
+        return {opened, opened && closed};
+    }
     // The script's notes in the trace.
     std::vector<std::string> Notes() const {
         std::vector<std::string> notes;
-        std::istringstream in(trace_.str());
-        for (std::string line; std::getline(in, line);) {
-            nlohmann::json entry = nlohmann::json::parse(line);
+        for (const nlohmann::json& entry : Trace()) {
             if (entry.contains("note")) {
                 notes.push_back(entry["note"]);
             }
@@ -91,51 +95,57 @@ class RewardScenarioTest : public ::testing::Test {
         EXPECT_TRUE(outcome.ok()) << outcome.Describe();
     }
 
-    fs::path dir_;
-    std::ostringstream trace_;
-    std::unique_ptr<app::HeadlessGame> game_;
     LevelEnd* level_ = nullptr;
 };
 
 // A save with two keys finishes a level holding one more, so the chest draw opens. The three
-// keys open three chests; a failed advertisement gives no keys, two scripted ones give three
-// more each, so all nine chests open and the draw's item is surely found. The claim flies the
-// gems through the coin burst, which covers the draw meanwhile; the item is shown, left, and
-// the level ends once.
+// keys open three chests; a failed advertisement gives no keys, two granted ones give three
+// more each, so all nine chests open and the draw's item is surely found. The doubled claim's
+// advertisement is slow, and the plain claim tapped meanwhile does nothing; then the doubled
+// gems fly through the coin burst, which covers the draw; the item is shown, left, and the
+// level ends once.
 TEST_F(RewardScenarioTest, ChestDrawWithMoreKeysEndsTheLevelOnce) {
     Progress().AddKey(2 - Progress().KeyAmount());
+    Boot();  // the two keys come from the save
+    ASSERT_EQ(Progress().KeyAmount(), 2);
     const int32_t level = Progress().GetLevel();
     const int32_t gems = Progress().GetGem();
-    Progress().AddKey(1);  // the level's key, as the settlement stores it
-    ASSERT_EQ(Progress().KeyAmount(), 3);
-    ASSERT_NE(core::QxUIWindowMgr::CreateWindow(QxWindowID::E_WINDOW_ID_LOTTERY_DRAW_WINDOW,
-                                                {level_->Callback()}),
-              nullptr);
+    level_->StoreKeysAndDraw(1);
 
     Play(R"(until-window 257 1
 tap 257 Chest0
-wait 0.4
+until-closed 11110 1
 tap 257 Chest1
-wait 0.4
+until-closed 11110 1
 tap 257 Chest2
-wait 0.4
+until-closed 11110 1
 ads fail
 tap 257 AddKeyBtn
 ads succeed
 tap 257 AddKeyBtn
 tap 257 Chest3
-wait 0.4
+until-closed 11110 1
 tap 257 Chest4
-wait 0.4
+until-closed 11110 1
 tap 257 Chest5
-wait 0.4
+until-closed 11110 1
 tap 257 AddKeyBtn
 tap 257 Chest6
-wait 0.4
+until-closed 11110 1
 tap 257 Chest7
-wait 0.4
+until-closed 11110 1
 tap 257 Chest8
-wait 0.4
+until-closed 11110 1
+)");
+    core::QxBaseWindow* draw = core::QxUIWindowMgr::SharedInstance()->GetWindow(257);
+    ASSERT_NE(draw, nullptr);
+    const auto* found = draw->object().FindChild("ClaimBtns/ClaimBtn/ClaimLabel");
+    ASSERT_NE(found, nullptr);
+    const int32_t sum = std::stoi(found->GetComponent<engine::ui::Label>()->text());
+    EXPECT_GE(sum, 8 * 20);  // eight gem chests, at least 20 gems each in the shipped range
+
+    Play(R"(ads late
+tap 257 DoubleClaimBtn
 tap 257 ClaimBtn
 try-tap 257 ClaimBtn
 until-closed 257 5
@@ -147,11 +157,8 @@ tap 256 LooseBtn
     EXPECT_EQ(Broadcasts("GAME_RESET").size(), 1u);
     EXPECT_EQ(Progress().GetLevel(), level + 1);
     EXPECT_EQ(Progress().KeyAmount(), 0);
-    // One credit, of the eight gem chests: at least 20 gems each in the shipped range.
-    const std::vector<nlohmann::json> credits = Broadcasts("ADD_GEM");
-    ASSERT_EQ(credits.size(), 1u);
-    EXPECT_GE(credits[0][0].get<int32_t>() - gems, 8 * 20);
-    EXPECT_EQ(Progress().GetGem(), credits[0][0].get<int32_t>());
+    EXPECT_EQ(WindowOpenedAndClosed(10008), std::make_pair(true, true));
+    EXPECT_EQ(Broadcasts("ADD_GEM"), std::vector<nlohmann::json>{nlohmann::json{gems + 2 * sum}});
     EXPECT_TRUE(Broadcasts("PURCHASE_ITEM").empty());  // left, not taken
     int won = 0;
     for (int32_t item : {1003, 1005, 2003, 2005, 3003, 3005}) {  // the shipped draw's items
@@ -161,6 +168,10 @@ tap 256 LooseBtn
     EXPECT_FALSE(game_->recorder().IsOpen(257));
     EXPECT_EQ(Notes(), std::vector<std::string>{"try-tap 257 ClaimBtn: widget 'ClaimBtn' cannot be "
                                                 "touched (no enabled collider, or covered)"});
+    Boot();  // what the save holds
+    EXPECT_EQ(Progress().GetLevel(), level + 1);
+    EXPECT_EQ(Progress().GetGem(), gems + 2 * sum);
+    EXPECT_EQ(Progress().KeyAmount(), 0);
 }
 
 // The settlement of the level that completes an item unlock opens the item-unlock window; the
