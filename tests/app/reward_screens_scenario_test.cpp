@@ -227,8 +227,8 @@ until-closed 10006 1
 
     EXPECT_EQ(Broadcasts("PURCHASE_ITEM"), std::vector<nlohmann::json>{nlohmann::json{1002}});
     EXPECT_EQ(Broadcasts("ADD_GEM"), std::vector<nlohmann::json>{nlohmann::json{300}});
-    ASSERT_EQ(Broadcasts("FACADE_CHANGE").size(), 1u);
-    EXPECT_EQ(Broadcasts("FACADE_CHANGE")[0][1], 1002);
+    // What the player's model follows: the skin kind (2) and the item.
+    EXPECT_EQ(Broadcasts("FACADE_CHANGE"), std::vector<nlohmann::json>{nlohmann::json({2, 1002})});
     Boot();  // what the save holds
     EXPECT_EQ(Progress().GetFacade().Skin, "1002");
     EXPECT_EQ(Progress().GetGem(), 300);

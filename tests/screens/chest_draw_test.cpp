@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,9 @@ struct CountCase {
     bool more_keys_offered;  // after the first round
     int keys_after_all;      // saved keys once every chest is open (3 at the start)
 };
+void PrintTo(const CountCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ChestCountTest : public ChestDrawTest, public ::testing::WithParamInterface<CountCase> {
   protected:
