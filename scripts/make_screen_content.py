@@ -11,8 +11,8 @@ assets/Resources/:
   Atlases/Reward.atlas, Reward.png  the sprites of the reward and shop windows
   Facade/Heads/<cap id>.json        one cap per cap item, with its anchor "Guadian"
   Facade/Skins/<skin id>_<c>.png    one texture per skin item and colour (0 green, 1 yellow, 2 red)
-  Facade/Weapons/<kind>/<id>.json   one model per weapon item and level kind, copied from the
-                                    first weapon's models when those exist
+  Facade/Weapons/<kind>/<id>.json   one model per further weapon item and level kind: the first
+                                    weapon's hand-made model, in the item's own body colour
 
 Run it after changing the shop rows or this script:  scripts/make_screen_content.py
 Check that the files are up to date:  scripts/make_screen_content.py --check

@@ -11,6 +11,7 @@
 #include "core/windows/qx_base_window.h"
 #include "core/windows/qx_ui_window_mgr.h"
 #include "data/qx_local_data_mgr.h"
+#include "data/qx_local_game_data_mgr.h"
 #include "engine/scene.h"
 #include "engine/ui/label.h"
 #include "tests/app/headless_game_test.h"
@@ -78,6 +79,18 @@ class RewardScenarioTest : public app_test::HeadlessGameTest {
         }
         return {opened, opened && closed};
     }
+    // How many of the shipped items that the chest draw gives are unlocked.
+    int DrawItemsUnlocked() {
+        int unlocked = 0;
+        for (auto type : {LocalDataProto::ItemType::Skin, LocalDataProto::ItemType::Weapon,
+                          LocalDataProto::ItemType::Cap}) {
+            for (const auto& row :
+                 data::QxLocalGameDataMgr::GetInstance().GetShopItemInfoByType(type)) {
+                unlocked += row->mChestDraw() == 1 && Progress().IsUnLockItem(row->mItemId());
+            }
+        }
+        return unlocked;
+    }
     // The script's notes in the trace.
     std::vector<std::string> Notes() const {
         std::vector<std::string> notes;
@@ -110,6 +123,7 @@ TEST_F(RewardScenarioTest, ChestDrawWithMoreKeysEndsTheLevelOnce) {
     ASSERT_EQ(Progress().KeyAmount(), 2);
     const int32_t level = Progress().GetLevel();
     const int32_t gems = Progress().GetGem();
+    const int before = DrawItemsUnlocked();
     level_->StoreKeysAndDraw(1);
 
     Play(R"(until-window 257 1
@@ -160,11 +174,7 @@ tap 256 LooseBtn
     EXPECT_EQ(WindowOpenedAndClosed(10008), std::make_pair(true, true));
     EXPECT_EQ(Broadcasts("ADD_GEM"), std::vector<nlohmann::json>{nlohmann::json{gems + 2 * sum}});
     EXPECT_TRUE(Broadcasts("PURCHASE_ITEM").empty());  // left, not taken
-    int won = 0;
-    for (int32_t item : {1003, 1005, 2003, 2005, 3003, 3005}) {  // the shipped draw's items
-        won += Progress().IsUnLockItem(item) ? 1 : 0;
-    }
-    EXPECT_EQ(won, 1);
+    EXPECT_EQ(DrawItemsUnlocked(), before + 1);
     EXPECT_FALSE(game_->recorder().IsOpen(257));
     EXPECT_EQ(Notes(), std::vector<std::string>{"try-tap 257 ClaimBtn: widget 'ClaimBtn' cannot be "
                                                 "touched (no enabled collider, or covered)"});
