@@ -4,6 +4,7 @@
 #include "play/cameras/camera_mgr.h"
 #include "play/cameras/qx_camera_controller.h"
 #include "play/characters/qx_character_base.h"
+#include "play/level/game_mgr.h"
 #include "play/state_machine/entity_messaging.h"
 #include "play/timeline/editor_components.h"
 #include "play/timeline/qx_character_entity.h"
@@ -18,6 +19,19 @@ void RegisterPlayComponents(engine::ComponentRegistry& registry) {
         .Field("m_damage", &QxCharacterBase::m_damage)
         .Field("m_intervalAttack", &QxCharacterBase::m_intervalAttack)
         .Field("HurtEff", &QxCharacterBase::HurtEff);
+    registry.Register<GameMgr>("GameMgr")
+        .Field("FlyCurve", &GameMgr::FlyCurve)
+        .Field("FinishEff", &GameMgr::FinishEff)
+        .Field("BuildingParent", &GameMgr::BuildingParent)
+        .Field("EndArchway", &GameMgr::EndArchway)
+        .Field("FloorPrefab", &GameMgr::FloorPrefab)
+        .Field("FloorGroupParent", &GameMgr::FloorGroupParent)
+        .Field("FollowGo", &GameMgr::FollowGo)
+        .Field("m_floorLen", &GameMgr::m_floorLen)
+        .Field("m_mapRoot", &GameMgr::m_mapRoot)
+        .Field("EndPlat", &GameMgr::EndPlat)
+        .Field("BossArea", &GameMgr::BossArea)
+        .Field("NormalArea", &GameMgr::NormalArea);
     registry.Register<QxCameraController>("QxCameraController")
         .Field("CameraBrain", &QxCameraController::CameraBrain)
         .Field("TargetGroup", &QxCameraController::TargetGroup);

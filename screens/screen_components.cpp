@@ -24,6 +24,10 @@
 #include "screens/shop/qx_shop_window.h"
 #include "screens/shop/shop_item_slot.h"
 #include "screens/shop/shop_page.h"
+#include "screens/main/level_show.h"
+#include "screens/main/loading_window.h"
+#include "screens/main/qx_main_window.h"
+#include "screens/setting/qx_setting_window.h"
 #include "screens/slots/qx_character_base_slot.h"
 #include "screens/slots/qx_item_base_slot.h"
 #include "screens/wheel/pass_lottery_draw_item.h"
@@ -32,6 +36,12 @@
 namespace screens {
 
 void RegisterScreenComponents(engine::ComponentRegistry& registry) {
+    // The loading window, the main screen with its level strip, the settings window.
+    registry.Register<LoadingWindow>("LoadingWindow");
+    registry.Register<QxMainWindow>("QxMainWindow");
+    registry.Register<LevelShow>("LevelShow");
+    registry.Register<LevelShowItem>("LevelShowItem");
+    registry.Register<QxSettingWindow>("QxSettingWindow");
     // The prize wheel.
     registry.Register<PassLotteryDrawWindow>("PassLotteryDrawWindow")
         .Field("m_loopCount", &PassLotteryDrawWindow::m_loopCount);
