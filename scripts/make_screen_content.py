@@ -11,8 +11,8 @@ assets/Resources/:
   Atlases/Reward.atlas, Reward.png  the sprites of the reward and shop windows
   Facade/Heads/<cap id>.json        one cap per cap item, with its anchor "Guadian"
   Facade/Skins/<skin id>_<c>.png    one texture per skin item and colour (0 green, 1 yellow, 2 red)
-  Facade/Weapons/<kind>/<id>.json   one model per weapon item and level kind, copied from the
-                                    first weapon's models when those exist
+  Facade/Weapons/<kind>/<id>.json   one model per further weapon item and level kind: the first
+                                    weapon's hand-made model, in the item's own body colour
 
 Run it after changing the shop rows or this script:  scripts/make_screen_content.py
 Check that the files are up to date:  scripts/make_screen_content.py --check
@@ -152,8 +152,15 @@ def skin(item_id, colour):
 
 
 def weapon(base_text, item_id):
+    """The first weapon's model under the item's name, its body in the item's own colour."""
     document = json.loads(base_text)
     document["name"] = str(item_id)
+    tint = [round(c / 255, 3) for c in colour_of("weapon %d" % item_id)] + [1]
+    for child in document.get("children", []):
+        for component in child.get("components", []):
+            colours = component.get("fields", {}).get("material", {}).get("colors", {})
+            if "_BaseColor" in colours:
+                colours["_BaseColor"] = tint
     return dump(document)
 
 

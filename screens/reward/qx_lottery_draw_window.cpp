@@ -21,8 +21,8 @@ namespace screens {
 
 namespace {
 
-using data::QxGameConst;
 using core::QxWindowID;
+using data::QxGameConst;
 
 // The gem range of an ordinary chest: "min;max", max excluded. A text without ';' gives
 // min = max.

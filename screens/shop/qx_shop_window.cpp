@@ -141,9 +141,8 @@ void QxShopWindow::OnAdFinish(bool isSuccess) {
         engine::SceneObject* button = AdBtn.Get();
         const glm::vec3 start =
             button != nullptr ? button->transform().local_position() : glm::vec3(0.0f);
-        core::QxUIWindowMgr::CreateHighPriorityWindow(
-            core::QxWindowID::E_WINDOW_ID_GOLD_FLY_WINDOW,
-            {start, data::QxGameConst::ShopEarnGemsNum});
+        core::QxUIWindowMgr::CreateHighPriorityWindow(core::QxWindowID::E_WINDOW_ID_GOLD_FLY_WINDOW,
+                                                      {start, data::QxGameConst::ShopEarnGemsNum});
     }
 }
 

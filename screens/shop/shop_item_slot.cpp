@@ -43,8 +43,8 @@ void ShopItemSlot::Init(std::shared_ptr<const LocalDataProto::QxLocalShopItemInf
     if (engine::ui::Sprite* icon = IconSprite.Get()) {
         icon->SetSpriteName(std::to_string(id));
     }
-    m_itemPrice = data::QxLocalGameDataMgr::GetInstance().GetItemUnlockPrice(
-        progress.GetEquipAmount(type));
+    m_itemPrice =
+        data::QxLocalGameDataMgr::GetInstance().GetItemUnlockPrice(progress.GetEquipAmount(type));
     if (engine::ui::Label* label = PurchaseLabel.Get()) {
         label->SetText(std::to_string(m_itemPrice));
     }

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,9 @@ class ChestDrawTest : public RewardScreenTest {
         return dynamic_cast<screens::QxLotteryDrawWindow*>(
             core::QxUIWindowMgr::CreateWindow(kDraw, {opener->Callback()}));
     }
-    screens::QxLotteryDrawWindow* Draw() const { return Normal<screens::QxLotteryDrawWindow>(kDraw); }
+    screens::QxLotteryDrawWindow* Draw() const {
+        return Normal<screens::QxLotteryDrawWindow>(kDraw);
+    }
     std::vector<screens::LotteryDrawItem*> Chests() const {
         std::vector<screens::LotteryDrawItem*> chests;
         for (const auto& chest : Draw()->LotteryDrawItemList) {
@@ -282,6 +285,9 @@ struct CountCase {
     bool more_keys_offered;  // after the first round
     int keys_after_all;      // saved keys once every chest is open (3 at the start)
 };
+void PrintTo(const CountCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ChestCountTest : public ChestDrawTest, public ::testing::WithParamInterface<CountCase> {
   protected:
@@ -290,16 +296,16 @@ class ChestCountTest : public ChestDrawTest, public ::testing::WithParamInterfac
         const std::filesystem::path root = test_support::UniqueTempDir("qx_chest_layout_");
         std::filesystem::create_directories(root / "Windows");
         for (const char* name : {"LockScreenWindow", "GoldFlyWindow"}) {
-            std::filesystem::copy_file(
-                screens_test::SourceDir() / "assets/Resources/Windows" / (std::string(name) + ".json"),
-                root / "Windows" / (std::string(name) + ".json"));
+            std::filesystem::copy_file(screens_test::SourceDir() / "assets/Resources/Windows" /
+                                           (std::string(name) + ".json"),
+                                       root / "Windows" / (std::string(name) + ".json"));
         }
-        std::ifstream in(screens_test::SourceDir() / "assets/Resources/Windows/LotteryDrawWindow.json");
+        std::ifstream in(screens_test::SourceDir() /
+                         "assets/Resources/Windows/LotteryDrawWindow.json");
         nlohmann::json layout = nlohmann::json::parse(in);
         for (auto& child : layout["children"]) {
             if (child["name"] == "Chests") {
-                child["children"].erase(child["children"].begin() + count,
-                                        child["children"].end());
+                child["children"].erase(child["children"].begin() + count, child["children"].end());
             }
         }
         std::ofstream(root / "Windows/LotteryDrawWindow.json") << layout.dump();

@@ -1,6 +1,7 @@
 #include <any>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ struct EndCase {
     bool with_callback;
     int64_t close_after_last;  // frames from the last landing to the hiding
 };
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CoinBurstEndTest : public CoinBurstTest, public ::testing::WithParamInterface<EndCase> {};
 

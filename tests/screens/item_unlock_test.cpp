@@ -29,8 +29,7 @@ class ItemUnlockTest : public RewardScreenTest {
         if (unlocked) {
             Progress().UnLockItem(item);
         }
-        ASSERT_NE(core::QxUIWindowMgr::CreateWindow(kGetItem, {item, opener->Callback()}),
-                  nullptr);
+        ASSERT_NE(core::QxUIWindowMgr::CreateWindow(kGetItem, {item, opener->Callback()}), nullptr);
     }
     ProgressEar ear_;
 };

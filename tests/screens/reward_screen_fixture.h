@@ -37,8 +37,7 @@ struct ProgressEar {
         core::Messenger::RemoveListener<core::QxMacro::ADD_GEM>(this, &ProgressEar::OnGem);
         core::Messenger::RemoveListener<core::QxMacro::PURCHASE_ITEM>(this,
                                                                       &ProgressEar::OnPurchase);
-        core::Messenger::RemoveListener<core::QxMacro::FACADE_CHANGE>(this,
-                                                                      &ProgressEar::OnFacade);
+        core::Messenger::RemoveListener<core::QxMacro::FACADE_CHANGE>(this, &ProgressEar::OnFacade);
     }
 };
 

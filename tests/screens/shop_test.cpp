@@ -82,9 +82,9 @@ class ShopTest : public RewardScreenTest {
             return "locked";
         }
         std::string look;
-        for (auto [part, name] : {std::pair{"UnLock/PurchaseBtn", "buy"},
-                                  std::pair{"UnLock/BoughtBtn", "bought"},
-                                  std::pair{"UnLock/EquipedBtn", "equipped"}}) {
+        for (auto [part, name] :
+             {std::pair{"UnLock/PurchaseBtn", "buy"}, std::pair{"UnLock/BoughtBtn", "bought"},
+              std::pair{"UnLock/EquipedBtn", "equipped"}}) {
             if (on(part)) {
                 look += look.empty() ? name : std::string("+") + name;
             }
@@ -92,7 +92,8 @@ class ShopTest : public RewardScreenTest {
         return look;
     }
     std::string Price(int32_t item) const {
-        return Text(kShop, Cell("SkinBody/SkinGrid", item, "UnLock/PurchaseBtn/PurchaseLabel").c_str());
+        return Text(kShop,
+                    Cell("SkinBody/SkinGrid", item, "UnLock/PurchaseBtn/PurchaseLabel").c_str());
     }
     bool TapCell(const char* grid, int32_t item, const char* part) {
         return Tap(kShop, Cell(grid, item, part).c_str());
