@@ -8,11 +8,22 @@
 
 namespace app {
 
+// A window's size in pixels.
+struct WindowSize {
+    int width = 405;
+    int height = 720;
+};
+
 // The command line of qxgame.
 struct AppOptions {
     std::optional<int64_t> frames;  // stop after this many frames; unset: run until stopped
     std::filesystem::path data_dir;
     bool help = false;
+    // Draw in a window (`--window`; `--headless`, the default, turns it off: the last wins).
+    bool window = false;
+    WindowSize window_size;
+    // Where to write a PNG of the last frame (needs the window); empty for none.
+    std::filesystem::path screenshot;
 };
 
 // Parsed options, or the error text for a person (unknown option, missing or bad value).

@@ -7,6 +7,7 @@
 
 #include "app/app_options.h"
 #include "app/first_scene.h"
+#include "app/window_run.h"
 #include "engine/app_paths.h"
 #include "engine/log.h"
 #include "engine/real_time_driver.h"
@@ -58,7 +59,15 @@ int main(int argc, char** argv) {
                     [&](engine::Scene& s) { app::BuildFirstScene(s, context); });
 
     int64_t frames = 0;
-    if (options.frames) {
+    if (options.window) {
+        std::signal(SIGINT, RequestStop);
+        std::signal(SIGTERM, RequestStop);
+        int code = app::RunInWindow(
+            scene, options, [] { return g_stop_requested == 0; }, &frames);
+        if (code != 0) {
+            return code;
+        }
+    } else if (options.frames) {
         engine::VirtualClockDriver driver(scene);
         driver.Run(*options.frames);
         frames = driver.frames();

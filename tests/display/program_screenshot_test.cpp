@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "display/gl_renderer.h"
+#include "display/image.h"
+#include "tests/display/pixels.h"
+#include "tests/support/unique_temp_dir.h"
+
+namespace {
+
+// Runs the real program in a window under this test's virtual X server, in a fresh data
+// folder, and reads back what it wrote.
+class ProgramWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = test_support::UniqueTempDir("qx_program_window_");
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // The exit status of `qxgame ARGS --data-dir <temp>`; its error output in `errors`.
+    int Run(const std::string& args) {
+        std::string command = std::string("'") + QX_QXGAME + "' " + args + " --data-dir '" +
+                              (dir_ / "data").string() + "' 2>'" + (dir_ / "stderr").string() +
+                              "' >/dev/null";
+        int status = std::system(command.c_str());
+        std::ifstream in(dir_ / "stderr");
+        errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The screenshot `name` in the temp folder, or a failed test.
+    display::Image Shot(const std::string& name) {
+        std::string why;
+        std::optional<display::Image> image = display::LoadImageFile(dir_ / name, &why);
+        EXPECT_TRUE(image) << why;
+        return image ? *image : display::Image();
+    }
+
+    std::string In(const std::string& name) const { return "'" + (dir_ / name).string() + "'"; }
+
+    std::filesystem::path dir_;
+    std::string errors;
+};
+
+// At start-up no screen is open yet and no level camera exists: the frame is the empty view,
+// the sky colour from edge to edge. The main screen's checks take this test's place when it
+// exists (its start button's colour, the level's track and player in the lower half).
+TEST_F(ProgramWindowTest, FramesRunInTheWindowAndTheLastIsWrittenAsPng) {
+    ASSERT_EQ(Run("--window --frames 20 --screenshot " + In("start.png")), 0) << errors;
+    EXPECT_NE(errors.find("stopped after 20 frames"), std::string::npos) << errors;
+    display::Image shot = Shot("start.png");
+    EXPECT_EQ(shot.width, 405);
+    EXPECT_EQ(shot.height, 720);
+    EXPECT_EQ(pixels::Share(shot, {0, 0, shot.width, shot.height},
+                            pixels::Rgb(display::GlRenderer::kSkyColour), 1),
+              1.0);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "data" / "save.db"));
+}
+
+TEST_F(ProgramWindowTest, AWindowOfAnotherShapeShowsTheGameBetweenBars) {
+    ASSERT_EQ(Run("--window --size 600x400 --frames 2 --screenshot " + In("wide.png")), 0)
+        << errors;
+    display::Image shot = Shot("wide.png");
+    ASSERT_EQ(shot.width, 600);
+    ASSERT_EQ(shot.height, 400);
+    // 720 x 1280 fitted into 400 high is 225 wide, centred: 187 pixels of bar each side.
+    const glm::ivec3 bar = pixels::Rgb(display::GlRenderer::kBarColour);
+    const glm::ivec3 sky = pixels::Rgb(display::GlRenderer::kSkyColour);
+    EXPECT_EQ(pixels::Share(shot, {0, 0, 186, 400}, bar, 1), 1.0);
+    EXPECT_EQ(pixels::Share(shot, {414, 0, 600, 400}, bar, 1), 1.0);
+    EXPECT_EQ(pixels::Share(shot, {189, 0, 411, 400}, sky, 1), 1.0);
+}
+
+TEST_F(ProgramWindowTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    EXPECT_EQ(Run("--window --frames 1 --screenshot " + In("no/such/folder/shot.png")), 1);
+    EXPECT_NE(errors.find("shot.png"), std::string::npos) << errors;
+    EXPECT_EQ(Run("--frames 1 --screenshot " + In("shot.png")), 2);  // no window, no drawing
+    EXPECT_NE(errors.find("needs --window"), std::string::npos) << errors;
+}
+
+}  // namespace
