@@ -14,6 +14,20 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY, kind TEXT NOT NULL,"
     " value TEXT NOT NULL);";
 
+// The whole stored text as a number of type T; nothing when absent or malformed.
+template <class T>
+std::optional<T> Number(const std::optional<std::string>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    T value{};
+    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (ec != std::errc() || end != text->data() + text->size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
     Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
@@ -173,17 +187,13 @@ bool StorageDb::InTransaction(const std::function<void()>& body) {
 }
 
 std::optional<float> StorageDb::GetFloat(std::string_view key) {
-    std::optional<std::string> text =
-        Get("SELECT value FROM preferences WHERE key = ?1 AND kind = 'float'", key);
-    if (!text) {
-        return std::nullopt;
-    }
-    float value = 0.0f;
-    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (ec != std::errc() || end != text->data() + text->size()) {
-        return std::nullopt;
-    }
-    return value;
+    return Number<float>(
+        Get("SELECT value FROM preferences WHERE key = ?1 AND kind = 'float'", key));
+}
+
+std::optional<int32_t> StorageDb::GetInt(std::string_view key) {
+    return Number<int32_t>(
+        Get("SELECT value FROM preferences WHERE key = ?1 AND kind = 'int'", key));
 }
 
 std::optional<std::string> StorageDb::GetString(std::string_view key) {
@@ -200,6 +210,14 @@ bool StorageDb::SetFloat(std::string_view key, float value) {
     (void)ec;
     return Put("INSERT OR REPLACE INTO preferences (key, kind, value) VALUES (?1, 'float', ?2)",
                key, std::string_view(buffer, static_cast<size_t>(end - buffer)));
+}
+
+bool StorageDb::SetInt(std::string_view key, int32_t value) {
+    char buffer[16];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)ec;
+    return Put("INSERT OR REPLACE INTO preferences (key, kind, value) VALUES (?1, 'int', ?2)", key,
+               std::string_view(buffer, static_cast<size_t>(end - buffer)));
 }
 
 bool StorageDb::SetString(std::string_view key, std::string_view value) {

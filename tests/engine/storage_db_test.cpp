@@ -40,6 +40,7 @@ TEST_F(StorageDbTest, RecordsAndPreferencesSurviveReopening) {
     ASSERT_TRUE(db_->WriteRecord("BaseData", {{"Lv", 4}}));
     ASSERT_TRUE(db_->SetFloat("MscVolSize", 0.5f));
     ASSERT_TRUE(db_->SetString("LangLocale", "en_US"));
+    ASSERT_TRUE(db_->SetInt("ResVersion", -2147483647 - 1));
     Reopen();
     auto read = db_->ReadRecord("BaseData");
     EXPECT_EQ(read.status, StorageDb::ReadStatus::Ok);
@@ -48,6 +49,9 @@ TEST_F(StorageDbTest, RecordsAndPreferencesSurviveReopening) {
     EXPECT_EQ(db_->GetFloat("MscVolSize"), 0.5f);
     EXPECT_EQ(db_->GetString("LangLocale"), "en_US");
     EXPECT_EQ(db_->GetFloat("LangLocale"), std::nullopt);  // a text is not a float
+    EXPECT_EQ(db_->GetInt("ResVersion"), -2147483647 - 1);
+    EXPECT_EQ(db_->GetInt("MscVolSize"), std::nullopt);  // a float is not an integer
+    EXPECT_EQ(db_->GetFloat("ResVersion"), std::nullopt);
 }
 
 TEST_F(StorageDbTest, ThrowInsideATransactionRollsBackEveryWrite) {
