@@ -18,8 +18,10 @@ bool CanOpenWindow() {
 int RunInWindow(engine::Scene& scene, const AppOptions& options,
                 const std::function<bool()>& keep_running, int64_t* frames) {
     std::string why;
+    // No waiting for the display's refresh: the real-time driver paces the frames itself, and
+    // a run on the virtual clock goes as fast as it can draw.
     std::unique_ptr<display::Screen> screen = display::Screen::Open(
-        {options.window_size.width, options.window_size.height, false, true, "qxgame"}, &why);
+        {options.window_size.width, options.window_size.height, false, false, "qxgame"}, &why);
     if (screen == nullptr) {
         std::fprintf(stderr, "qxgame: %s\n", why.c_str());
         return 1;
