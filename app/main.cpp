@@ -40,6 +40,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qxgame: no data folder: set HOME or pass --data-dir\n");
         return 2;
     }
+    if (std::string why = app::WindowUnavailable(); options.window && !why.empty()) {
+        std::fprintf(stderr, "qxgame: %s\n", why.c_str());
+        return 1;
+    }
     std::error_code ec;
     std::filesystem::create_directories(options.data_dir, ec);
     if (ec || !std::filesystem::is_directory(options.data_dir)) {

@@ -11,8 +11,8 @@
 
 namespace app {
 
-bool CanOpenWindow() {
-    return true;
+std::string WindowUnavailable() {
+    return {};
 }
 
 int RunInWindow(engine::Scene& scene, const AppOptions& options,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "app/app_options.h"
 
@@ -11,9 +12,9 @@ class Scene;
 
 namespace app {
 
-// True when this build can draw in a window (SDL2, SDL2_ttf, SDL2_image and OpenGL were found
-// when it was built).
-bool CanOpenWindow();
+// Empty when this build can draw in a window; else why not, for a person (SDL2, SDL2_ttf,
+// SDL2_image or OpenGL was missing when it was built).
+std::string WindowUnavailable();
 
 // Runs `scene` in a window of options.window_size. With options.frames it runs that many frames
 // on the virtual clock and ignores the mouse, so the run is exactly the headless one; without,

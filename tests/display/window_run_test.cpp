@@ -47,7 +47,7 @@ class WindowRunTest : public ::testing::Test {
 };
 
 TEST_F(WindowRunTest, ClosingTheWindowEndsAVirtualClockRun) {
-    ASSERT_TRUE(app::CanOpenWindow());
+    ASSERT_EQ(app::WindowUnavailable(), "");
     app::AppOptions options;
     options.window = true;
     options.frames = 1'000'000;
