@@ -16,6 +16,7 @@
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
 #include "engine/ui/localization.h"
+#include "net/framing/http_framing.h"
 #include "platform/bridge/qx_platform_func_wrap_mgr.h"
 #include "platform/config/qx_platform_data_mgr.h"
 #include "platform/http/http_mgr.h"
@@ -53,6 +54,8 @@ void BuildFirstScene(engine::Scene& scene, const AppContext& context) {
     // The platform layer reaches the dialogs and the saved switches through these hooks.
     platform::HttpMgr::SetWaitingWindow([] { core::QxWaitingWindow::ShowWaitingWindow(0); },
                                         [] { core::QxWaitingWindow::HideWaitingWindow(); });
+    // Protocol messages travel in the frames of the server connection.
+    net::HttpFraming::Install();
     platform::QxSdkMgr::SetNotReadyNotice([] {
         core::QxPopupWindow::ShowPopupWindow(engine::ui::Localization::Get("AD_NOT_READY"));
     });

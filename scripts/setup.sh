@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config clang-format
   libglm-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libzip-dev libssl-dev
   protobuf-compiler libprotoc-dev libprotobuf-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libasio-dev
   # The window: SDL2 with its font and image libraries, OpenGL, the font; a virtual X server
   # and Mesa's software OpenGL for its tests and benchmark.
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libgl-dev fonts-dejavu-core

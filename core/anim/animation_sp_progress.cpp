@@ -1,6 +1,7 @@
 #include "core/anim/animation_sp_progress.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/scene.h"
 #include "engine/scene_object.h"
@@ -10,12 +11,12 @@ namespace core {
 
 void AnimationSpProgress::Awake() {
     m_sp = engine::HandleOf(object().GetComponent<engine::ui::Sprite>());
-    m_onFinish = nullptr;
+    m_onFinish = {};
 }
 
 void AnimationSpProgress::StartMovie(float start, float end, float time,
-                                     std::function<void()> onFinish) {
-    m_onFinish = nullptr;  // release the one held before
+                                     engine::Callback<> onFinish) {
+    m_onFinish = {};  // release the one held before
     m_start = start;
     m_end = end;
     m_time = time;
@@ -39,7 +40,7 @@ void AnimationSpProgress::StartMovie(float start, float end, float time,
 
 void AnimationSpProgress::Execute() {
     m_sp = engine::HandleOf(object().GetComponent<engine::ui::Sprite>());
-    StartMovie(m_start, m_end, m_time, nullptr);
+    StartMovie(m_start, m_end, m_time, {});
 }
 
 void AnimationSpProgress::Update() {
@@ -55,10 +56,7 @@ void AnimationSpProgress::Update() {
 
 void AnimationSpProgress::Finish() {
     m_isStart = false;
-    if (auto done = std::move(m_onFinish)) {
-        m_onFinish = nullptr;
-        done();
-    }
+    std::exchange(m_onFinish, {})();
 }
 
 }  // namespace core

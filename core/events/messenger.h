@@ -21,7 +21,8 @@ class Messenger {
 
     // Appends `method` of `owner` as a listener of E (again when it is already there: it is
     // then called once per copy). The owner must stay alive until it removes the listener,
-    // unless it is an engine component, whose listeners are dropped once it is destroyed.
+    // unless it is a scene object or component, whose listeners are dropped once it is
+    // destroyed (see engine/callback.h).
     template <QxMacro E, class Owner, class Method>
     static void AddListener(Owner* owner, Method method) {
         AddListener<E>(Bind<E>(owner, method));
@@ -69,11 +70,9 @@ class Messenger {
                 continue;
             }
             const auto& typed = static_cast<const Entry<Listener>&>(*entry);
-            if (!typed.listener.IsAlive()) {
-                Remove(E, entry.get());
-                continue;
+            if (!typed.listener(args...)) {
+                Remove(E, entry.get());  // skipped: its owner is gone
             }
-            typed.listener(args...);
         }
     }
 

@@ -1,17 +1,15 @@
 #pragma once
 
-#include <functional>
 #include <string_view>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/handle.h"
+#include "engine/callback.h"
 #include "engine/tween/tween.h"
 
 namespace engine {
 
-class Component;
 class Renderer;
 class Scene;
 class SceneObject;
@@ -23,10 +21,10 @@ class SceneObject;
 // have the renderer as target. Main thread only.
 namespace tween {
 
-// Calls `setter` with values from `from` to `to`. Its kill target is `owner` (may be empty);
-// when `owner` is given and is destroyed, the tween is dropped.
-TweenHandle Value(Scene& scene, float from, float to, float duration,
-                  std::function<void(float)> setter, Handle<Component> owner = {});
+// Calls `setter` with values from `from` to `to`. Its kill target is the setter's owner
+// (nullptr for a free function); once that owner is destroyed, the tween is dropped. An empty
+// or dead setter makes no tween.
+TweenHandle Value(Scene& scene, float from, float to, float duration, Callback<float> setter);
 
 // World position, local position.
 TweenHandle Move(SceneObject& object, const glm::vec3& to, float duration);

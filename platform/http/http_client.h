@@ -22,10 +22,16 @@ struct HttpRequest {
     std::vector<std::string> headers;
     long connect_timeout_ms = 10000;
     long total_timeout_ms = 30000;
+    // A reply body longer than this fails the request as soon as it is exceeded; 0: no limit.
+    size_t max_reply_bytes = 0;
+    // PEM certificates of the authorities trusted in place of the system's store, for tests
+    // against a local authority; empty: the system's store. Verification is never off.
+    std::string trusted_ca_pem;
 };
 
 // How a request ended. `error` is set (and `ok` false) on a network error, a failed
-// certificate check, a time-out or an HTTP status of 400 or above.
+// certificate check, a time-out, a reply over the request's size limit or an HTTP status of 400
+// or above.
 struct HttpResult {
     bool ok = false;
     long status = 0;

@@ -1,11 +1,13 @@
 #include "platform/http/http_mgr.h"
 
+#include <charconv>
 #include <utility>
 
 #include "core/files/qx_settings.h"
 #include "core/framework/qx_debugger.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "platform/http/command_url.h"
 
 namespace platform {
 namespace {
@@ -61,6 +63,16 @@ void HttpMgr::LoadSettings() {
     m_staSessionId = core::QxSettings::Get("PlaceholderSessionId");
     m_staCmdUrl = core::QxSettings::Get("GameServerCmdUrl");
     m_tinyGameUrl = core::QxSettings::Get("WebApiBaseUrl");
+    const std::string limit = core::QxSettings::Get("HttpReplyLimitBytes");
+    size_t bytes = 0;
+    const auto [end, error] = std::from_chars(limit.data(), limit.data() + limit.size(), bytes);
+    if (error == std::errc() && end == limit.data() + limit.size() && bytes > 0) {
+        m_replyLimitBytes = bytes;
+    } else {
+        engine::log::Error("settings: \"HttpReplyLimitBytes\" is not a positive number; " +
+                           std::to_string(m_replyLimitBytes) + " bytes it is");
+    }
+    m_commandsHttpsOnly = core::QxSettings::Get("CommandUrlsHttpsOnly") != "false";
 }
 
 HttpMgr::~HttpMgr() = default;
@@ -91,11 +103,13 @@ HttpRequest HttpMgr::MakeRequest(std::string url, std::vector<uint8_t> body) con
     request.body = std::move(body);
     request.connect_timeout_ms = m_connectTimeoutMs;
     request.total_timeout_ms = m_totalTimeoutMs;
+    request.max_reply_bytes = m_replyLimitBytes;
+    request.trusted_ca_pem = m_trustedCaPem;
     return request;
 }
 
 std::shared_ptr<const WebApiCall> HttpMgr::Request(const std::string& cmd,
-                                                   std::function<void(const WebApiCall&)> onDone) {
+                                                   engine::Callback<const WebApiCall&> onDone) {
     HttpMgr* mgr = GetInstance();
     if (mgr == nullptr) {
         return nullptr;
@@ -116,9 +130,7 @@ std::shared_ptr<const WebApiCall> HttpMgr::Request(const std::string& cmd,
                 }
             }
             call->done = true;
-            if (onDone) {
-                onDone(*call);
-            }
+            onDone(*call);
             call->asyncOp->Complete();
         });
     return call;
@@ -129,6 +141,11 @@ void HttpMgr::_Request(const std::string& url, int32_t msgId, const std::vector<
     const std::shared_ptr<ProtocolFraming>& framing = Framing();
     if (!framing) {
         engine::log::Error("message " + std::to_string(msgId) + " not sent: no framing");
+        return;
+    }
+    if (!CommandUrlAllowed(ClassifyCommandUrl(url), m_commandsHttpsOnly,
+                           framing->CarriesPassword(msgId))) {
+        RejectRecord(msgId, "its address is not https (plain HTTP only to loopback)");
         return;
     }
     std::optional<std::vector<uint8_t>> frame = framing->PackMsg(msgId, m_staSessionId, payload);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/framework/mono_singleton.h"
+#include "engine/callback.h"
 #include "engine/frame_hooks.h"
 #include "engine/routine.h"
 #include "platform/http/http_client.h"
@@ -45,6 +46,13 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
     // Time-outs of every request, in milliseconds.
     static inline long m_connectTimeoutMs = 10000;
     static inline long m_totalTimeoutMs = 30000;
+    // The largest reply body taken; a longer one fails its request (setting
+    // "HttpReplyLimitBytes", 16 MiB when it is missing or not a positive number).
+    static inline size_t m_replyLimitBytes = 16u << 20;
+    // Protocol commands go only to https addresses, plain HTTP being left to loopback (setting
+    // "CommandUrlsHttpsOnly", on unless it is "false"). Off, plain HTTP elsewhere still never
+    // carries a password.
+    static inline bool m_commandsHttpsOnly = true;
 
     HttpMgr();
     ~HttpMgr() override;
@@ -53,7 +61,7 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
     // the call, or nullptr when there is no scene to run the client in; `onDone`, when given,
     // runs on the main thread when the call is done.
     static std::shared_ptr<const WebApiCall> Request(
-        const std::string& cmd, std::function<void(const WebApiCall&)> onDone = {});
+        const std::string& cmd, engine::Callback<const WebApiCall&> onDone = {});
 
     // Packs `cmdData` and POSTs it to `url`; the reply's frames are broadcast by the framing.
     // With `waiting`, the waiting window is shown until the request ends, however it ends.
@@ -92,8 +100,14 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
         LoadSettings();
         return m_staSessionId;
     }
-    // Fills the addresses and the session id from the settings, once.
+    // Fills the addresses, the session id, the reply limit and the https rule from the settings,
+    // once.
     static void LoadSettings();
+
+    // Trusts the certificate authorities in `pem` in place of the system's store, for tests
+    // against a server whose certificate a local authority signs; "" returns to the system's
+    // store. Certificates are checked either way.
+    static void TrustAuthoritiesForTests(std::string pem) { m_trustedCaPem = std::move(pem); }
 
     // The network layer's framing; shared by every request.
     static void SetProtocolFraming(std::shared_ptr<ProtocolFraming> framing);
@@ -110,6 +124,8 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
   private:
     static void RejectRecord(int32_t msgId, const char* what);
     HttpRequest MakeRequest(std::string url, std::vector<uint8_t> body) const;
+
+    static inline std::string m_trustedCaPem;
 
     std::unique_ptr<HttpClient> client_;
     engine::HookId drain_hook_ = 0;

@@ -147,7 +147,7 @@ TEST_F(AnimationComponentsTest, SpriteProgressFillsOnTimeAndCallsItsFunctionOnce
     auto* sprite = object->AddComponent<engine::ui::Sprite>();
     auto* progress = object->AddComponent<core::AnimationSpProgress>();
     int calls = 0;
-    progress->StartMovie(0, 1, 1, [&calls] { ++calls; });
+    progress->StartMovie(0, 1, 1, {this, [&calls] { ++calls; }});
     EXPECT_EQ(sprite->fill_amount(), 0.0f);
     RunSeconds(0.5);
     EXPECT_NEAR(sprite->fill_amount(), 0.5f, 1e-4f);
@@ -158,7 +158,7 @@ TEST_F(AnimationComponentsTest, SpriteProgressFillsOnTimeAndCallsItsFunctionOnce
     RunSeconds(1);
     EXPECT_EQ(calls, 1);
 
-    progress->StartMovie(0, 0.7f, 0, [&calls] { ++calls; });  // no time: at once
+    progress->StartMovie(0, 0.7f, 0, {this, [&calls] { ++calls; }});  // no time: at once
     EXPECT_FLOAT_EQ(sprite->fill_amount(), 0.7f);
     EXPECT_EQ(calls, 2);
 }

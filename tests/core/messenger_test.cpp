@@ -195,6 +195,8 @@ TEST_F(MessengerTest, ListenerRemovedDuringBroadcastIsNotCalledAfterwards) {
 TEST_F(MessengerTest, ListenerOfADestroyedComponentIsSkippedAndDropped) {
     Ear* gone = MakeEar("gone");
     Messenger::AddListener<QxMacro::ADD_GEM>(gone, &Ear::OnGem);
+    Messenger::AddListener<QxMacro::ADD_GEM>(
+        {gone, [this](int32_t total) { trace.push_back("bound:" + std::to_string(total)); }});
     scene.DestroyImmediate(&gone->object());
 
     Messenger::Broadcast<QxMacro::ADD_GEM>(5);

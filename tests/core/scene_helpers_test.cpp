@@ -154,7 +154,8 @@ TEST_F(SceneHelpersTest, PoolHandsBackAndReusesObjects) {
 TEST_F(SceneHelpersTest, MoverArrivesDisablesItselfAndCallsBackOnce) {
     engine::SceneObject* gem = scene_.CreateObject("gem");
     int arrivals = 0;
-    QxMoveTowards* mover = QxMoveTowards::Create(gem, {0, 0, 1}, 10.0f, [&] { ++arrivals; });
+    QxMoveTowards* mover =
+        QxMoveTowards::Create(gem, {0, 0, 1}, 10.0f, {this, [&] { ++arrivals; }});
     ASSERT_NE(mover, nullptr);
     engine::VirtualClockDriver driver(scene_);
     driver.Run(3);  // 0.2 units per 0.02 s frame: 1 unit takes 5 frames
@@ -164,7 +165,7 @@ TEST_F(SceneHelpersTest, MoverArrivesDisablesItselfAndCallsBackOnce) {
     EXPECT_EQ(gem->transform().Position(), glm::vec3(0, 0, 1));
     EXPECT_EQ(arrivals, 1);
     EXPECT_FALSE(mover->enabled());
-    EXPECT_EQ(QxMoveTowards::Create(gem, {0, 0, 0}, 50.0f, nullptr), mover);  // reused
+    EXPECT_EQ(QxMoveTowards::Create(gem, {0, 0, 0}, 50.0f, {}), mover);  // reused
     driver.Run(2);
     EXPECT_EQ(gem->transform().Position(), glm::vec3(0));
     EXPECT_EQ(arrivals, 1);

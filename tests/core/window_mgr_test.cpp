@@ -52,20 +52,22 @@ class TraceWindow : public QxBaseWindow {
             }
         }
         if (engine::SceneObject* close = object().FindChild("CloseBtn")) {
-            engine::ui::ClickListener::Get(*close)->on_click = [this](engine::SceneObject& go) {
-                OnCloseBtnEvent(&go);
-                g_trace.push_back("handler done, window alive=" +
-                                  std::to_string(!object().IsDestroying() ? 1 : 0));
-            };
+            engine::ui::ClickListener::Get(*close)->on_click = {
+                this, [this](engine::SceneObject& go) {
+                    OnCloseBtnEvent(&go);
+                    g_trace.push_back("handler done, window alive=" +
+                                      std::to_string(!object().IsDestroying() ? 1 : 0));
+                }};
         }
         if (engine::SceneObject* home = object().FindChild("HomeBtn")) {
-            engine::ui::ClickListener::Get(*home)->on_click = [this](engine::SceneObject& go) {
-                OnBackToCityBtnEvent(&go);
-                g_trace.push_back(
-                    "close-all handler done, in scene=" +
-                    std::to_string(object().scene().Find("UIRoot/NormalRoot/" + object().name()) !=
-                                   nullptr));
-            };
+            engine::ui::ClickListener::Get(*home)->on_click = {
+                this, [this](engine::SceneObject& go) {
+                    OnBackToCityBtnEvent(&go);
+                    g_trace.push_back(
+                        "close-all handler done, in scene=" +
+                        std::to_string(object().scene().Find("UIRoot/NormalRoot/" +
+                                                             object().name()) != nullptr));
+                }};
         }
     }
 };

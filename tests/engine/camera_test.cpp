@@ -19,11 +19,12 @@ class CameraTest : public SceneTest {
     CameraTest() {
         brain = scene.CreateObject("MainCamera")->AddComponent<engine::CameraBrain>();
         brain->default_blend = {engine::BlendStyle::Linear, 0.2f};
-        brain->on_camera_changed = [this](engine::VirtualCamera* in, engine::VirtualCamera* out) {
-            trace.push_back(std::to_string(scene.clock().frame_count) + " " +
-                            (out != nullptr ? out->object().name() : "-") + "->" +
-                            (in != nullptr ? in->object().name() : "-"));
-        };
+        brain->on_camera_changed = {
+            this, [this](engine::VirtualCamera* in, engine::VirtualCamera* out) {
+                trace.push_back(std::to_string(scene.clock().frame_count) + " " +
+                                (out != nullptr ? out->object().name() : "-") + "->" +
+                                (in != nullptr ? in->object().name() : "-"));
+            }};
         player = scene.CreateObject("player");
     }
     engine::VirtualCamera* Camera(const std::string& name, int priority, glm::vec3 at) {

@@ -156,11 +156,11 @@ TEST_F(WidgetTest, WrapContentReusesItsRowsOverALongList) {
     wrap->max_index = 0;
     std::map<int, int> fills;  // real index -> times filled
     std::set<SceneObject*> rows_used;
-    wrap->on_initialize_item = [&](SceneObject& row, int, int real) {
-        ++fills[real];
-        rows_used.insert(&row);
-        row.SetName("line " + std::to_string(-real));
-    };
+    wrap->on_initialize_item = {this, [&](SceneObject& row, int, int real) {
+                                    ++fills[real];
+                                    rows_used.insert(&row);
+                                    row.SetName("line " + std::to_string(-real));
+                                }};
     for (int i = 0; i < 5; ++i) {
         scene.CreateObject("row", list);
     }
@@ -202,7 +202,7 @@ TEST_F(WidgetTest, AlphaTweenReachesItsEndAndReportsOnce) {
     auto* w = o->AddComponent<Sprite>();
     int finished = 0;
     auto* tween = TweenAlpha::Begin(*o, 0.4f, 0.0f);
-    tween->on_finished = [&] { ++finished; };
+    tween->on_finished = {this, [&] { ++finished; }};
     driver.Run(10);
     EXPECT_NEAR(w->alpha(), 0.5f, 1e-4);
     driver.Run(20);
@@ -227,7 +227,7 @@ TEST_F(WidgetTest, ProgressBarClampsAndSizesItsForeground) {
     bar->foreground = engine::HandleOf<Widget>(fg);
     bar->full_width = 200;
     std::vector<float> seen;
-    bar->on_change = [&](float v) { seen.push_back(v); };
+    bar->on_change = {this, [&](float v) { seen.push_back(v); }};
     bar->SetValue(0.25f);
     EXPECT_FLOAT_EQ(fg->width, 50);
     bar->SetValue(7.0f);
@@ -243,7 +243,7 @@ TEST_F(WidgetTest, InputFieldTakesTypedTextUpToItsLimitAndSubmits) {
     field->label = engine::HandleOf(label);
     field->character_limit = 5;
     std::string submitted;
-    field->on_submit = [&](const std::string& v) { submitted = v; };
+    field->on_submit = {this, [&](const std::string& v) { submitted = v; }};
     EXPECT_FALSE(InputField::Type("x"));
     field->Select();
     EXPECT_TRUE(InputField::Type("abc"));

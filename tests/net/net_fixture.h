@@ -23,8 +23,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/framework/qx_debugger.h"
 #include "engine/app_paths.h"
 #include "engine/storage/shared_storage.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/make_zip.h"
 #include "tests/support/unique_temp_dir.h"
 
@@ -84,6 +86,40 @@ inline bool WaitFor(const std::function<bool()>& done, const std::function<void(
     }
     return true;
 }
+
+// Records the lines of the program's diagnostics facade while it lives, then puts the earlier
+// sink back. The lines may come from any thread.
+class DebugLines {
+  public:
+    DebugLines() {
+        previous_ = core::QxDebugger::SetSink([this](const core::QxDebugger::Line& line) {
+            std::lock_guard lock(mutex_);
+            lines_.push_back(line.text);
+        });
+    }
+    ~DebugLines() { core::QxDebugger::SetSink(previous_); }
+    DebugLines(const DebugLines&) = delete;
+    DebugLines& operator=(const DebugLines&) = delete;
+
+    std::vector<std::string> Lines() const {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+    // Lines that contain `text`.
+    size_t Count(const std::string& text) const {
+        std::lock_guard lock(mutex_);
+        size_t n = 0;
+        for (const std::string& line : lines_) {
+            n += line.find(text) != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
+
+  private:
+    core::QxDebugger::Sink previous_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
 
 // A fresh data folder and package folder per test; the package's settings give short network
 // limits and name the application package archive. Restored afterwards.
@@ -156,18 +192,10 @@ class NetFolders : public testing::Test {
 class PackServer {
   public:
     PackServer() {
-        server_.set_keep_alive_max_count(1);
-        server_.Get(R"(/packs/([^/?]+))", [this](const httplib::Request& req,
-                                                 httplib::Response& res) { Serve(req, res); });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    ~PackServer() {
-        server_.stop();
-        thread_.join();
+        running_.server.Get(
+            R"(/packs/([^/?]+))",
+            [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); });
+        running_.Start();
     }
 
     void Put(const std::string& name, std::string bytes) {
@@ -175,7 +203,7 @@ class PackServer {
         packs_[name] = std::move(bytes);
     }
     std::string Url(const std::string& name) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/packs/" + name;
+        return "http://127.0.0.1:" + std::to_string(running_.port) + "/packs/" + name;
     }
     // The Range header of every request so far ("" for none), in arrival order.
     std::vector<std::string> Ranges() const {
@@ -213,13 +241,12 @@ class PackServer {
                                  });
     }
 
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     mutable std::mutex mutex_;
     std::map<std::string, std::string> packs_;
     std::vector<std::string> ranges_;
     std::atomic<size_t> cut_at_{0};
+    // Last, so the server stops before what its handler uses is gone.
+    test_support::ServerRunning<httplib::Server> running_;
 };
 
 // A misbehaving HTTP peer on 127.0.0.1, written by hand so that it can break the rules the

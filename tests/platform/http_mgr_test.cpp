@@ -16,11 +16,13 @@
 #include "engine/scene.h"
 #include "platform/http/http_mgr.h"
 #include "platform/http/web_api.h"
+#include "tests/support/loopback_server.h"
 
 namespace {
 
 using platform::HttpMgr;
 using platform::WebApiCall;
+using test_support::ServerRunning;
 
 // A TCP port on 127.0.0.1 that takes connections (the kernel completes them) and never
 // answers, or, once closed, refuses them.
@@ -85,34 +87,6 @@ class RawPeer {
     std::thread thread_;
 };
 
-// Runs an HTTP(S) server on 127.0.0.1 in its own thread for the life of the object.
-template <class Server>
-class ServerRunning {
-  public:
-    template <class... Args>
-    explicit ServerRunning(Args&&... args) : server(std::forward<Args>(args)...) {}
-    void Start() {
-        // One request per connection, so stopping never waits for an idle keep-alive.
-        server.set_keep_alive_max_count(1);
-        port = server.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    ~ServerRunning() {
-        server.stop();
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-    }
-    Server server;
-    int port = 0;
-
-  private:
-    std::thread thread_;
-};
-
 // A framing that marks the packed frame and records the replies it is handed.
 class RecordingFraming : public platform::ProtocolFraming {
   public:
@@ -127,6 +101,7 @@ class RecordingFraming : public platform::ProtocolFraming {
         replies.emplace_back(reply.begin(), reply.end());
         return true;
     }
+    bool CarriesPassword(int32_t) const override { return false; }
     std::vector<std::string> replies;
 };
 
