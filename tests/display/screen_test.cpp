@@ -80,7 +80,8 @@ class ScreenTest : public ::testing::Test {
 
         button = AddSprite(ui, "Button", {0, -560}, {240, 100}, kButtonColour);
         button->AddComponent<engine::ui::WidgetCollider>();
-        engine::ui::ClickListener::Get(*button)->on_click = [this](SceneObject&) { ++clicks; };
+        engine::ui::ClickListener::Get(*button)->on_click = {this,
+                                                             [this](SceneObject&) { ++clicks; }};
 
         AddSprite(ui, "Banner", {0, 450}, {600, 140}, kBannerColour);
         SceneObject* title = scene.CreateObject("Title", ui);
