@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdk/qx_sdk_mgr.h"
+
 namespace app {
 
 // A window's size in pixels.
@@ -18,6 +20,9 @@ struct WindowSize {
 struct AppOptions {
     std::optional<int64_t> frames;  // stop after this many frames; unset: run until stopped
     std::filesystem::path data_dir;
+    std::filesystem::path script;               // a driver script to play; empty: none
+    std::filesystem::path trace;                // where the JSON Lines trace goes; empty: none
+    std::optional<platform::OffDeviceAds> ads;  // how off-device advertisements end
     bool help = false;
     // Draw in a window (`--window`; `--headless`, the default, turns it off: the last wins).
     bool window = false;
@@ -41,5 +46,11 @@ std::filesystem::path DefaultDataDir();
 
 // The text printed by --help.
 std::string UsageText();
+
+// Exit statuses of qxgame.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitCannotStart = 1;  // data folder, configuration, save, script or trace
+inline constexpr int kExitUsage = 2;        // a bad command line
+inline constexpr int kExitScriptFailed = 3;
 
 }  // namespace app

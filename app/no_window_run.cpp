@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "app/window_run.h"
 
 namespace app {
@@ -9,10 +7,11 @@ std::string WindowUnavailable() {
            "was built (scripts/setup.sh installs them)";
 }
 
-int RunInWindow(engine::Scene&, const AppOptions&, const std::function<bool()>&, int64_t* frames) {
-    *frames = 0;
-    std::fprintf(stderr, "qxgame: %s\n", WindowUnavailable().c_str());
-    return 1;
+std::unique_ptr<GameWindow> GameWindow::Open(const AppOptions&, std::string* why) {
+    if (why != nullptr) {
+        *why = WindowUnavailable();
+    }
+    return nullptr;
 }
 
 }  // namespace app

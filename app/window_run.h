@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/app_options.h"
@@ -16,14 +16,23 @@ namespace app {
 // SDL2_image or OpenGL was missing when it was built).
 std::string WindowUnavailable();
 
-// Runs `scene` in a window of options.window_size. With options.frames it runs that many frames
-// on the virtual clock and ignores the mouse, so the run is exactly the headless one; without,
-// it runs in real time with the mouse and touches as the finger, until the window is closed or
-// `keep_running` turns false. Either way it shows every frame and stops early when the window
-// is closed, then writes options.screenshot of the last frame when one is named. Sets
-// `frames` to the frames run; returns the program's exit code (1 with a message on stderr when
-// the window cannot open or the screenshot cannot be written).
-int RunInWindow(engine::Scene& scene, const AppOptions& options,
-                const std::function<bool()>& keep_running, int64_t* frames);
+// The program's window: shows the scene after each frame and, in real-time play, turns the
+// mouse and touches into the UI camera's finger. Drawing only reads the scene. Main thread
+// only; at most one at a time.
+class GameWindow {
+  public:
+    // Opens a window of options.window_size. Nothing, with the reason in `why`, when this build
+    // has no window or the display cannot give one.
+    static std::unique_ptr<GameWindow> Open(const AppOptions& options, std::string* why);
+    virtual ~GameWindow() = default;
+
+    // Shows the scene as it is and handles the window's events; with `pointer_input` the
+    // mouse presses, moves and releases the finger for the next frame. Returns false once the
+    // window has been closed.
+    virtual bool ShowFrame(engine::Scene& scene, bool pointer_input) = 0;
+    // Writes a PNG of the scene as it is now; false, with the reason in `why`, when it cannot.
+    virtual bool Screenshot(const engine::Scene& scene, const std::filesystem::path& file,
+                            std::string* why) = 0;
+};
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "core/resources/qx_resource_mgr.h"
 #include "core/ui/qx_endless_scroll_view.h"
 #include "core/ui/qx_localization.h"
+#include "engine/app_paths.h"
 #include "engine/register_components.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
@@ -123,6 +124,7 @@ TEST_F(CoreWiringTest, UpdateLanguageReadsTheDataFileAsItStands) {
 
 // The shipped scroll-list template builds with the game's registrations.
 TEST_F(CoreWiringTest, ShippedEndlessScrollViewTemplateMakesItsRows) {
+    // This fixture points the package at its own folder: the shipped one is the source tree's.
     const char* source = std::getenv("QX_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     engine::Resources shipped(std::filesystem::path(source) / "assets/Resources", GameRegistry());
@@ -152,9 +154,7 @@ TEST_F(CoreWiringTest, ShippedEndlessScrollViewTemplateMakesItsRows) {
 
 // Every template the game ships reads under the game's registrations.
 TEST(ShippedTemplatesTest, EveryShippedTemplateIsValid) {
-    const char* source = std::getenv("QX_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    std::filesystem::path root = std::filesystem::path(source) / "assets/Resources";
+    std::filesystem::path root = engine::app_paths::ResourcesPath();
     int read = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (entry.path().extension() != ".json") {

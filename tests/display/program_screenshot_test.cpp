@@ -46,6 +46,17 @@ class ProgramWindowTest : public ::testing::Test {
 
     std::string In(const std::string& name) const { return "'" + (dir_ / name).string() + "'"; }
 
+    // Writes a script file into the temp folder and returns its quoted path.
+    std::string Script(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name) << text;
+        return In(name);
+    }
+
+    std::string Read(const std::string& name) const {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
     std::filesystem::path dir_;
     std::string errors;
 };
@@ -79,9 +90,43 @@ TEST_F(ProgramWindowTest, AWindowOfAnotherShapeShowsTheGameBetweenBars) {
     EXPECT_EQ(pixels::Share(shot, {189, 0, 411, 400}, sky, 1), 1.0);
 }
 
+// The window only reads the game: the example script gives the same trace, line for line, with
+// and without it.
+TEST_F(ProgramWindowTest, TheSameScriptGivesTheSameTraceWithOrWithoutTheWindow) {
+    const std::string script = std::string("'") + QX_SOURCE_DIR + "/tests/app/scripts/example.txt'";
+    ASSERT_EQ(Run("--script " + script + " --trace " + In("headless.jsonl")), 0) << errors;
+    std::filesystem::remove_all(dir_ / "data");
+    ASSERT_EQ(Run("--window --script " + script + " --trace " + In("window.jsonl")), 0) << errors;
+    std::string headless = Read("headless.jsonl");
+    EXPECT_NE(headless.find("\"frame\":"), std::string::npos);
+    EXPECT_EQ(Read("window.jsonl"), headless);
+}
+
+// `screenshot FILE` writes the frame as it is at that point of the script; --screenshot the
+// last one. With nothing run in between they are the same picture.
+TEST_F(ProgramWindowTest, ScriptScreenshotsAreTakenWhereTheScriptSays) {
+    std::string script =
+        Script("shots.txt", "screenshot " + (dir_ / "first.png").string() +
+                                "\nwait 0.5\nscreenshot " + (dir_ / "middle.png").string() + "\n");
+    ASSERT_EQ(Run("--window --script " + script + " --screenshot " + In("last.png")), 0) << errors;
+    display::Image first = Shot("first.png");
+    display::Image middle = Shot("middle.png");
+    display::Image last = Shot("last.png");
+    EXPECT_EQ(first.width, 405);
+    EXPECT_EQ(middle.rgba, last.rgba);
+
+    // Without the window the command fails its line.
+    EXPECT_EQ(Run("--script " + script), 3);
+    EXPECT_NE(errors.find("line 1: screenshot"), std::string::npos) << errors;
+}
+
 TEST_F(ProgramWindowTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
     EXPECT_EQ(Run("--window --frames 1 --screenshot " + In("no/such/folder/shot.png")), 1);
     EXPECT_NE(errors.find("shot.png"), std::string::npos) << errors;
+    std::string script = Script(
+        "bad.txt", "wait 0.1\nscreenshot " + (dir_ / "no" / "folder" / "a.png").string() + "\n");
+    EXPECT_EQ(Run("--window --script " + script), 3);
+    EXPECT_NE(errors.find("line 2: screenshot"), std::string::npos) << errors;
     EXPECT_EQ(Run("--frames 1 --screenshot " + In("shot.png")), 2);  // no window, no drawing
     EXPECT_NE(errors.find("needs --window"), std::string::npos) << errors;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/window_run.h"
+#include "display/image.h"
 #include "engine/scene.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_camera.h"
@@ -11,70 +12,70 @@
 
 namespace {
 
-// The program's window loop: it ends when the window is closed, in either clock, and still
-// writes the screenshot of the last frame.
-class WindowRunTest : public ::testing::Test {
+// The program's window: it reports being closed, takes screenshots of the scene as it is,
+// and hands the mouse to the scene only when asked to.
+class GameWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = test_support::UniqueTempDir("qx_window_run_");
+        dir_ = test_support::UniqueTempDir("qx_game_window_");
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        SceneObject* ui = scene_.CreateObject("UIRoot");
+        engine::SceneObject* ui = scene_.CreateObject("UIRoot");
         scene_.CreateObject("UICamera", ui)->AddComponent<engine::ui::UiCamera>();
-        scene_.CreateObject("Sprite", ui)->AddComponent<engine::ui::Sprite>();
+        camera_ = ui->GetComponentInChildren<engine::ui::UiCamera>();
+        options_.window = true;
+        options_.window_size = {360, 640};
+        ASSERT_EQ(app::WindowUnavailable(), "");
+        std::string why;
+        window_ = app::GameWindow::Open(options_, &why);
+        ASSERT_NE(window_, nullptr) << why;
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    // Runs until the window is closed after `calls` checks of the keep-running callback.
-    int RunClosingAfter(app::AppOptions options, int calls, int64_t* frames) {
-        int seen = 0;
-        return app::RunInWindow(
-            scene_, options,
-            [&] {
-                if (++seen == calls) {
-                    SDL_Event quit{};
-                    quit.type = SDL_QUIT;
-                    SDL_PushEvent(&quit);
-                }
-                return true;
-            },
-            frames);
+    void Push(Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 180;
+        e.button.y = 320;
+        SDL_PushEvent(&e);
     }
 
-    using SceneObject = engine::SceneObject;
     std::filesystem::path dir_;
     engine::Scene scene_;
+    engine::ui::UiCamera* camera_ = nullptr;
+    app::AppOptions options_;
+    std::unique_ptr<app::GameWindow> window_;
 };
 
-TEST_F(WindowRunTest, ClosingTheWindowEndsAVirtualClockRun) {
-    ASSERT_EQ(app::WindowUnavailable(), "");
-    app::AppOptions options;
-    options.window = true;
-    options.frames = 1'000'000;
-    options.screenshot = dir_ / "closed.png";
-    int64_t frames = -1;
-    EXPECT_EQ(RunClosingAfter(options, 3, &frames), 0);
-    EXPECT_EQ(frames, 3);
-    EXPECT_EQ(scene_.clock().frame_count, 3);
-    EXPECT_TRUE(std::filesystem::is_regular_file(options.screenshot));
+TEST_F(GameWindowTest, ShowsFramesUntilClosed) {
+    EXPECT_TRUE(window_->ShowFrame(scene_, false));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(window_->ShowFrame(scene_, false));
+    EXPECT_FALSE(window_->ShowFrame(scene_, false));
 }
 
-TEST_F(WindowRunTest, ClosingTheWindowEndsARealTimeRun) {
-    app::AppOptions options;
-    options.window = true;
-    int64_t frames = -1;
-    EXPECT_EQ(RunClosingAfter(options, 4, &frames), 0);
-    EXPECT_EQ(frames, 4);  // a frame after each check; the next one sees the close
+TEST_F(GameWindowTest, TheMouseReachesThePointerOnlyInPlay) {
+    Push(SDL_MOUSEBUTTONDOWN);
+    window_->ShowFrame(scene_, false);
+    EXPECT_TRUE(camera_->pointer().Idle());
+    Push(SDL_MOUSEBUTTONDOWN);
+    window_->ShowFrame(scene_, true);
+    EXPECT_FALSE(camera_->pointer().Idle());
 }
 
-TEST_F(WindowRunTest, AScreenshotThatCannotBeWrittenIsAnError) {
-    app::AppOptions options;
-    options.window = true;
-    options.frames = 2;
-    options.screenshot = dir_ / "missing" / "shot.png";
-    int64_t frames = -1;
-    EXPECT_EQ(RunClosingAfter(options, 100, &frames), 1);
-    EXPECT_EQ(frames, 2);
+TEST_F(GameWindowTest, ScreenshotsHaveTheWindowsSizeOrSayWhyNot) {
+    scene_.CreateObject("Sprite", scene_.Find("UIRoot"))->AddComponent<engine::ui::Sprite>();
+    std::string why;
+    ASSERT_TRUE(window_->Screenshot(scene_, dir_ / "shot.png", &why)) << why;
+    std::optional<display::Image> shot = display::LoadImageFile(dir_ / "shot.png", &why);
+    ASSERT_TRUE(shot) << why;
+    EXPECT_EQ(shot->width, 360);
+    EXPECT_EQ(shot->height, 640);
+    EXPECT_FALSE(window_->Screenshot(scene_, dir_ / "missing" / "shot.png", &why));
+    EXPECT_NE(why.find("shot.png"), std::string::npos);
 }
 
 }  // namespace
