@@ -9,11 +9,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/camera/camera_brain.h"
+#include "engine/camera/camera.h"
 #include "engine/physics/collider.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/scene.h"
+#include "engine/texture.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/progress_bar.h"
@@ -25,10 +26,6 @@ namespace display {
 namespace {
 
 using engine::SceneObject;
-
-constexpr float kFieldOfViewDegrees = 60;
-constexpr float kNearPlane = 0.3f;
-constexpr float kFarPlane = 1000;
 
 // Calls `fn` on every object active in the hierarchy, depth first in hierarchy order.
 template <class Fn>
@@ -61,22 +58,21 @@ bool Drawn(const engine::Component* c) {
     return c != nullptr && c->IsActiveAndEnabled() && !c->IsDestroying();
 }
 
-std::optional<CameraView> FindCamera(const engine::Scene& scene, float aspect) {
-    const engine::CameraBrain* brain = scene.FindComponent<engine::CameraBrain>();
-    if (!Drawn(brain)) {
-        return std::nullopt;
+std::optional<CameraView> FindCamera(const engine::Scene& scene) {
+    for (const engine::Camera* camera : scene.FindComponents<engine::Camera>()) {
+        if (!Drawn(camera)) {
+            continue;
+        }
+        const engine::Transform& t = camera->transform();
+        CameraView view;
+        view.view = camera->ViewMatrix();
+        view.projection = camera->ProjectionMatrix();
+        view.position = t.Position();
+        view.right = t.Right();
+        view.up = t.Up();
+        return view;
     }
-    const engine::Transform& t = brain->transform();
-    glm::mat4 pose = glm::translate(glm::mat4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
-    CameraView view;
-    // The engine looks along +z; OpenGL's eye space along -z.
-    view.view = glm::scale(glm::mat4(1.0f), {1, 1, -1}) * glm::inverse(pose);
-    view.projection = glm::perspective(glm::radians(kFieldOfViewDegrees),
-                                       aspect > 0 ? aspect : 1.0f, kNearPlane, kFarPlane);
-    view.position = t.Position();
-    view.right = t.Right();
-    view.up = t.Up();
-    return view;
+    return std::nullopt;
 }
 
 glm::vec4 ColourOf(const engine::Renderer& renderer) {
@@ -195,6 +191,26 @@ std::array<glm::vec2, 4> Corners(const SceneObject& object, float x0, float x1, 
     return {at(x0, -half_h), at(x1, -half_h), at(x1, half_h), at(x0, half_h)};
 }
 
+// The sprite's part of its atlas texture, when the atlas has a texture that holds it.
+void SpriteImage(const engine::ui::Sprite& sprite, UiItem& item) {
+    const engine::ui::Atlas* atlas = sprite.atlas().get();
+    if (atlas == nullptr || atlas->texture == nullptr) {
+        return;
+    }
+    const engine::ui::AtlasSprite* part = atlas->Find(sprite.spriteName());
+    const engine::Texture& texture = *atlas->texture;
+    if (part == nullptr || texture.width <= 0 || texture.height <= 0) {
+        return;
+    }
+    float tw = static_cast<float>(texture.width);
+    float th = static_cast<float>(texture.height);
+    item.kind = UiItemKind::Image;
+    item.texture = atlas->texture;
+    item.uv = {static_cast<float>(part->x) / tw,
+               1 - static_cast<float>(part->y + part->height) / th,
+               static_cast<float>(part->width) / tw, static_cast<float>(part->height) / th};
+}
+
 struct Ordered {
     std::tuple<int, int, size_t> key;
     UiItem item;
@@ -216,11 +232,12 @@ std::optional<UiItem> ItemOf(const engine::ui::Widget& widget, float bar_full_wi
     float x0 = bar_full_width > 0 ? -bar_full_width / 2 : -widget.width / 2;
     float x1 = x0 + widget.width;
     if (const auto* sprite = dynamic_cast<const engine::ui::Sprite*>(&widget)) {
+        item.kind = UiItemKind::Fill;
+        SpriteImage(*sprite, item);
         x1 = x0 + (x1 - x0) * sprite->fill_amount();
-        item.uv.z = sprite->fill_amount();
+        item.uv.z *= sprite->fill_amount();
         item.gray = sprite->m_grayAtlas != nullptr &&
                     sprite->material() == sprite->m_grayAtlas->sprite_material;
-        item.kind = UiItemKind::Fill;
     } else if (const auto* label = dynamic_cast<const engine::ui::Label*>(&widget)) {
         if (label->text().empty()) {
             return std::nullopt;
@@ -246,9 +263,9 @@ std::optional<UiItem> ItemOf(const engine::ui::Widget& widget, float bar_full_wi
 
 }  // namespace
 
-WorldFrame BuildWorldFrame(const engine::Scene& scene, float aspect) {
+WorldFrame BuildWorldFrame(const engine::Scene& scene) {
     WorldFrame frame;
-    frame.camera = FindCamera(scene, aspect);
+    frame.camera = FindCamera(scene);
     if (!frame.camera) {
         return frame;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +12,8 @@
 
 namespace engine {
 class Scene;
-}
+struct Texture;
+}  // namespace engine
 
 namespace display {
 
@@ -65,7 +67,9 @@ struct UiItem {
     // Corners: bottom-left, bottom-right, top-right, top-left.
     std::array<glm::vec2, 4> corners{};
     glm::vec4 colour{1.0f};  // alpha includes every panel's alpha
-    // Image: the texture's resource path and the part shown (x, y, width, height; y up).
+    // Image: the texture (an atlas's), else the texture's resource path, and the part shown
+    // (x, y, width, height in texture space, y up from the bottom).
+    std::shared_ptr<const engine::Texture> texture;
     std::string image;
     glm::vec4 uv{0, 0, 1, 1};
     bool gray = false;  // drawn in shades of gray (a sprite's gray atlas)
@@ -92,11 +96,13 @@ inline constexpr float kWorldTextLinePerFontSize = 0.25f;
 // Particles drawn for one playing particle system.
 inline constexpr int kParticlesPerSystem = 8;
 
-// The 3D view of `scene` for a screen of `aspect` (width / height). Objects in the UI's
-// hierarchy (under a UI camera's root) are left to the UI.
-WorldFrame BuildWorldFrame(const engine::Scene& scene, float aspect);
+// The 3D view of `scene` through its first active camera (engine::Camera: its pose, field of
+// view and screen shape); no camera, no 3D view. Objects in the UI's hierarchy (under a UI
+// camera's root) are left to the UI.
+WorldFrame BuildWorldFrame(const engine::Scene& scene);
 // The UI of `scene`: every active, enabled sprite, label and texture widget, ordered by their
-// panel's depth, then their own depth, then hierarchy order.
+// panel's depth, then their own depth, then hierarchy order. A sprite whose atlas has a texture
+// holding the sprite shows that part of it; other sprites are rectangles of their colour.
 UiFrame BuildUiFrame(const engine::Scene& scene);
 
 }  // namespace display

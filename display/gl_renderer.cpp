@@ -12,6 +12,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/log.h"
+#include "engine/texture.h"
 
 namespace display {
 namespace {
@@ -194,6 +195,11 @@ GlRenderer::~GlRenderer() {
             drop(*t);
         }
     }
+    for (auto& [source, d] : decoded_) {
+        if (d.texture) {
+            drop(*d.texture);
+        }
+    }
     for (auto& [shape, mesh] : meshes_) {
         glDeleteBuffers(3, mesh.buffers);
         glDeleteVertexArrays(1, &mesh.vao);
@@ -274,22 +280,45 @@ const GlRenderer::Texture* GlRenderer::TextTexture(const std::string& text, int 
     return &it->second;
 }
 
-const GlRenderer::Texture* GlRenderer::ImageTexture(const std::string& path) {
-    auto it = images_cache_.find(path);
-    if (it == images_cache_.end()) {
-        std::optional<Image> image = images_ ? images_(path) : std::nullopt;
-        if (!image) {
-            engine::log::Warning("screen: no image for the texture \"" + path + "\"");
+const GlRenderer::Texture* GlRenderer::ImageTexture(const UiItem& item) {
+    std::optional<Texture>* entry = nullptr;
+    if (item.texture != nullptr) {
+        auto it = decoded_.find(item.texture.get());
+        if (it == decoded_.end()) {
+            std::string why;
+            std::optional<Image> image = DecodeImage(item.texture->encoded, &why);
+            if (!image) {
+                engine::log::Warning("screen: an atlas texture does not decode: " + why);
+            }
+            it = decoded_
+                     .emplace(
+                         item.texture.get(),
+                         Decoded{item.texture,
+                                 image ? std::optional<Texture>(MakeTexture(*image)) : std::nullopt,
+                                 draws_})
+                     .first;
         }
-        it = images_cache_
-                 .emplace(path, image ? std::optional<Texture>(MakeTexture(*image)) : std::nullopt)
-                 .first;
+        it->second.used = draws_;
+        entry = &it->second.texture;
+    } else {
+        auto it = images_cache_.find(item.image);
+        if (it == images_cache_.end()) {
+            std::optional<Image> image = images_ ? images_(item.image) : std::nullopt;
+            if (!image) {
+                engine::log::Warning("screen: no image for the texture \"" + item.image + "\"");
+            }
+            it = images_cache_
+                     .emplace(item.image,
+                              image ? std::optional<Texture>(MakeTexture(*image)) : std::nullopt)
+                     .first;
+        }
+        entry = &it->second;
     }
-    if (!it->second) {
+    if (!*entry) {
         return nullptr;
     }
-    it->second->used = draws_;
-    return &*it->second;
+    (*entry)->used = draws_;
+    return &**entry;
 }
 
 void GlRenderer::DropUnused() {
@@ -298,6 +327,15 @@ void GlRenderer::DropUnused() {
             return false;
         }
         glDeleteTextures(1, &entry.second.id);
+        return true;
+    });
+    std::erase_if(decoded_, [&](const auto& entry) {
+        if (draws_ - entry.second.used <= kKeepUnusedDraws) {
+            return false;
+        }
+        if (entry.second.texture) {
+            glDeleteTextures(1, &entry.second.texture->id);
+        }
         return true;
     });
 }
@@ -455,7 +493,7 @@ void GlRenderer::DrawUi(const UiFrame& ui, const Viewport& viewport) {
                 DrawQuad(corners, {0, 0, 1, 1}, projection, item.colour, white_, item.gray);
                 break;
             case UiItemKind::Image:
-                if (const Texture* texture = ImageTexture(item.image)) {
+                if (const Texture* texture = ImageTexture(item)) {
                     DrawQuad(corners, item.uv, projection, item.colour, *texture, item.gray);
                 }
                 break;

@@ -79,7 +79,7 @@ class GlRenderer {
     const Mesh& MeshOf(PrimitiveShape shape);
     Texture MakeTexture(const Image& image);
     const Texture* TextTexture(const std::string& text, int pixel_size, int wrap_width);
-    const Texture* ImageTexture(const std::string& path);
+    const Texture* ImageTexture(const UiItem& item);
     void DropUnused();
 
     std::unique_ptr<TextRaster> text_;
@@ -93,6 +93,14 @@ class GlRenderer {
     std::map<PrimitiveShape, Mesh> meshes_;
     std::map<std::tuple<std::string, int, int>, Texture> texts_;
     std::map<std::string, std::optional<Texture>, std::less<>> images_cache_;
+    // Decoded engine textures (atlases), each kept alive while its entry lives; let go when
+    // unused for a while, as text is.
+    struct Decoded {
+        std::shared_ptr<const engine::Texture> source;
+        std::optional<Texture> texture;
+        uint64_t used = 0;
+    };
+    std::map<const engine::Texture*, Decoded> decoded_;
     uint64_t draws_ = 0;
 };
 

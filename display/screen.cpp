@@ -2,13 +2,10 @@
 
 #include <SDL.h>
 
-#include <system_error>
-
 #include "display/frame_view.h"
 #include "display/text_raster.h"
-#include "engine/app_paths.h"
-#include "engine/relative_path.h"
 #include "engine/scene.h"
+#include "engine/templates/resources.h"
 #include "engine/ui/ui_camera.h"
 
 namespace display {
@@ -107,25 +104,16 @@ Viewport Screen::ViewportFor(const engine::Scene& scene) const {
     return FitViewport(framebuffer_size(), GameScreenSize(scene));
 }
 
-namespace {
-
-float AspectOf(const Viewport& v) {
-    return v.height > 0 ? static_cast<float>(v.width) / static_cast<float>(v.height) : 1.0f;
-}
-
-}  // namespace
-
 void Screen::Present(const engine::Scene& scene) {
     Viewport viewport = ViewportFor(scene);
-    renderer_->Draw(BuildWorldFrame(scene, AspectOf(viewport)), BuildUiFrame(scene),
-                    framebuffer_size(), viewport);
+    renderer_->Draw(BuildWorldFrame(scene), BuildUiFrame(scene), framebuffer_size(), viewport);
     SDL_GL_SwapWindow(sdl_->window);
 }
 
 Image Screen::Capture(const engine::Scene& scene) {
     Viewport viewport = ViewportFor(scene);
-    return renderer_->Capture(BuildWorldFrame(scene, AspectOf(viewport)), BuildUiFrame(scene),
-                              framebuffer_size(), viewport);
+    return renderer_->Capture(BuildWorldFrame(scene), BuildUiFrame(scene), framebuffer_size(),
+                              viewport);
 }
 
 bool Screen::SaveScreenshot(const engine::Scene& scene, const std::filesystem::path& path,
@@ -223,16 +211,12 @@ bool Screen::PumpEvents(engine::Scene& scene, bool pointer_input) {
 }
 
 std::optional<Image> LoadResourceImage(const std::string& path) {
-    if (!engine::IsSafeRelativePath(path)) {
-        return std::nullopt;
-    }
-    std::filesystem::path base = engine::app_paths::ResourcesPath() / path;
-    for (const char* extension : {".png", ".jpg", ""}) {
-        std::filesystem::path file = base;
-        file += extension;
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(file, ec)) {
-            return LoadImageFile(file, nullptr);
+    // Read as the resources read textures, without going through (or filling) their cache.
+    for (const char* extension : {".png", ".jpg"}) {
+        if (std::optional<std::string> bytes =
+                engine::Resources::Global().ReadText(path, extension)) {
+            const auto* data = reinterpret_cast<const uint8_t*>(bytes->data());
+            return DecodeImage({data, bytes->size()}, nullptr);
         }
     }
     return std::nullopt;

@@ -68,9 +68,8 @@ class Screen {
     std::optional<int64_t> finger_;
 };
 
-// The image of a texture path the way the game names textures: the file "<path>.png" (or
-// ".jpg", or the path as given) under the resources folder; nothing for a path that is not a
-// safe relative path or names no readable image.
+// The image of a texture path as the resources name textures: "<path>.png", else ".jpg", under
+// the resources folder; nothing for a path that is not a safe relative path or names no image.
 std::optional<Image> LoadResourceImage(const std::string& path);
 
 }  // namespace display

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "display/screen.h"
-#include "engine/camera/camera_brain.h"
+#include "engine/camera/camera.h"
 #include "engine/physics/collider.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
@@ -108,7 +108,7 @@ void BuildLevel(engine::Scene& scene) {
     burst->loop = true;
 
     SceneObject* eye = scene.CreateObject("Camera");
-    eye->AddComponent<engine::CameraBrain>();
+    eye->AddComponent<engine::Camera>();
     eye->transform().SetRotation(glm::angleAxis(glm::radians(20.0f), glm::vec3(1, 0, 0)));
 
     SceneObject* ui = scene.CreateObject("UIRoot");

@@ -8,11 +8,12 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "display/frame_view.h"
-#include "engine/camera/camera_brain.h"
+#include "engine/camera/camera.h"
 #include "engine/physics/collider.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/scene.h"
+#include "engine/texture.h"
 #include "engine/ui/atlas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
@@ -171,6 +172,32 @@ TEST_F(UiFrameTest, SpriteFillShowsTheLeftPartAndGrayShowsGray) {
     EXPECT_FALSE(display::BuildUiFrame(scene).items[0].gray);
 }
 
+// A sprite whose atlas has a texture shows its own part of it (texture space, y up); without
+// the texture, or for a name the atlas lacks, it is a rectangle of its colour.
+TEST_F(UiFrameTest, SpritesShowTheirPartOfTheAtlasTexture) {
+    auto texture = std::make_shared<engine::Texture>();
+    texture->width = 64;
+    texture->height = 32;
+    auto atlas = std::make_shared<engine::ui::Atlas>();
+    atlas->name = "Common";
+    atlas->sprites["badge"] = {"badge", 16, 8, 32, 4};
+    Sprite* s = AddSprite("S", nullptr, {0, 0}, {16, 8}, {1, 1, 1, 0.5f});
+    s->SetAtlas(atlas);
+    s->SetSpriteName("badge");
+    EXPECT_EQ(display::BuildUiFrame(scene).items[0].kind, UiItemKind::Fill);  // no texture
+
+    atlas->texture = texture;
+    display::UiFrame frame = display::BuildUiFrame(scene);
+    ASSERT_EQ(frame.items.size(), 1u);
+    EXPECT_EQ(frame.items[0].kind, UiItemKind::Image);
+    EXPECT_EQ(frame.items[0].texture, texture);
+    EXPECT_EQ(frame.items[0].uv, glm::vec4(0.5f, 1 - 12.0f / 32, 0.25f, 0.25f));
+    EXPECT_EQ(frame.items[0].colour, glm::vec4(1, 1, 1, 0.5f));
+
+    s->SetSpriteName("missing");
+    EXPECT_EQ(display::BuildUiFrame(scene).items[0].kind, UiItemKind::Fill);
+}
+
 TEST_F(UiFrameTest, LabelsAndTexturesBecomeTextAndImages) {
     SceneObject* big = scene.CreateObject("Big", root);
     big->transform().SetLocalScale({2, 3, 1});
@@ -203,7 +230,7 @@ class WorldFrameTest : public ::testing::Test {
     WorldFrameTest() {
         SceneObject* eye = scene.CreateObject("Camera");
         eye->transform().SetPosition({0, 0, -10});
-        brain = eye->AddComponent<engine::CameraBrain>();
+        camera = eye->AddComponent<engine::Camera>();
     }
 
     engine::MeshRenderer* AddMesh(const std::string& mesh, glm::vec3 at, glm::vec4 colour) {
@@ -218,30 +245,28 @@ class WorldFrameTest : public ::testing::Test {
     }
 
     engine::Scene scene;
-    engine::CameraBrain* brain = nullptr;
+    engine::Camera* camera = nullptr;
 };
 
-// The camera looks along +z from its pose: a point ahead lands in the middle, one to the
-// right on the right, and a point behind is clipped.
-TEST_F(WorldFrameTest, TheCameraProjectsFromItsPose) {
-    display::WorldFrame frame = display::BuildWorldFrame(scene, 0.5f);
+// The view is the camera's: a point lands where the camera projects it, one behind the camera
+// is clipped, and without an active camera there is no 3D view.
+TEST_F(WorldFrameTest, TheViewIsTheCamerasProjection) {
+    camera->transform().SetRotation(glm::angleAxis(glm::radians(15.0f), glm::vec3(1, 0, 0)));
+    display::WorldFrame frame = display::BuildWorldFrame(scene);
     ASSERT_TRUE(frame.camera);
     glm::mat4 clip = frame.camera->projection * frame.camera->view;
-    auto ndc = [&](glm::vec3 p) {
+    for (glm::vec3 p : {glm::vec3(0, 0, 0), glm::vec3(2, -1, 5), glm::vec3(-3, 2, 20)}) {
         glm::vec4 c = clip * glm::vec4(p, 1);
-        return glm::vec3(c) / c.w;
-    };
-    EXPECT_NEAR(ndc({0, 0, 0}).x, 0, 1e-5);
-    EXPECT_NEAR(ndc({0, 0, 0}).y, 0, 1e-5);
-    // 60 degrees high, half as wide: at 10 ahead the screen spans tan(30) x 10 up and half that
-    // to the side.
-    const float half_height = 10 * std::tan(glm::radians(30.0f));
-    EXPECT_NEAR(ndc({half_height * 0.25f, 0, 0}).x, 0.5f, 1e-4);
-    EXPECT_NEAR(ndc({0, half_height * 0.5f, 0}).y, 0.5f, 1e-4);
+        glm::vec2 ndc = glm::vec2(c) / c.w;
+        glm::vec3 expected = camera->WorldToScreenPoint(p);
+        EXPECT_NEAR((ndc.x + 1) / 2 * camera->screen_width, expected.x, 1e-2) << p.x;
+        EXPECT_NEAR((ndc.y + 1) / 2 * camera->screen_height, expected.y, 1e-2) << p.y;
+    }
     EXPECT_LT((clip * glm::vec4(0, 0, -20, 1)).w, 0);  // behind the camera
+    EXPECT_EQ(frame.camera->right, camera->transform().Right());
 
-    brain->SetEnabled(false);
-    EXPECT_FALSE(display::BuildWorldFrame(scene, 0.5f).camera);
+    camera->SetEnabled(false);
+    EXPECT_FALSE(display::BuildWorldFrame(scene).camera);
 }
 
 TEST_F(WorldFrameTest, MeshesTakeTheirNamedShapeOrTheirColliderAndTheirMaterialColour) {
@@ -254,7 +279,7 @@ TEST_F(WorldFrameTest, MeshesTakeTheirNamedShapeOrTheirColliderAndTheirMaterialC
     engine::MeshRenderer* hidden = AddMesh("Meshes/Box", {}, glm::vec4(1));
     hidden->SetEnabled(false);
 
-    display::WorldFrame frame = display::BuildWorldFrame(scene, 1);
+    display::WorldFrame frame = display::BuildWorldFrame(scene);
     ASSERT_EQ(frame.meshes.size(), 5u);
     EXPECT_EQ(frame.meshes[0].shape, PrimitiveShape::Box);
     EXPECT_EQ(glm::vec3(frame.meshes[0].model[3]), glm::vec3(1, 2, 3));
@@ -272,10 +297,10 @@ TEST_F(WorldFrameTest, MeshesTakeTheirNamedShapeOrTheirColliderAndTheirMaterialC
 
     // A renderer's own material, once made, is what it shows; reading never makes one.
     engine::MeshRenderer* plain = AddMesh("Sphere", {}, glm::vec4(1));
-    display::BuildWorldFrame(scene, 1);
+    display::BuildWorldFrame(scene);
     EXPECT_FALSE(plain->HasOwnMaterial());
     box->material().SetMainColor({0, 1, 0, 1});
-    EXPECT_EQ(display::BuildWorldFrame(scene, 1).meshes[0].colour, glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(display::BuildWorldFrame(scene).meshes[0].colour, glm::vec4(0, 1, 0, 1));
 }
 
 TEST_F(WorldFrameTest, TheUiIsLeftToTheUiAndWorldTextAndParticlesAreKept) {
@@ -298,7 +323,7 @@ TEST_F(WorldFrameTest, TheUiIsLeftToTheUiAndWorldTextAndParticlesAreKept) {
     particles->duration = 1;
     particles->Stop();
 
-    display::WorldFrame frame = display::BuildWorldFrame(scene, 1);
+    display::WorldFrame frame = display::BuildWorldFrame(scene);
     EXPECT_TRUE(frame.meshes.empty());
     ASSERT_EQ(frame.texts.size(), 1u);
     EXPECT_EQ(frame.texts[0].text, "x2");
@@ -310,14 +335,14 @@ TEST_F(WorldFrameTest, TheUiIsLeftToTheUiAndWorldTextAndParticlesAreKept) {
     particles->Play();
     engine::VirtualClockDriver driver(scene);
     driver.Run(25);
-    frame = display::BuildWorldFrame(scene, 1);
+    frame = display::BuildWorldFrame(scene);
     ASSERT_EQ(frame.particles.size(), static_cast<size_t>(display::kParticlesPerSystem));
     for (const auto& p : frame.particles) {
         EXPECT_NEAR(p.colour.a, 0.5f, 0.03f);
         EXPECT_GT(glm::length(p.position - glm::vec3(0, 0, 2)), 0.2f);
     }
     driver.Run(30);
-    EXPECT_TRUE(display::BuildWorldFrame(scene, 1).particles.empty());  // over
+    EXPECT_TRUE(display::BuildWorldFrame(scene).particles.empty());  // over
 }
 
 }  // namespace

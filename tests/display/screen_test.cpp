@@ -3,18 +3,23 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/gl_renderer.h"
 #include "display/screen.h"
-#include "engine/camera/camera_brain.h"
+#include "engine/camera/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/scene.h"
+#include "engine/texture.h"
 #include "engine/ui/click_listener.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/texture_widget.h"
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/widget_collider.h"
 #include "engine/virtual_clock_driver.h"
@@ -36,6 +41,7 @@ const glm::vec4 kTitleColour{1.00f, 0.85f, 0.00f, 1};
 const glm::vec4 kStripColour{0.90f, 0.10f, 0.10f, 1};
 const glm::vec4 kBoxColour{0.10f, 0.80f, 0.20f, 1};
 const glm::vec4 kBallColour{0.85f, 0.20f, 0.85f, 1};
+const glm::vec4 kPictureTint{1.00f, 0.50f, 0.25f, 1};
 
 // A UI point (one unit per UI pixel, origin at the screen's centre) in screenshot pixels.
 glm::vec2 UiToPixel(glm::vec2 ui) {
@@ -47,15 +53,6 @@ Rect UiRect(glm::vec2 centre, glm::vec2 size) {
     glm::vec2 b = UiToPixel(centre + glm::vec2(size.x, -size.y) / 2.0f);
     return {static_cast<int>(std::ceil(a.x)), static_cast<int>(std::ceil(a.y)),
             static_cast<int>(std::floor(b.x)), static_cast<int>(std::floor(b.y))};
-}
-
-// Where a world point lands for a camera at (0, 0, -10) looking along +z with a 60 degree
-// high view over the 405 x 720 screen.
-glm::vec2 WorldToPixel(glm::vec3 p) {
-    float depth = p.z + 10;
-    float half_h = depth * std::tan(glm::radians(30.0f));
-    float half_w = half_h * kWidth / kHeight;
-    return {(p.x / half_w + 1) / 2 * kWidth, (1 - p.y / half_h) / 2 * kHeight};
 }
 
 // True when the pixel is the colour lit at some strength between 0.5 and 1.
@@ -108,9 +105,42 @@ class ScreenTest : public ::testing::Test {
         faded->AddComponent<engine::ui::Panel>()->SetAlpha(0.5f);
         AddSprite(faded, "Veil", {250, -100}, {120, 120}, glm::vec4(1));
 
+        // A sprite of an atlas whose texture is red on the left and green on the right, showing
+        // its right part; and a texture widget showing a texture of the resources folder.
+        display::Image halves(16, 8);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                halves.Set(x, y,
+                           x < 8 ? glm::u8vec4(200, 40, 40, 255) : glm::u8vec4(40, 200, 90, 255));
+            }
+        }
+        dir = test_support::UniqueTempDir("qx_screen_");
+        std::filesystem::create_directories(dir);
+        ASSERT_TRUE(display::SavePng(halves, dir / "halves.png", &why)) << why;
+        std::ifstream png(dir / "halves.png", std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(png)),
+                                   std::istreambuf_iterator<char>());
+        auto texture = std::make_shared<engine::Texture>();
+        ASSERT_TRUE(texture->LoadImage(bytes));
+        auto atlas = std::make_shared<engine::ui::Atlas>();
+        atlas->name = "Halves";
+        atlas->texture = texture;
+        atlas->sprites["left"] = {"left", 8, 8, 0, 0};
+        atlas->sprites["right"] = {"right", 8, 8, 8, 0};
+        auto* badge = AddSprite(ui, "Badge", {250, 150}, {80, 80}, glm::vec4(1))
+                          ->GetComponent<engine::ui::Sprite>();
+        badge->SetAtlas(atlas);
+        badge->SetSpriteName("right");
+        SceneObject* picture = scene.CreateObject("Picture", ui);
+        picture->transform().SetLocalPosition({-250, 150, 0});
+        auto* texture_widget = picture->AddComponent<engine::ui::TextureWidget>();
+        texture_widget->width = texture_widget->height = 100;
+        texture_widget->texture = "Atlases/Common";
+        texture_widget->color = kPictureTint;
+
         SceneObject* eye = scene.CreateObject("Camera");
         eye->transform().SetPosition({0, 0, -10});
-        eye->AddComponent<engine::CameraBrain>();
+        camera3d = eye->AddComponent<engine::Camera>();
         AddMesh("Meshes/Box", {-2, -2.5f, 0}, kBoxColour);
         AddMesh("Meshes/Sphere", {2, -2.5f, 0}, kBallColour);
         SceneObject* sign = scene.CreateObject("Sign");
@@ -157,7 +187,17 @@ class ScreenTest : public ::testing::Test {
     std::unique_ptr<display::Screen> screen;
     engine::Scene scene;
     engine::VirtualClockDriver driver{scene};
+    // Where the level camera projects a world point, in screenshot pixels (rows from the top).
+    glm::vec2 WorldToPixel(glm::vec3 p) const {
+        glm::vec3 screen = camera3d->WorldToScreenPoint(p);
+        return {screen.x * kScale, (camera3d->screen_height - screen.y) * kScale};
+    }
+
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::filesystem::path dir;
     SceneObject* button = nullptr;
+    engine::Camera* camera3d = nullptr;
     int clicks = 0;
 };
 
@@ -181,6 +221,18 @@ TEST_F(ScreenTest, DrawsWidgetsInTheirColoursAndPlaces) {
     // White at half alpha over the sky.
     glm::ivec3 half = (sky + glm::ivec3(255)) / 2;
     EXPECT_GT(pixels::Share(shot, UiRect({250, -100}, {100, 100}), half, 3), 0.99);
+
+    // The sprite shows the right (green) half of its atlas texture, none of the left.
+    Rect badge = UiRect({250, 150}, {70, 70});
+    EXPECT_GT(pixels::Share(shot, badge, {40, 200, 90}, 6), 0.99);
+    EXPECT_EQ(pixels::Count(shot, badge, {200, 40, 40}, 40), 0);
+    // The texture widget: the resources' image, tinted by the widget's colour.
+    std::string why;
+    std::optional<display::Image> common = display::LoadImageFile(
+        std::string(QX_SOURCE_DIR) + "/assets/Resources/Atlases/Common.png", &why);
+    ASSERT_TRUE(common) << why;
+    glm::ivec3 tinted = glm::ivec3(glm::vec3(common->At(4, 4)) * glm::vec3(kPictureTint) + 0.5f);
+    EXPECT_GT(pixels::Share(shot, UiRect({-250, 150}, {90, 90}), tinted, 3), 0.99);
 }
 
 TEST_F(ScreenTest, WritesLabelsWithTheFontInTheLabelsColour) {
@@ -230,14 +282,15 @@ TEST_F(ScreenTest, DrawsMeshesAndWorldTextWhereTheCameraProjectsThem) {
         pixels::Count(shot, pixels::Around(WorldToPixel({0, 0.5f, 0}), 40), glm::ivec3(255), 20),
         100);
 
-    // The camera moved right: everything moves left.
-    scene.Find("Camera")->transform().SetPosition({1, 0, -10});
-    display::Image moved = screen->Capture(scene);
-    glm::vec2 shifted = WorldToPixel({-3, -2.5f, -0.5f});
-    EXPECT_TRUE(
-        ShadeOf(moved.At(static_cast<int>(shifted.x), static_cast<int>(shifted.y)), kBoxColour));
-    EXPECT_FALSE(
-        ShadeOf(moved.At(static_cast<int>(box.x) + 12, static_cast<int>(box.y)), kBoxColour));
+    // The camera turned left: the box moves right on the screen, to where the camera now
+    // projects it.
+    scene.Find("Camera")->transform().SetRotation(
+        glm::angleAxis(glm::radians(-8.0f), glm::vec3(0, 1, 0)));
+    display::Image turned = screen->Capture(scene);
+    glm::vec2 now = WorldToPixel({-2, -2.5f, -0.5f});
+    ASSERT_GT(now.x, box.x + 30);
+    EXPECT_TRUE(ShadeOf(turned.At(static_cast<int>(now.x), static_cast<int>(now.y)), kBoxColour));
+    EXPECT_EQ(pixels::Share(turned, pixels::Around(box, 4), sky), 1.0);
 }
 
 TEST_F(ScreenTest, TheMouseIsTheUiCamerasFinger) {
@@ -274,15 +327,12 @@ TEST_F(ScreenTest, ClosingTheWindowIsReportedAndStays) {
 
 TEST_F(ScreenTest, ScreenshotIsThePngOfTheFrame) {
     driver.Run(1);
-    std::filesystem::path dir = test_support::UniqueTempDir("qx_screen_");
-    std::filesystem::create_directories(dir);
     std::string why;
     ASSERT_TRUE(screen->SaveScreenshot(scene, dir / "frame.png", &why)) << why;
     std::optional<display::Image> back = display::LoadImageFile(dir / "frame.png", &why);
     ASSERT_TRUE(back) << why;
     EXPECT_EQ(back->rgba, screen->Capture(scene).rgba);
     EXPECT_FALSE(screen->SaveScreenshot(scene, dir / "missing" / "frame.png", &why));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
