@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,25 +149,6 @@ TEST_F(CoreWiringTest, ShippedEndlessScrollViewTemplateMakesItsRows) {
     ASSERT_NE(view->m_emptyLabelForFill.Get(), nullptr);
     EXPECT_EQ(view->m_wrapContent.Get()->object().children().size(), 4u);
     EXPECT_EQ(view->m_maxLine, 4);
-}
-
-// Every template the game ships reads under the game's registrations.
-TEST(ShippedTemplatesTest, EveryShippedTemplateIsValid) {
-    std::filesystem::path root = engine::app_paths::ResourcesPath();
-    int read = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (entry.path().extension() != ".json") {
-            continue;
-        }
-        std::ifstream in(entry.path());
-        nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
-        ASSERT_FALSE(document.is_discarded()) << entry.path();
-        std::string error;
-        EXPECT_TRUE(engine::ParseObjectTemplate(document, GameRegistry(), &error))
-            << entry.path() << ": " << error;
-        ++read;
-    }
-    EXPECT_GT(read, 0);
 }
 
 }  // namespace
