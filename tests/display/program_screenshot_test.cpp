@@ -1,18 +1,58 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display/gl_renderer.h"
 #include "display/image.h"
 #include "tests/display/pixels.h"
+#include "tests/display/x_window.h"
 #include "tests/support/unique_temp_dir.h"
 
+extern "C" char** environ;
+
 namespace {
+
+using namespace std::chrono_literals;
+
+// Every saved record of the save store in `file`, "key=value" in key order, after checking
+// the store is whole; a failed test when it cannot be read or is damaged.
+std::vector<std::string> SavedRecords(const std::filesystem::path& file) {
+    std::vector<std::string> records;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot open " << file << ": " << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return records;
+    }
+    auto each_row = [](void* out, int, char** values, char**) {
+        static_cast<std::vector<std::string>*>(out)->push_back(values[0]);
+        return 0;
+    };
+    std::vector<std::string> check;
+    char* error = nullptr;
+    if (sqlite3_exec(db, "PRAGMA integrity_check", each_row, &check, &error) != SQLITE_OK ||
+        sqlite3_exec(db, "SELECT key || '=' || value FROM save_data ORDER BY key", each_row,
+                     &records, &error) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot read " << file << ": " << (error != nullptr ? error : "");
+        sqlite3_free(error);
+    }
+    EXPECT_EQ(check, std::vector<std::string>{"ok"});
+    sqlite3_close(db);
+    return records;
+}
 
 // Runs the real program in a window under this test's virtual X server, in a fresh data
 // folder, and reads back what it wrote.
@@ -25,15 +65,48 @@ class ProgramWindowTest : public ::testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
+    // The shell command running `qxgame ARGS --data-dir <temp>`, its error output to a file.
+    std::string CommandLine(const std::string& args) const {
+        return std::string("'") + QX_QXGAME + "' " + args + " --data-dir '" +
+               (dir_ / "data").string() + "' 2>'" + (dir_ / "stderr").string() + "' >/dev/null";
+    }
+
     // The exit status of `qxgame ARGS --data-dir <temp>`; its error output in `errors`.
     int Run(const std::string& args) {
-        std::string command = std::string("'") + QX_QXGAME + "' " + args + " --data-dir '" +
-                              (dir_ / "data").string() + "' 2>'" + (dir_ / "stderr").string() +
-                              "' >/dev/null";
-        int status = std::system(command.c_str());
-        std::ifstream in(dir_ / "stderr");
-        errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        int status = std::system(CommandLine(args).c_str());
+        errors = Read("stderr");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Starts `qxgame ARGS --data-dir <temp>` without waiting for it; its error output goes
+    // where Run puts it. The process id, or a failed test and -1.
+    pid_t Start(const std::string& args) {
+        std::string command = "exec " + CommandLine(args);
+        const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+        pid_t pid = -1;
+        if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) !=
+            0) {
+            ADD_FAILURE() << "cannot start " << command;
+            return -1;
+        }
+        return pid;
+    }
+
+    // The exit status of the started program, waiting up to `limit`; nothing when it did not
+    // end in time (then it is killed) or did not exit by itself.
+    std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return std::nullopt;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        errors = Read("stderr");
+        return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
     }
 
     // The screenshot `name` in the temp folder, or a failed test.
@@ -88,6 +161,35 @@ TEST_F(ProgramWindowTest, AWindowOfAnotherShapeShowsTheGameBetweenBars) {
     EXPECT_EQ(pixels::Share(shot, {0, 0, 186, 400}, bar, 1), 1.0);
     EXPECT_EQ(pixels::Share(shot, {414, 0, 600, 400}, bar, 1), 1.0);
     EXPECT_EQ(pixels::Share(shot, {189, 0, 411, 400}, sky, 1), 1.0);
+}
+
+// In real time the window plays until it is closed; closing it ends the program as an
+// interrupt would: status 0, and the save store whole with every record as it was.
+TEST_F(ProgramWindowTest, ClosingTheWindowEndsRealTimePlayAndKeepsTheSave) {
+    ASSERT_EQ(Run("--frames 2"), 0) << errors;
+    const std::filesystem::path save = dir_ / "data" / "save.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(save.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE save_data SET value = json_set(value, '$.Gem', 250) "
+                           "WHERE key = 'BaseData'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::vector<std::string> before = SavedRecords(save);
+    ASSERT_NE(std::find_if(before.begin(), before.end(),
+                           [](const std::string& r) { return r.find("\"Gem\":250") != r.npos; }),
+              before.end());
+
+    pid_t game = Start("--window --size 360x640");
+    ASSERT_GT(game, 0);
+    std::string why;
+    bool asked = x_window::CloseWhenShown("qxgame", 60s, &why);
+    std::optional<int> status = WaitForExit(game, 60s);
+    ASSERT_TRUE(asked) << why;
+    ASSERT_EQ(status, 0) << "the game did not end by itself after its window closed: " << errors;
+    EXPECT_NE(errors.find("stopped after"), std::string::npos) << errors;
+    EXPECT_EQ(SavedRecords(save), before);
 }
 
 // The window only reads the game: the example script gives the same trace, line for line, with
