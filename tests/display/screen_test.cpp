@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "display/gl_renderer.h"
 #include "display/screen.h"
 #include "engine/camera/camera.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/scene.h"
 #include "engine/texture.h"
@@ -148,6 +150,12 @@ class ScreenTest : public ::testing::Test {
         auto* text = sign->AddComponent<engine::TextLabel>();
         text->text = "x2";
         text->color = glm::vec4(1);
+
+        SceneObject* burst = scene.CreateObject("Burst");
+        burst->transform().SetPosition(kBurstAt);
+        particles = burst->AddComponent<engine::ParticleSystem>();
+        particles->duration = 10;
+        particles->Play();
     }
 
     SceneObject* AddSprite(SceneObject* parent, const std::string& name, glm::vec2 at,
@@ -169,13 +177,26 @@ class ScreenTest : public ::testing::Test {
         r->material().SetMainColor(colour);
     }
 
-    void PushMouse(Uint32 type, glm::vec2 at) {
+    // A finger event at a screenshot pixel, as SDL reports touches (window fractions).
+    void PushFinger(Uint32 type, SDL_FingerID finger, glm::vec2 at) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = finger;
+        e.tfinger.x = at.x / kWidth;
+        e.tfinger.y = at.y / kHeight;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+
+    void PushMouse(Uint32 type, glm::vec2 at, Uint32 which = 0) {
         SDL_Event e{};
         e.type = type;
         if (type == SDL_MOUSEMOTION) {
+            e.motion.which = which;
             e.motion.x = static_cast<Sint32>(at.x);
             e.motion.y = static_cast<Sint32>(at.y);
         } else {
+            e.button.which = which;
             e.button.button = SDL_BUTTON_LEFT;
             e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
             e.button.x = static_cast<Sint32>(at.x);
@@ -196,8 +217,10 @@ class ScreenTest : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::filesystem::path dir;
+    static constexpr glm::vec3 kBurstAt{-2, -0.8f, 0};
     SceneObject* button = nullptr;
     engine::Camera* camera3d = nullptr;
+    engine::ParticleSystem* particles = nullptr;
     int clicks = 0;
 };
 
@@ -293,6 +316,18 @@ TEST_F(ScreenTest, DrawsMeshesAndWorldTextWhereTheCameraProjectsThem) {
     EXPECT_EQ(pixels::Share(turned, pixels::Around(box, 4), sky), 1.0);
 }
 
+// A playing particle system shows white sprites where it is (it has no renderer for a
+// colour); once it stops they are gone.
+TEST_F(ScreenTest, DrawsParticlesWhileTheyPlay) {
+    driver.Run(1);
+    Rect around = pixels::Around(WorldToPixel(kBurstAt), 14);
+    EXPECT_GT(pixels::Count(screen->Capture(scene), around, glm::ivec3(255), 24), 60);
+    particles->Stop();
+    EXPECT_EQ(
+        pixels::Share(screen->Capture(scene), around, pixels::Rgb(display::GlRenderer::kSkyColour)),
+        1.0);
+}
+
 TEST_F(ScreenTest, TheMouseIsTheUiCamerasFinger) {
     glm::vec2 at = UiToPixel({0, -560});
     // Without pointer input (a scripted run) the mouse changes nothing.
@@ -315,6 +350,47 @@ TEST_F(ScreenTest, TheMouseIsTheUiCamerasFinger) {
     screen->PumpEvents(scene, true);
     driver.Run(2);
     EXPECT_EQ(clicks, 1);
+}
+
+// A touch is the finger too, and only once: the mouse events SDL makes of it are no second
+// finger, and a second finger put down meanwhile is ignored.
+TEST_F(ScreenTest, OneTouchIsTheFingerAndItsMouseCopiesAreNot) {
+    using Kind = engine::ui::Pointer::StepKind;
+    engine::ui::Pointer& pointer = scene.FindComponent<engine::ui::UiCamera>()->pointer();
+    const glm::vec2 at = UiToPixel({0, -560});
+    const glm::vec2 elsewhere = at + glm::vec2(0, -200);
+    PushFinger(SDL_FINGERDOWN, 7, at);
+    PushMouse(SDL_MOUSEBUTTONDOWN, at, SDL_TOUCH_MOUSEID);
+    PushFinger(SDL_FINGERDOWN, 8, elsewhere);
+    PushFinger(SDL_FINGERUP, 8, elsewhere);
+    EXPECT_TRUE(screen->PumpEvents(scene, true));
+    std::deque<engine::ui::Pointer::Step> steps = pointer.TakeDueSteps();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, Kind::Press);
+    // The button's centre in the game's screen pixels (720 x 1280, from the bottom-left).
+    EXPECT_NEAR(steps[0].position.x, 360, 2);
+    EXPECT_NEAR(steps[0].position.y, 80, 2);
+
+    PushFinger(SDL_FINGERMOTION, 8, elsewhere);
+    PushFinger(SDL_FINGERMOTION, 7, elsewhere);
+    PushMouse(SDL_MOUSEMOTION, elsewhere, SDL_TOUCH_MOUSEID);
+    PushFinger(SDL_FINGERUP, 7, elsewhere);
+    PushMouse(SDL_MOUSEBUTTONUP, elsewhere, SDL_TOUCH_MOUSEID);
+    EXPECT_TRUE(screen->PumpEvents(scene, true));
+    steps = pointer.TakeDueSteps();
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].kind, Kind::Move);
+    EXPECT_NEAR(steps[0].position.y, 80 + 200 / kScale, 2);  // 200 pixels higher
+    EXPECT_EQ(steps[1].kind, Kind::Release);
+
+    // A tap on the button clicks it; in a scripted run a tap changes nothing.
+    for (bool pointer_input : {true, false}) {
+        PushFinger(SDL_FINGERDOWN, 9, at);
+        PushFinger(SDL_FINGERUP, 9, at);
+        screen->PumpEvents(scene, pointer_input);
+        driver.Run(2);
+        EXPECT_EQ(clicks, 1) << pointer_input;
+    }
 }
 
 TEST_F(ScreenTest, ClosingTheWindowIsReportedAndStays) {
