@@ -21,7 +21,8 @@ namespace display {
 // text, particles) and the UI on top. Building it changes nothing in the scene, so a run
 // with a screen is the same run as without. Plain data, the screen's only input.
 
-// A perspective camera: world to eye (OpenGL axes: -z forward) and eye to clip.
+// A perspective camera: world to eye (the engine's axes: +z forward, y up, x right) and eye
+// to clip.
 struct CameraView {
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};

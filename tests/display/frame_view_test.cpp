@@ -9,6 +9,9 @@
 
 #include "display/frame_view.h"
 #include "engine/camera/camera.h"
+#include "engine/camera/camera_brain.h"
+#include "engine/camera/impulse_source.h"
+#include "engine/camera/virtual_camera.h"
 #include "engine/physics/collider.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
@@ -267,6 +270,39 @@ TEST_F(WorldFrameTest, TheViewIsTheCamerasProjection) {
 
     camera->SetEnabled(false);
     EXPECT_FALSE(display::BuildWorldFrame(scene).camera);
+}
+
+// The camera rig's brain on the camera's object places the view: at the live virtual
+// camera's pose, shaken off it while an impulse runs and back on it once the impulse is over.
+TEST_F(WorldFrameTest, TheRigsBrainAndItsImpulseMoveTheView) {
+    camera->object().AddComponent<engine::CameraBrain>();
+    SceneObject* player = scene.CreateObject("Player");
+    player->transform().SetPosition({0, 0, 20});
+    auto* follow = scene.CreateObject("Follow")->AddComponent<engine::VirtualCamera>();
+    follow->follow_offset = {0, 4, -8};
+    follow->SetFollow(player);
+    follow->SetLookAt(player);
+    auto* shake = scene.CreateObject("Shake")->AddComponent<engine::ImpulseSource>();
+    shake->velocity = {0, -0.5f, 0};
+    shake->duration = 0.1f;
+    engine::VirtualClockDriver driver(scene);
+    auto eye_of = [&](glm::vec3 world) {
+        display::WorldFrame frame = display::BuildWorldFrame(scene);
+        EXPECT_TRUE(frame.camera);
+        return frame.camera ? glm::vec3(frame.camera->view * glm::vec4(world, 1)) : glm::vec3(0);
+    };
+
+    driver.Step();
+    const glm::vec3 player_seen = eye_of({0, 0, 20});
+    EXPECT_NEAR(player_seen.x, 0, 1e-4);  // straight ahead, as the follow camera looks
+    EXPECT_NEAR(player_seen.y, 0, 1e-4);
+    EXPECT_NEAR(player_seen.z, glm::length(glm::vec3(0, 4, -8)), 1e-3);  // +z is forward
+
+    shake->GenerateImpulse();
+    driver.Step();
+    EXPECT_GT(glm::length(eye_of({0, 0, 20}) - player_seen), 0.05f);
+    driver.Run(6);
+    EXPECT_NEAR(glm::length(eye_of({0, 0, 20}) - player_seen), 0, 1e-4);
 }
 
 TEST_F(WorldFrameTest, MeshesTakeTheirNamedShapeOrTheirColliderAndTheirMaterialColour) {
