@@ -163,8 +163,9 @@ TEST_F(ProgramWindowTest, AWindowOfAnotherShapeShowsTheGameBetweenBars) {
     EXPECT_EQ(pixels::Share(shot, {189, 0, 411, 400}, sky, 1), 1.0);
 }
 
-// In real time the window plays until it is closed; closing it ends the program as an
-// interrupt would: status 0, and the save store whole with every record as it was.
+// In real time the window plays until it is closed; closing it once the game is drawing ends
+// the program as an interrupt would: status 0, and the save store whole with every record as
+// it was.
 TEST_F(ProgramWindowTest, ClosingTheWindowEndsRealTimePlayAndKeepsTheSave) {
     ASSERT_EQ(Run("--frames 2"), 0) << errors;
     const std::filesystem::path save = dir_ / "data" / "save.db";
@@ -184,11 +185,14 @@ TEST_F(ProgramWindowTest, ClosingTheWindowEndsRealTimePlayAndKeepsTheSave) {
     pid_t game = Start("--window --size 360x640");
     ASSERT_GT(game, 0);
     std::string why;
-    bool asked = x_window::CloseWhenShown("qxgame", 60s, &why);
+    const glm::ivec3 sky = pixels::Rgb(display::GlRenderer::kSkyColour);
+    bool asked = x_window::CloseWhenShowing("qxgame", {sky.r, sky.g, sky.b}, 60s, &why);
     std::optional<int> status = WaitForExit(game, 60s);
     ASSERT_TRUE(asked) << why;
     ASSERT_EQ(status, 0) << "the game did not end by itself after its window closed: " << errors;
+    // It was drawn, so at least one frame ran before the close.
     EXPECT_NE(errors.find("stopped after"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("stopped after 0 frames"), std::string::npos) << errors;
     EXPECT_EQ(SavedRecords(save), before);
 }
 

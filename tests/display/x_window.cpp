@@ -2,7 +2,9 @@
 
 #include <X11/Xlib.h>
 
-#include <cstring>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -34,19 +36,62 @@ Window FindTitled(Display* display, Window w, const std::string& title) {
     return found;
 }
 
+// The channel of `pixel` that `mask` selects, as 0..255.
+int Channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) {
+        ++shift;
+    }
+    unsigned long top = mask >> shift;
+    return static_cast<int>(((pixel & mask) >> shift) * 255 / top);
+}
+
+// Whether the window is shown with `colour` at its centre. Not yet shown is no error.
+bool ShowsAtCentre(Display* display, Window window, Rgb colour) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+        attributes.map_state != IsViewable) {
+        return false;
+    }
+    XImage* image = XGetImage(display, window, attributes.width / 2, attributes.height / 2, 1, 1,
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return false;
+    }
+    unsigned long pixel = XGetPixel(image, 0, 0);
+    bool match = std::abs(Channel(pixel, image->red_mask) - colour.r) <= 2 &&
+                 std::abs(Channel(pixel, image->green_mask) - colour.g) <= 2 &&
+                 std::abs(Channel(pixel, image->blue_mask) - colour.b) <= 2;
+    XDestroyImage(image);
+    return match;
+}
+
+// Errors about a window that went away meanwhile are answered by the next look.
+int IgnoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
 }  // namespace
 
-bool CloseWhenShown(const std::string& title, std::chrono::milliseconds limit, std::string* why) {
+bool CloseWhenShowing(const std::string& title, Rgb colour, std::chrono::milliseconds limit,
+                      std::string* why) {
     std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
     if (display == nullptr) {
         *why = "cannot open the X display (is DISPLAY set?)";
         return false;
     }
+    XErrorHandler previous = XSetErrorHandler(IgnoreErrors);
     const auto deadline = std::chrono::steady_clock::now() + limit;
     Window window = 0;
-    while ((window = FindTitled(display.get(), DefaultRootWindow(display.get()), title)) == 0) {
+    while ((window = FindTitled(display.get(), DefaultRootWindow(display.get()), title)) == 0 ||
+           !ShowsAtCentre(display.get(), window, colour)) {
         if (std::chrono::steady_clock::now() > deadline) {
-            *why = "no window titled '" + title + "' was shown";
+            XSetErrorHandler(previous);
+            *why = window == 0 ? "no window titled '" + title + "' was shown"
+                               : "the window '" + title + "' never showed the colour";
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -64,6 +109,7 @@ bool CloseWhenShown(const std::string& title, std::chrono::milliseconds limit, s
         return false;
     }
     XSync(display.get(), False);
+    XSetErrorHandler(previous);
     return true;
 }
 
