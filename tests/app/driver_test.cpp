@@ -434,6 +434,42 @@ TEST_F(DriverTest, QuitStopsAndTheFrameCapFailsTheCommandItCuts) {
     EXPECT_EQ(capped.frames, 30);
 }
 
+// A window watches the frames: it sees each one after its handlers and ends the run when it is
+// closed; a screenshot is taken where the script says, without a frame of its own.
+TEST_F(DriverTest, AFrameObserverSeesEveryFrameAndCanEndTheRun) {
+    int64_t seen = 0;
+    game_->driver().SetFrameObserver([&] { return ++seen < 8; });
+    ScriptOutcome outcome = game_->Play("wait 0.1\nwait 10\n");
+    EXPECT_EQ(outcome.status, ScriptOutcome::Status::Closed);
+    EXPECT_TRUE(outcome.ok());
+    EXPECT_EQ(outcome.line, 2);
+    EXPECT_EQ(outcome.frames, 8);
+    EXPECT_EQ(seen, 8);
+    EXPECT_EQ(game_->Play("wait 1\n").frames, 8);  // over: nothing more runs
+}
+
+TEST_F(DriverTest, ScreenshotsNeedAWriterAndRunNoFrame) {
+    ScriptOutcome headless = game_->Play("wait 0.04\nscreenshot a.png\n");
+    EXPECT_EQ(headless.status, ScriptOutcome::Status::Failed);
+    EXPECT_EQ(headless.line, 2);
+    EXPECT_NE(headless.why.find("--window"), std::string::npos) << headless.why;
+
+    Boot();
+    std::vector<std::pair<std::string, int64_t>> shots;
+    game_->driver().SetScreenshotWriter([&](const fs::path& file, std::string* why) {
+        shots.emplace_back(file.string(), game_->scene().clock().frame_count);
+        *why = "disk full";
+        return file != "full.png";
+    });
+    ScriptOutcome outcome = game_->Play(
+        "screenshot first.png\nwait 0.04\nscreenshot b/second.png\nscreenshot full.png\n");
+    EXPECT_EQ(shots, (std::vector<std::pair<std::string, int64_t>>{
+                         {"first.png", 0}, {"b/second.png", 2}, {"full.png", 2}}));
+    EXPECT_EQ(outcome.status, ScriptOutcome::Status::Failed);
+    EXPECT_EQ(outcome.line, 4);
+    EXPECT_EQ(outcome.why, "disk full");
+}
+
 TEST_F(DriverTest, AScriptThatDoesNotParseRunsNoFrame) {
     ScriptOutcome outcome = game_->Play("wait 1\nuntil GAME_BEGIN\n");
     EXPECT_EQ(outcome.line, 2);
