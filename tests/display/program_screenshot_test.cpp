@@ -134,9 +134,8 @@ class ProgramWindowTest : public ::testing::Test {
     std::string errors;
 };
 
-// At start-up no screen is open yet and no level camera exists: the frame is the empty view,
-// the sky colour from edge to edge. The main screen's checks take this test's place when it
-// exists (its start button's colour, the level's track and player in the lower half).
+// At start-up the loading window covers the whole view while the level is built behind it:
+// no sky shows anywhere.
 TEST_F(ProgramWindowTest, FramesRunInTheWindowAndTheLastIsWrittenAsPng) {
     ASSERT_EQ(Run("--window --frames 20 --screenshot " + In("start.png")), 0) << errors;
     EXPECT_NE(errors.find("stopped after 20 frames"), std::string::npos) << errors;
@@ -145,7 +144,7 @@ TEST_F(ProgramWindowTest, FramesRunInTheWindowAndTheLastIsWrittenAsPng) {
     EXPECT_EQ(shot.height, 720);
     EXPECT_EQ(pixels::Share(shot, {0, 0, shot.width, shot.height},
                             pixels::Rgb(display::GlRenderer::kSkyColour), 1),
-              1.0);
+              0.0);
     EXPECT_TRUE(std::filesystem::exists(dir_ / "data" / "save.db"));
 }
 
@@ -157,10 +156,9 @@ TEST_F(ProgramWindowTest, AWindowOfAnotherShapeShowsTheGameBetweenBars) {
     ASSERT_EQ(shot.height, 400);
     // 720 x 1280 fitted into 400 high is 225 wide, centred: 187 pixels of bar each side.
     const glm::ivec3 bar = pixels::Rgb(display::GlRenderer::kBarColour);
-    const glm::ivec3 sky = pixels::Rgb(display::GlRenderer::kSkyColour);
     EXPECT_EQ(pixels::Share(shot, {0, 0, 186, 400}, bar, 1), 1.0);
     EXPECT_EQ(pixels::Share(shot, {414, 0, 600, 400}, bar, 1), 1.0);
-    EXPECT_EQ(pixels::Share(shot, {189, 0, 411, 400}, sky, 1), 1.0);
+    EXPECT_EQ(pixels::Share(shot, {189, 0, 411, 400}, bar, 1), 0.0);  // the game between
 }
 
 // In real time the window plays until it is closed; closing it once the game is drawing ends
