@@ -496,7 +496,7 @@ void QxCharacterPlayer::BurstEnter() {
         effect->SetActive(true);
     }
     m_isUnmatched = true;
-    for (QxTriggerBase* trigger : BurstTriggers(scene())) {
+    for (QxTriggerBase* trigger : BurstTriggers()) {
         if (core::QxUtils::DirectionInspection(&object(), &trigger->object()) > 0) {
             m_burstList.push_back(engine::HandleOf(trigger));
         }

@@ -193,6 +193,9 @@ class QxCharacterPlayer : public QxCharacterPlayerBattle {
     void PushFinish();
     // One lava shrink: REMOVE_ITEM and Micrify(1).
     void LavaBloodLoss();
+    // The arrival of the walk to the end of the track: the start of the fight (BATTLE_START,
+    // cameras after the frame, both characters' StartBattle), or Win without a boss.
+    virtual void OnArriveAtEnd();
     // Sets the walk target, speed and arrival call, then switches to Walk.
     void WalkTo(const glm::vec3& target, core::Callback<> arrival);
 
@@ -217,7 +220,6 @@ class QxCharacterPlayer : public QxCharacterPlayerBattle {
     void OnWallContact(QxTriggerBase* wall);
     void OnWallArrive();
     void OnEndContact();
-    void StartBattleWithEnd();
     engine::Routine DelayVibrator();
     void Die();
 
