@@ -82,6 +82,15 @@ void QxCharacterPlayerBattle::ArriveAtBoss(QxCharacterBase* boss) {
 
 void QxCharacterPlayerBattle::StartBattle(QxCharacterBase* target) {
     SubscribeClicks();
+    if (target != nullptr && target->EntityType() == TriType::BigBoss) {
+        // No tap attacks before the big boss is stunned: the player dodges first.
+        m_battleTarget = engine::HandleOf(target);
+        UpdateHandle = core::Callback<>(m_stateMachine.get(), &Machine::SMUpdate);
+        FixedUpdateHandle = {};
+        SwitchState(ActStateType::Dodge);
+        m_canAttack = false;
+        return;
+    }
     QxCharacterBase::StartBattle(target);
     m_canAttack = true;
 }
@@ -166,7 +175,9 @@ void QxCharacterPlayerBattle::OnBloodLoss() {
 }
 
 void QxCharacterPlayerBattle::OnFinishHurt() {
-    SwitchState(ActStateType::Battle);
+    const QxCharacterBase* boss = BattleTarget();
+    SwitchState(boss != nullptr && boss->EntityType() == TriType::BigBoss ? ActStateType::Dodge
+                                                                          : ActStateType::Battle);
 }
 
 void QxCharacterPlayerBattle::OnDeadEnter() {

@@ -24,7 +24,8 @@ class QxCharacterPlayerBattle : public QxCharacterBase {
     // The walk has brought the player before `boss`: BATTLE_START, the camera rig after the
     // frame, both StartBattle calls and the overlay of the boss's kind.
     void ArriveAtBoss(QxCharacterBase* boss);
-    // Subscribes the taps (once per fight), then the base start and attacking allowed.
+    // Subscribes the taps (once per fight); against a big boss the frame update and Dodge,
+    // against any other the base start and attacking allowed.
     void StartBattle(QxCharacterBase* target) override;
     // A tap on the overlay: one attack when allowed.
     void OnClickBattle();
@@ -37,7 +38,7 @@ class QxCharacterPlayerBattle : public QxCharacterBase {
     void OnFlyStart();
     // Loses the boss's damage, then HERO_HP and PLAYER_BLOODLOSS.
     void OnBloodLoss() override;
-    // End of the hurt clip: back to Battle.
+    // End of the hurt clip: back to Dodge against a big boss, else to Battle.
     void OnFinishHurt() override;
     // The camera shake, the dead camera and the "dead" clip, then the failure window.
     void OnDeadEnter() override;
