@@ -28,7 +28,7 @@
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/widget_collider.h"
 #include "platform/sdk/qx_sdk_mgr.h"
-#include "tests/support/unique_temp_dir.h"
+#include "tests/app/headless_game_test.h"
 
 namespace {
 
@@ -123,44 +123,26 @@ bool IsStartUpLine(const nlohmann::json& line) {
     return false;
 }
 
-class DriverTest : public ::testing::Test {
+class DriverTest : public app_test::HeadlessGameTest {
   protected:
-    void SetUp() override {
-        dir_ = test_support::UniqueTempDir("qx_driver_");
-        fs::remove_all(dir_);
-        Boot();
-    }
-    void TearDown() override {
-        game_.reset();
-        platform::QxSdkMgr::SetOffDeviceAds(platform::OffDeviceAds::Succeed);
-        fs::remove_all(dir_);
-    }
-    void Boot(std::optional<int64_t> max_frames = std::nullopt, std::ostream* trace = nullptr) {
-        game_.reset();
-        std::string error;
-        game_ =
-            app::HeadlessGame::Boot({dir_, trace != nullptr ? trace : &trace_, max_frames}, &error);
-        ASSERT_NE(game_, nullptr) << error;
+    DriverTest() : HeadlessGameTest("qx_driver_") {}
+    void OnBoot() override {
         stage_ = game_->scene().CreateObject("Stage")->AddComponent<Stage>();
         stage_->At(0.0, [] {
             core::QxUIWindowMgr::CloseWindow(core::QxWindowID::E_WINDOW_ID_LOAD_WINDOW);
         });
     }
-    // The trace so far, one parsed object a line.
+    // The trace so far without the lines of start-up, one parsed object a line.
     std::vector<nlohmann::json> Trace() const {
         std::vector<nlohmann::json> lines;
-        std::istringstream in(trace_.str());
-        for (std::string line; std::getline(in, line);) {
-            if (nlohmann::json parsed = nlohmann::json::parse(line); !IsStartUpLine(parsed)) {
-                lines.push_back(std::move(parsed));
+        for (nlohmann::json& line : HeadlessGameTest::Trace()) {
+            if (!IsStartUpLine(line)) {
+                lines.push_back(std::move(line));
             }
         }
         return lines;
     }
-    fs::path dir_;
-    std::ostringstream trace_;
     std::ofstream file_trace_;  // for a test that reads the trace from disk
-    std::unique_ptr<app::HeadlessGame> game_;
     Stage* stage_ = nullptr;
 };
 

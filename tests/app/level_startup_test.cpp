@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,46 +18,21 @@
 #include "play/characters/qx_character_base.h"
 #include "play/level/game_mgr.h"
 #include "screens/common/find_widget.h"
-#include "tests/support/unique_temp_dir.h"
+#include "tests/app/headless_game_test.h"
 
 namespace app_test {
 namespace {
 
-namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 
 // The real program from a fresh data folder, played by scripts; a second boot in the same
 // folder reads what the first one saved.
-class LevelStartupTest : public ::testing::Test {
+class LevelStartupTest : public HeadlessGameTest {
   protected:
-    void SetUp() override {
-        dir_ = test_support::UniqueTempDir("qx_level_startup_");
-        fs::remove_all(dir_);
-        Boot();
-    }
-    void TearDown() override {
-        game_.reset();
-        platform::QxSdkMgr::SetOffDeviceAds(platform::OffDeviceAds::Succeed);
-        fs::remove_all(dir_);
-    }
-    void Boot() {
-        game_.reset();
-        trace_.str("");
-        std::string error;
-        game_ = app::HeadlessGame::Boot({dir_, &trace_, std::nullopt}, &error);
-        ASSERT_NE(game_, nullptr) << error;
-    }
+    LevelStartupTest() : HeadlessGameTest("qx_level_startup_") {}
     void Play(const std::string& script) {
         app::ScriptOutcome outcome = game_->Play(script);
         ASSERT_TRUE(outcome.ok()) << outcome.Describe();
-    }
-    std::vector<nlohmann::json> Trace() const {
-        std::vector<nlohmann::json> lines;
-        std::istringstream in(trace_.str());
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(nlohmann::json::parse(line));
-        }
-        return lines;
     }
     static data::QxLocalDataMgr& Progress() { return data::QxLocalDataMgr::GetInstance(); }
     static int32_t RatePrice() {
@@ -67,10 +40,6 @@ class LevelStartupTest : public ::testing::Test {
             .GetDistanceInfo(Progress().GetRateLv())
             ->mUnLockNum();
     }
-
-    fs::path dir_;
-    std::ostringstream trace_;
-    std::unique_ptr<app::HeadlessGame> game_;
 };
 
 // Start-up in its documented order: the loading window, the first level built, the
