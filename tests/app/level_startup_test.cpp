@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +16,7 @@
 #include "data/qx_local_data_mgr.h"
 #include "data/qx_local_game_data_mgr.h"
 #include "engine/scene.h"
+#include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "platform/sdk/qx_sdk_mgr.h"
 #include "play/characters/qx_character_base.h"
@@ -121,7 +125,8 @@ TEST_P(UpgradeTest, GemsPayOnceAndAnAdvertisementOnlyWhenItSucceeds) {
     EXPECT_EQ(Progress().GetGem(), 7);
     EXPECT_EQ(Level(), start + 1);
 
-    Play("ads late\n" + tap + "wait 0.5\n");
+    // Answered a frame late: a second tap while the advertisement plays raises nothing more.
+    Play("ads late\n" + tap + tap + "wait 0.5\n");
     EXPECT_EQ(Progress().GetGem(), 7);
     EXPECT_EQ(Level(), start + 2);
 
@@ -200,6 +205,91 @@ TEST_F(LevelStartupTest, FinishingALevelBuildsTheNextAndDropsWhatWaitedOnTheOld)
     // Loading has finished, so the rebuild shows the main window again.
     EXPECT_NE(core::QxUIWindowMgr::SharedInstance()->GetWindow(250), nullptr);
 }
+
+// The main window's label and level strip: "Level" and the number on opening, the "LEVEL" text
+// and the number without a blank on ADD_Level; the current level's cell enlarged, none passed
+// at level 1, the current level in the middle cell further on.
+TEST_F(LevelStartupTest, TheMainWindowShowsTheLevelAndTheStripAroundIt) {
+    Play("until-window 250 10\n");
+    core::QxBaseWindow* main = core::QxUIWindowMgr::SharedInstance()->GetWindow(250);
+    ASSERT_NE(main, nullptr);
+    auto label = [&] {
+        return screens::FindWidget(main->object(), "LevelLabel")
+            ->GetComponent<engine::ui::Label>()
+            ->text();
+    };
+    auto cells = [&] {
+        std::vector<std::string> shown;
+        for (engine::SceneObject* cell :
+             screens::FindWidget(main->object(), "LevelShowCtrl")->children()) {
+            const float scale = cell->transform().local_scale().x;
+            engine::SceneObject* lv = cell->FindChild("LvLabel");
+            const std::string sprite =
+                cell->FindChild("ItemBg")->GetComponent<engine::ui::Sprite>()->spriteName();
+            shown.push_back(
+                sprite +
+                (lv->active_self() ? ":" + lv->GetComponent<engine::ui::Label>()->text() : "") +
+                (scale == 1.5f ? "*" : ""));
+        }
+        return shown;
+    };
+    EXPECT_EQ(label(), "Level 1");
+    // Levels 1 to 5 of the shipped table: normal, normal, big boss, normal, box.
+    EXPECT_THAT(cells(), ElementsAre("common_67:1*", "common_67:2", "common_55", "common_67:4",
+                                     "common_68"));
+
+    for (int i = 0; i < 3; ++i) {
+        Progress().LevelUp();
+    }
+    EXPECT_EQ(label(), "LV.4");
+    core::QxUIWindowMgr::CreateWindow(core::QxWindowID::E_WINDOW_ID_MAIN_WINDOW);
+    EXPECT_EQ(label(), "Level 4");
+    EXPECT_THAT(cells(), ElementsAre("common_69:2", "common_55", "common_67:4*", "common_68",
+                                     "common_67:6"));
+}
+
+// On a Chinese system the loading window shows only the pictures named for it; on another
+// system they keep their layout.
+class LoadingPicturesTest : public LevelStartupTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    LoadingPicturesTest() {
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(
+                name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+            ::unsetenv(name);
+        }
+        ::setenv("LC_ALL", GetParam() ? "zh_CN.UTF-8" : "en_GB.UTF-8", 1);
+    }
+    ~LoadingPicturesTest() override {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_P(LoadingPicturesTest, ShowsThePicturesOfTheSystemsLanguage) {
+    Play("until-window 10014 1\n");
+    core::QxBaseWindow* loading = core::QxUIWindowMgr::SharedInstance()->GetWindow(10014);
+    ASSERT_NE(loading, nullptr);
+    engine::SceneObject* list = screens::FindWidget(loading->object(), "BgList");
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> shown;
+    for (engine::SceneObject* picture : list->children()) {
+        if (picture->active_self()) {
+            shown.push_back(picture->name());
+        }
+    }
+    EXPECT_THAT(shown, ElementsAre(GetParam() ? "BackgroundCN" : "Background"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LoadingPicturesTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Chinese" : "English"; });
 
 }  // namespace
 }  // namespace app_test
