@@ -5,6 +5,7 @@
 #include "play/cameras/qx_camera_controller.h"
 #include "play/characters/qx_character_base.h"
 #include "play/level/game_mgr.h"
+#include "play/player/qx_player_facade.h"
 #include "play/state_machine/entity_messaging.h"
 #include "play/timeline/editor_components.h"
 #include "play/timeline/qx_character_entity.h"
@@ -19,6 +20,11 @@ void RegisterPlayComponents(engine::ComponentRegistry& registry) {
         .Field("m_damage", &QxCharacterBase::m_damage)
         .Field("m_intervalAttack", &QxCharacterBase::m_intervalAttack)
         .Field("HurtEff", &QxCharacterBase::HurtEff);
+    registry.Register<QxPlayerFacade>("QxPlayerFacade")
+        .Field("ColorType", &QxPlayerFacade::ColorType_)
+        .Field<int32_t>("m_initHp", &QxPlayerFacade::m_initHp)
+        .Field<int32_t>("m_initDamage", &QxPlayerFacade::m_initDamage)
+        .Field<float>("m_intervalAttack", &QxPlayerFacade::m_intervalAttack);
     registry.Register<GameMgr>("GameMgr")
         .Field("FlyCurve", &GameMgr::FlyCurve)
         .Field("FinishEff", &GameMgr::FinishEff)
@@ -28,7 +34,6 @@ void RegisterPlayComponents(engine::ComponentRegistry& registry) {
         .Field("FloorGroupParent", &GameMgr::FloorGroupParent)
         .Field("FollowGo", &GameMgr::FollowGo)
         .Field("m_floorLen", &GameMgr::m_floorLen)
-        .Field("m_mapRoot", &GameMgr::m_mapRoot)
         .Field("EndPlat", &GameMgr::EndPlat)
         .Field("BossArea", &GameMgr::BossArea)
         .Field("NormalArea", &GameMgr::NormalArea);

@@ -12,8 +12,8 @@
 #include "engine/templates/object_ref.h"
 #include "engine/tween/tween.h"
 #include "local_data.h"
-#include "play/characters/qx_character_base.h"
 #include "play/color_type.h"
+#include "play/player/qx_player_facade.h"
 #include "play/triggers/qx_trigger_base.h"
 
 namespace engine {
@@ -37,7 +37,8 @@ class QxCharacterEntity;
 // The machine steps in the fixed step while on the track. Its states are registered by type
 // (InitState): the base's seven, then Walk, Run, Push, Win, Burst, Lava, Unmatched, Dodge and
 // Sway; a class that adds more registers them in its own InitState after calling this one.
-class QxCharacterPlayer : public QxCharacterBase {
+// Its look (model, skin, cap) is the base's, QxPlayerFacade.
+class QxCharacterPlayer : public QxPlayerFacade {
   public:
     // Editor values (set on the object in the scene).
     engine::ObjectRef<engine::CapsuleCollider> CharacterCollider;
@@ -60,7 +61,6 @@ class QxCharacterPlayer : public QxCharacterBase {
     float ScaleMax = 2;
     float ScaleMin = 1;
     float ScaleStep = 0.01f;
-    ColorType ColorType_ = ColorType::Green;  // the colour at start, then the current one
 
     // Side-limit raycasts: length and layer mask (layer 12, the side walls).
     static constexpr float kSideRayLength = 10;
@@ -101,15 +101,8 @@ class QxCharacterPlayer : public QxCharacterBase {
     glm::vec3 m_prevMousePos{0.0f};
     glm::vec3 m_moveBasePos{0.0f};
     int32_t m_currAmount = 0;
-    std::string m_skinName = "110000008";
-    std::string m_capName;
-    std::string m_weaponName;
-    engine::Handle<engine::SceneObject> m_capGo;
-    engine::Handle<engine::SceneObject> m_guaDian;  // the model's anchor "Guadian"
-    engine::Handle<QxCharacterEntity> m_characterEntity;
     std::vector<engine::Handle<QxTriggerBase>> m_burstList;
     bool m_isUnmatched = false;
-    LocalDataProto::LevelType m_currentLvType = LocalDataProto::LevelType::Normal;
     bool m_initializeFinish = false;
     glm::vec3 m_moveTargetPos{0.0f};
     bool m_isDodge = false;
@@ -133,18 +126,14 @@ class QxCharacterPlayer : public QxCharacterBase {
     void PlayTriItemColorEff(ColorType color);
 
     // Events.
-    void InitFinish();
+    // INITIALIZE_FINISH: hit points, damage and attack pause from the configuration, then the
+    // first model.
+    void InitFinish() override;
     void OnBurst(ColorType color);
     void OnStopBurst();
     void OnLevelUp();
     void OnIdleDragMove(glm::vec2 delta);
     void OnGenerateMapFinish() override;
-
-    // The model (owned by the facade code): the skin of `color`, a new weapon model, the
-    // equipped items.
-    virtual void ChangeSkinColor(ColorType color);
-    virtual void ChangeWeapon(const std::string& weaponName);
-    virtual void InitFacade();
 
     // Contact dispatch by the partner's kind.
     void TriggerEnter(engine::Collider* other) override;
