@@ -64,7 +64,7 @@ void QxCharacterPlayer::InitState() {
 }
 
 void QxCharacterPlayer::OnAwake() {
-    QxCharacterBase::OnAwake();
+    QxPlayerFacade::OnAwake();
     m_currMoveSpeed = MoveSpeed;
     m_basePos = transform().Position();
     m_baseColor = ColorType_;
@@ -75,7 +75,6 @@ void QxCharacterPlayer::OnAwake() {
             o->SetActive(false);
         }
     }
-    Messenger::AddListener<QxMacro::INITIALIZE_FINISH>(this, &QxCharacterPlayer::InitFinish);
     Messenger::AddListener<QxMacro::START_BURST>(this, &QxCharacterPlayer::OnBurst);
     Messenger::AddListener<QxMacro::STOP_BURST>(this, &QxCharacterPlayer::OnStopBurst);
     Messenger::AddListener<QxMacro::POWER_UP>(this, &QxCharacterPlayer::OnLevelUp);
@@ -92,8 +91,7 @@ void QxCharacterPlayer::OnUpdate() {
 }
 
 void QxCharacterPlayer::DestroyObj() {
-    QxCharacterBase::DestroyObj();
-    Messenger::RemoveListener<QxMacro::INITIALIZE_FINISH>(this, &QxCharacterPlayer::InitFinish);
+    QxPlayerFacade::DestroyObj();
     Messenger::RemoveListener<QxMacro::START_BURST>(this, &QxCharacterPlayer::OnBurst);
     Messenger::RemoveListener<QxMacro::STOP_BURST>(this, &QxCharacterPlayer::OnStopBurst);
     Messenger::RemoveListener<QxMacro::POWER_UP>(this, &QxCharacterPlayer::OnLevelUp);
@@ -115,7 +113,7 @@ void QxCharacterPlayer::InitFinish() {
     m_damage = m_initDamage;
     m_currHp = m_initHp;
     m_intervalAttack = core::parse::Float(tables.GetConfig("npcAttackInterval"));
-    InitFacade();
+    QxPlayerFacade::InitFinish();
     m_initializeFinish = true;
 }
 
@@ -129,9 +127,8 @@ void QxCharacterPlayer::OnGenerateMapFinish() {
         m_currentScale = ScaleMin;
     }
     transform().SetLocalScale(glm::vec3(m_currentScale));
-    if (m_initializeFinish) {
-        ChangeWeapon(m_weaponName);
-    }
+    // The model for the new level's kind (once the first one was built).
+    QxPlayerFacade::OnGenerateMapFinish();
 }
 
 // --- the start of the run and the pointer ------------------------------------------------
@@ -541,7 +538,7 @@ void QxCharacterPlayer::UnmatchedExit() {
     m_isUnmatched = false;
 }
 
-// --- the model (replaced by the facade code) ------------------------------------------------
+// --- the model's anchor --------------------------------------------------------------------
 
 engine::Transform& QxCharacterPlayer::Anchor() {
     engine::SceneObject* anchor = m_guaDian.Get();

@@ -37,6 +37,8 @@ class QxCharacterEntity;
 // The machine steps in the fixed step while on the track. Its states are registered by type
 // (InitState): the base's seven, then Walk, Run, Push, Win, Burst, Lava, Unmatched, Dodge and
 // Sway; a class that adds more registers them in its own InitState after calling this one.
+// Its look (model, skin, cap) is QxPlayerFacade's and its side of a fight
+// QxCharacterPlayerBattle's, its bases.
 class QxCharacterPlayer : public QxCharacterPlayerBattle {
   public:
     // Editor values (set on the object in the scene).
@@ -60,7 +62,6 @@ class QxCharacterPlayer : public QxCharacterPlayerBattle {
     float ScaleMax = 2;
     float ScaleMin = 1;
     float ScaleStep = 0.01f;
-    ColorType ColorType_ = ColorType::Green;  // the colour at start, then the current one
 
     // Side-limit raycasts: length and layer mask (layer 12, the side walls).
     static constexpr float kSideRayLength = 10;
@@ -101,15 +102,8 @@ class QxCharacterPlayer : public QxCharacterPlayerBattle {
     glm::vec3 m_prevMousePos{0.0f};
     glm::vec3 m_moveBasePos{0.0f};
     int32_t m_currAmount = 0;
-    std::string m_skinName = "110000008";
-    std::string m_capName;
-    std::string m_weaponName;
-    engine::Handle<engine::SceneObject> m_capGo;
-    engine::Handle<engine::SceneObject> m_guaDian;  // the model's anchor "Guadian"
-    engine::Handle<QxCharacterEntity> m_characterEntity;
     std::vector<engine::Handle<QxTriggerBase>> m_burstList;
     bool m_isUnmatched = false;
-    LocalDataProto::LevelType m_currentLvType = LocalDataProto::LevelType::Normal;
     bool m_initializeFinish = false;
     glm::vec3 m_moveTargetPos{0.0f};
     bool m_isDodge = false;
@@ -133,18 +127,14 @@ class QxCharacterPlayer : public QxCharacterPlayerBattle {
     void PlayTriItemColorEff(ColorType color);
 
     // Events.
-    void InitFinish();
+    // INITIALIZE_FINISH: hit points, damage and attack pause from the configuration, then the
+    // first model.
+    void InitFinish() override;
     void OnBurst(ColorType color);
     void OnStopBurst();
     void OnLevelUp();
     void OnIdleDragMove(glm::vec2 delta);
     void OnGenerateMapFinish() override;
-
-    // The model (owned by the facade code): the skin of `color`, a new weapon model, the
-    // equipped items.
-    virtual void ChangeSkinColor(ColorType color);
-    virtual void ChangeWeapon(const std::string& weaponName);
-    virtual void InitFacade();
 
     // Contact dispatch by the partner's kind.
     void TriggerEnter(engine::Collider* other) override;
@@ -183,8 +173,7 @@ class QxCharacterPlayer : public QxCharacterPlayerBattle {
     virtual void OnDodgeExit() {}
     bool OnDeadTriggerEnter(engine::Collider* target) override;
     bool OnDeadTriggerExit(engine::Collider* target) override;
-    // The fight's side (player_battle_track.cpp): the model, the reset, the revive on the track.
-    QxCharacterEntity* CharacterEntity() const override { return m_characterEntity.Get(); }
+    // The fight's side (player_battle_track.cpp): the reset, the revive on the track.
     void Reset() override;
 
     // One run step: forward by m_currMoveSpeed, onto the ground, towards m_targetX, facing.

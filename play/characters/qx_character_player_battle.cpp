@@ -49,10 +49,6 @@ void QxCharacterPlayerBattle::UnsubscribeClicks() {
     }
 }
 
-QxCharacterEntity* QxCharacterPlayerBattle::CharacterEntity() const {
-    return object().GetComponentInChildren<QxCharacterEntity>();
-}
-
 void QxCharacterPlayerBattle::ArriveAtBoss(QxCharacterBase* boss) {
     Messenger::Broadcast<QxMacro::BATTLE_START>();
     if (QxCameraController* cameras = QxCameraController::Instance()) {

@@ -133,7 +133,7 @@ class DriverTest : public app_test::HeadlessGameTest {
             core::QxUIWindowMgr::CloseWindow(core::QxWindowID::E_WINDOW_ID_LOAD_WINDOW);
         });
     }
-    // The trace so far without the start-up lines, one parsed object a line.
+    // The trace so far without the lines of start-up, one parsed object a line.
     std::vector<nlohmann::json> Trace() const {
         std::vector<nlohmann::json> lines;
         for (nlohmann::json& line : HeadlessGameTest::Trace()) {

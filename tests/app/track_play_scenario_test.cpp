@@ -183,8 +183,11 @@ TEST_F(TrackPlayTest, RunningWithoutInputReachesTheEndAndWalksToTheBoss) {
     ASSERT_NE(player, nullptr);
     play::QxCharacterBase* boss = play::GameMgr::Instance()->EndTarget();
     ASSERT_NE(boss, nullptr);
-    // The walk arrived on its target (the boss's z less the growth) before the fight began.
-    const float target = boss->GetPos().z - (player->CurrentScale() - player->ScaleMin);
+    // The walk arrived on its target (the boss's z less the model's battle distance and the
+    // growth) before the fight began.
+    ASSERT_TRUE(player->m_attackInfo && player->m_attackInfo->mBattlePoint());
+    const float target = boss->GetPos().z - player->m_attackInfo->mBattlePoint()->mPosZ() -
+                         (player->CurrentScale() - player->ScaleMin);
     EXPECT_NEAR(watch_->z_at_battle, target, 0.011f);
     EXPECT_EQ(watch_->state_at_battle, ActStateType::Walk);
     EXPECT_TRUE(player->IsState(ActStateType::Battle));
