@@ -17,6 +17,7 @@
 #include "net/download/pack_transfer.h"
 #include "net/download/pack_url.h"
 #include "net/unzip/pack_unzip.h"
+#include "platform/http/command_url.h"
 #include "protocol_catalogue.h"
 
 namespace net {
@@ -98,6 +99,10 @@ void DownloadMgr::Main(const std::vector<std::shared_ptr<protocol::VersionItem>>
             listError_ =
                 "pack " + std::to_string(i + 1) + " (" + UrlForLog(url) + ") names no safe file";
         }
+        if (!platform::ServerAddressAllowed(url) && listError_.empty()) {
+            listError_ = "pack " + std::to_string(i + 1) + " (" + UrlForLog(url) +
+                         ") is not an https address";
+        }
         AddPack(url, name.value_or(""), name ? data + "/" + *name : "",
                 item != nullptr ? item->version().value_or("") : "", i + 1, total);
     }
@@ -114,6 +119,9 @@ void DownloadMgr::PreDownload(const std::string& url, const std::string& fileSub
         IsReservedDataName(relative)) {
         listError_ =
             "the pack's path \"" + fileSubPath + "\" is not a safe path in the data folder";
+    }
+    if (!platform::ServerAddressAllowed(url) && listError_.empty()) {
+        listError_ = "the pack (" + UrlForLog(url) + ") is not an https address";
     }
     AddPack(url, PackFileNameFromUrl(url).value_or(""),
             core::QxFileUtils::GetDataPath() + fileSubPath, "", 1, 1);

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "platform/http/command_url.h"
+#include "platform/http/trusted_authority.h"
 
 namespace platform {
 namespace {
@@ -73,6 +74,9 @@ void HttpMgr::LoadSettings() {
                            std::to_string(m_replyLimitBytes) + " bytes it is");
     }
     m_commandsHttpsOnly = core::QxSettings::Get("CommandUrlsHttpsOnly") != "false";
+    if (std::string pem = TrustedAuthoritiesFromSettings(); !pem.empty()) {
+        m_trustedCaPem = std::move(pem);
+    }
 }
 
 HttpMgr::~HttpMgr() = default;
