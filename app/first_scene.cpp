@@ -17,6 +17,7 @@
 #include "engine/templates/component_registry.h"
 #include "engine/ui/localization.h"
 #include "net/framing/http_framing.h"
+#include "net/net_components.h"
 #include "platform/bridge/qx_platform_func_wrap_mgr.h"
 #include "platform/config/qx_platform_data_mgr.h"
 #include "platform/http/http_mgr.h"
@@ -27,6 +28,7 @@ namespace app {
 void RegisterComponents(engine::ComponentRegistry& registry) {
     // Engine last: its registrations of the widgets are the complete ones.
     core::RegisterCoreComponents(registry);
+    net::RegisterNetComponents(registry);
     engine::RegisterEngineComponents(registry);
 }
 

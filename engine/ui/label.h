@@ -13,6 +13,8 @@ class Label : public Widget {
   public:
     int font_size = 24;
     bool gradient = false;
+    // The colour of the text's outline or shadow effect.
+    glm::vec4 effect_color{0.0f, 0.0f, 0.0f, 1.0f};
 
     const std::string& text() const { return text_; }
     // Changes the text; the same text again changes nothing.

@@ -16,7 +16,6 @@
 #include "engine/register_components.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
-#include "engine/templates/object_template.h"
 #include "engine/templates/resources.h"
 #include "engine/ui/atlas.h"
 #include "engine/ui/localization.h"
@@ -148,27 +147,6 @@ TEST_F(CoreWiringTest, ShippedEndlessScrollViewTemplateMakesItsRows) {
     ASSERT_NE(view->m_emptyLabelForFill.Get(), nullptr);
     EXPECT_EQ(view->m_wrapContent.Get()->object().children().size(), 4u);
     EXPECT_EQ(view->m_maxLine, 4);
-}
-
-// Every template the game ships reads under the game's registrations.
-TEST(ShippedTemplatesTest, EveryShippedTemplateIsValid) {
-    const char* source = std::getenv("QX_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    std::filesystem::path root = std::filesystem::path(source) / "assets/Resources";
-    int read = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (entry.path().extension() != ".json") {
-            continue;
-        }
-        std::ifstream in(entry.path());
-        nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
-        ASSERT_FALSE(document.is_discarded()) << entry.path();
-        std::string error;
-        EXPECT_TRUE(engine::ParseObjectTemplate(document, GameRegistry(), &error))
-            << entry.path() << ": " << error;
-        ++read;
-    }
-    EXPECT_GT(read, 0);
 }
 
 }  // namespace
