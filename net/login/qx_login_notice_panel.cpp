@@ -38,6 +38,14 @@ std::shared_ptr<const engine::Texture> LoadPicture(const std::string& name) {
 }  // namespace
 
 void QxLoginNoticePanel::Awake() {
+    FindParts();
+}
+
+void QxLoginNoticePanel::FindParts() {
+    if (m_partsFound) {
+        return;
+    }
+    m_partsFound = true;
     engine::SceneObject& root = object();
     TexGrid = core::PartOf<engine::ui::Grid>(root, "ScrollView/TexGrid");
     TexModel = core::ChildOf(root, "TexModel");
@@ -51,6 +59,7 @@ void QxLoginNoticePanel::Awake() {
 }
 
 void QxLoginNoticePanel::Show(const protocol::LoginWSC& loginInfo, core::Callback<> closeCb) {
+    FindParts();  // the panel may be filled while hidden, before it ever woke
     m_closeCallback = std::move(closeCb);
     const std::vector<std::string>& pictures = loginInfo.noticeImgs();
     if (engine::ui::TextureWidget* first = NoticeTexture.Get()) {

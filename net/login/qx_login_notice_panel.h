@@ -26,7 +26,7 @@ namespace net {
 // stays without a picture. Showing a notice replaces the pictures of the one shown before.
 // Show does not change whether the panel is visible; the close button hides it and calls the
 // close callback. Its parts are the children NoticeTexture, NoticeLabel, CloseBtn,
-// ScrollView/TexGrid and TexModel, found when it wakes. Main thread only.
+// ScrollView/TexGrid and TexModel, found when it wakes or is first shown. Main thread only.
 class QxLoginNoticePanel : public engine::Component {
   public:
     engine::Handle<engine::ui::Grid> TexGrid;
@@ -43,6 +43,9 @@ class QxLoginNoticePanel : public engine::Component {
 
   private:
     void Awake() override;
+    void FindParts();
+
+    bool m_partsFound = false;
 };
 
 }  // namespace net
