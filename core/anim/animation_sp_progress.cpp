@@ -48,8 +48,14 @@ void AnimationSpProgress::Update() {
     if (!m_isStart || sp == nullptr) {
         return;
     }
-    sp->SetFillAmount(sp->fill_amount() + static_cast<float>(scene().clock().delta_time) * m_per);
-    if (std::abs(sp->fill_amount() - m_end) < 0.01f) {
+    const float next = sp->fill_amount() + static_cast<float>(scene().clock().delta_time) * m_per;
+    // A step that reaches or jumps past the end stops there, as does a fill held at 0 or 1
+    // before the end (an end outside 0..1); the fill never runs on beyond its end.
+    const bool passed = m_per > 0 ? next >= m_end : next <= m_end;
+    sp->SetFillAmount(passed ? m_end : next);
+    const bool stuck =
+        (m_per > 0 && sp->fill_amount() >= 1) || (m_per < 0 && sp->fill_amount() <= 0);
+    if (passed || stuck || std::abs(sp->fill_amount() - m_end) < 0.01f) {
         Finish();
     }
 }

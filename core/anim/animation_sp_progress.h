@@ -11,7 +11,8 @@ class Sprite;
 namespace core {
 
 // Runs the fill of its object's sprite from a start to an end value over a time (scaled), then
-// stops and calls its finishing callback once (then releases it). Main thread only.
+// stops and calls its finishing callback once (then releases it): within 0.01 of the end, or at
+// the end when a frame step reaches or passes it. Main thread only.
 class AnimationSpProgress : public engine::Component {
   public:
     engine::Handle<engine::ui::Sprite> m_sp;

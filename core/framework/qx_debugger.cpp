@@ -5,6 +5,8 @@
 #include <mutex>
 #include <utility>
 
+#include "core/utils/qx_utils.h"
+
 namespace core {
 namespace {
 
@@ -12,6 +14,10 @@ std::mutex g_sink_mutex;
 QxDebugger::Sink g_sink;
 
 }  // namespace
+
+std::string QxDebugger::GetLogStr(std::string_view log) {
+    return std::string(log) + ", time: " + QxUtils::GetCurrTimeStr() + "\n";
+}
 
 QxDebugger::Sink QxDebugger::SetSink(Sink sink) {
     std::lock_guard lock(g_sink_mutex);

@@ -16,7 +16,11 @@
 
 namespace engine {
 class LegacyAnimation;
+class MeshRenderer;
 class SceneObject;
+namespace ui {
+class UiCamera;
+}
 }  // namespace engine
 
 namespace core {
@@ -127,6 +131,24 @@ class QxUtils : public QxParsers {
     // (positive when the target is ahead); 0 when either is missing.
     static float DirectionInspection(const engine::SceneObject* self,
                                      const engine::SceneObject* target);
+
+    // Binds every material of every renderer below `object` (itself included, inactive ones
+    // too) to the running build's shader of its shader's name (engine::FindShader), as objects
+    // from bundles need. Nothing for a null object.
+    static void RendererResetShaders(engine::SceneObject* object);
+    // The same over the mesh renderers only.
+    static void MeshRendererResetMaterialsInChrildren(engine::SceneObject* object);
+    // The same over one mesh renderer, or over the object's own mesh renderer; nothing when it
+    // is missing.
+    static void MeshRendererResetMaterials(engine::MeshRenderer* renderer);
+    static void MeshRendererResetMaterials(engine::SceneObject* object);
+
+    // The world position of `object` as a screen point of the first camera below its root
+    // (inactive ones included); see the camera form.
+    static glm::vec3 GetScreenPos(const engine::SceneObject* object);
+    // The camera's screen point of `world`; without a camera the engine log gets the error
+    // "GetScreenPos, can not find the camera" and the result is the zero vector.
+    static glm::vec3 GetScreenPos(const engine::ui::UiCamera* camera, const glm::vec3& world);
 
     // 16:9 divided by the current aspect (4:3, 3:2, 16:10); 1 for every other value.
     static float GetScreenAspect();

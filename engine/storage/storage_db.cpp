@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 #include <charconv>
+#include <string>
+#include <vector>
 
 #include "engine/log.h"
 
@@ -42,18 +44,110 @@ struct Statement {
 
 }  // namespace
 
+namespace {
+
+struct Column {
+    std::string name;
+    std::string type;
+    bool not_null;
+    bool primary_key;
+    bool operator==(const Column&) const = default;
+};
+
+// The columns of `table` as the database declares them; empty when there is no such table.
+std::vector<Column> ColumnsOf(sqlite3* db, const char* table) {
+    std::vector<Column> columns;
+    Statement s(db, (std::string("PRAGMA table_info(") + table + ")").c_str());
+    while (s.stmt != nullptr && sqlite3_step(s.stmt) == SQLITE_ROW) {
+        auto text = [&](int i) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, i));
+            return std::string(t ? t : "");
+        };
+        columns.push_back({text(1), text(2), sqlite3_column_int(s.stmt, 3) != 0,
+                           sqlite3_column_int(s.stmt, 5) != 0});
+    }
+    return columns;
+}
+
+// Why the file's tables are not this store's; "" when they are ours or not there yet.
+std::string ForeignTables(sqlite3* db) {
+    struct Table {
+        const char* name;
+        std::vector<Column> columns;
+    };
+    const Table ours[] = {
+        {"save_data", {{"key", "TEXT", false, true}, {"value", "TEXT", true, false}}},
+        {"preferences",
+         {{"key", "TEXT", false, true},
+          {"kind", "TEXT", true, false},
+          {"value", "TEXT", true, false}}},
+    };
+    for (const Table& table : ours) {
+        std::vector<Column> found = ColumnsOf(db, table.name);
+        if (found.empty() || found == table.columns) {
+            continue;
+        }
+        std::string names;
+        for (const Column& c : found) {
+            names += (names.empty() ? "" : ", ") + c.name + (c.type.empty() ? "" : " " + c.type);
+        }
+        return std::string("its table '") + table.name +
+               "' is not this game's (its columns: " + names + ")";
+    }
+    return "";
+}
+
+// Whether writes reach the file: a write made and rolled back, so that neither the database
+// nor its folder is changed. "" when they do, else why not.
+std::string WriteRefusal(sqlite3* db) {
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        return "the file is read-only";
+    }
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db,
+                          "CREATE TABLE qx_write_probe (x);"
+                          "INSERT INTO qx_write_probe VALUES (1);",
+                          nullptr, nullptr, nullptr);
+    }
+    const std::string why = rc == SQLITE_OK ? "" : sqlite3_errmsg(db);
+    const int extended = sqlite3_extended_errcode(db);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        return "";
+    }
+    if (extended == SQLITE_READONLY_DIRECTORY || (extended & 0xff) == SQLITE_CANTOPEN) {
+        return "its folder cannot be written (" + why + ")";
+    }
+    return "it cannot be written (" + why + ")";
+}
+
+}  // namespace
+
 std::unique_ptr<StorageDb> StorageDb::Open(const std::filesystem::path& file, std::string* error) {
     sqlite3* db = nullptr;
+    std::string why;
     int rc =
         sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
-        rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
-    }
     if (rc != SQLITE_OK) {
+        why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    } else {
+        sqlite3_busy_timeout(db, 2000);
+        // Reading the schema tells a database from another file without writing to it.
+        if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
+            why = sqlite3_errmsg(db);
+        } else if (why = ForeignTables(db); why.empty()) {
+            why = WriteRefusal(db);
+        }
+        if (why.empty() && sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            why = sqlite3_errmsg(db);
+        }
+    }
+    if (!why.empty()) {
         if (error) {
-            *error = "cannot open the save store '" + file.string() +
-                     "': " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+            *error = "cannot use the save store '" + file.string() + "': " + why +
+                     "; it was left as it is";
         }
         sqlite3_close(db);
         return nullptr;

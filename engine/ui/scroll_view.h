@@ -8,7 +8,8 @@ namespace engine::ui {
 class Panel;
 
 // Scrolls the clipping panel on its object: a drag moves the panel's content along the
-// allowed axes (Panel::MoveContent), so the clip region stays where it is. Main thread only.
+// allowed axes (Panel::MoveContent), so the clip region stays where it is. Its start is where
+// the content stood when the view started (or first scrolled, if earlier). Main thread only.
 class ScrollView : public Component, public PointerTarget {
   public:
     enum class Movement { Horizontal, Vertical, Unrestricted };
@@ -27,9 +28,19 @@ class ScrollView : public Component, public PointerTarget {
     // True when the content's extent along the movement's axes is within the clip region's
     // (always true without content or without a panel).
     bool ContentFits() const;
+    // Puts the content back at its start (through Panel::MoveContent, so lists that follow the
+    // clip region refill); nothing before the view started or without a panel.
+    void ResetPosition();
     Panel* panel() const;
 
     void OnPointerDrag(const PointerEvent& e) override { Drag(e.delta, e.camera); }
+
+  private:
+    void Start() override { NoteStart(); }
+    void NoteStart();
+
+    glm::vec2 start_{0.0f};
+    bool has_start_ = false;
 };
 
 // Lets drags on its object scroll a scroll view: `scroll_view` when set, else the nearest

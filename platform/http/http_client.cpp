@@ -122,6 +122,11 @@ CURL* MakeEasy(HttpClient::Job& job) {
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, r.total_timeout_ms);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CollectBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &job);
+    // A reply that announces its length is refused before any of it is read.
+    if (r.max_reply_bytes != 0) {
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(r.max_reply_bytes));
+    }
     if (!r.trusted_ca_pem.empty()) {
         curl_blob authorities{const_cast<char*>(r.trusted_ca_pem.data()), r.trusted_ca_pem.size(),
                               CURL_BLOB_COPY};
@@ -144,7 +149,7 @@ HttpResult ResultOf(CURL* easy, CURLcode code, HttpClient::Job& job) {
     HttpResult result;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
     result.body = std::move(job.reply);
-    if (job.too_large) {
+    if (job.too_large || code == CURLE_FILESIZE_EXCEEDED) {
         result.body.clear();
         result.error =
             "reply larger than " + std::to_string(job.request.max_reply_bytes) + " bytes";
@@ -152,6 +157,15 @@ HttpResult ResultOf(CURL* easy, CURLcode code, HttpClient::Job& job) {
         result.error = job.error[0] != '\0' ? job.error : curl_easy_strerror(code);
     } else if (result.status >= 400) {
         result.error = "HTTP status " + std::to_string(result.status);
+    } else if (job.request.digest) {
+        std::string why;
+        try {
+            result.digested = job.request.digest(result.body, why);
+        } catch (const std::exception& e) {
+            why = e.what();
+        }
+        result.ok = why.empty();
+        result.error = std::move(why);
     } else {
         result.ok = true;
     }

@@ -1,5 +1,6 @@
 #include "platform/http/http_mgr.h"
 
+#include <any>
 #include <charconv>
 #include <utility>
 
@@ -121,6 +122,10 @@ std::shared_ptr<const WebApiCall> HttpMgr::Request(const std::string& cmd,
     HttpRequest request = mgr->MakeRequest(cmd, {});
     // Nothing sets a user id, so the header goes out empty.
     request.headers.push_back("uid;");
+    // The reply is parsed on the client's worker, so no frame waits for a long parse.
+    request.digest = [](const std::vector<uint8_t>& body, std::string& error) -> std::any {
+        return ParseWebApiReply(body, error);
+    };
     auto call = std::make_shared<WebApiCall>();
     mgr->client_->Post(std::move(request))
         ->OnDone([call, onDone = std::move(onDone)](const HttpResult& result) {
@@ -128,10 +133,7 @@ std::shared_ptr<const WebApiCall> HttpMgr::Request(const std::string& cmd,
                 call->error = result.error;
                 core::QxDebugger::Log(result.error);
             } else {
-                call->reply = ParseWebApiReply(result.body, call->error);
-                if (!call->reply) {
-                    core::QxDebugger::LogError(call->error);
-                }
+                call->reply = std::any_cast<std::optional<WebApiReply>>(result.digested);
             }
             call->done = true;
             onDone(*call);

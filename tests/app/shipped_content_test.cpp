@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/first_scene.h"
+#include "engine/app_paths.h"
 #include "engine/templates/component_registry.h"
 #include "engine/templates/object_template.h"
 
@@ -15,11 +15,9 @@ namespace {
 
 // Every template the game ships reads under the game's own registrations (all libraries).
 TEST(ShippedTemplatesTest, EveryShippedTemplateIsValid) {
-    const char* source = std::getenv("QX_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
     engine::ComponentRegistry registry;
     app::RegisterComponents(registry);
-    std::filesystem::path root = std::filesystem::path(source) / "assets/Resources";
+    std::filesystem::path root = engine::app_paths::ResourcesPath();
     int read = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (entry.path().extension() != ".json") {

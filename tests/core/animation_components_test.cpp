@@ -163,4 +163,23 @@ TEST_F(AnimationComponentsTest, SpriteProgressFillsOnTimeAndCallsItsFunctionOnce
     EXPECT_EQ(calls, 2);
 }
 
+TEST_F(AnimationComponentsTest, SpriteProgressStopsAtItsEndWhenAStepJumpsPastIt) {
+    auto* object = scene.CreateObject("Bar");
+    auto* sprite = object->AddComponent<engine::ui::Sprite>();
+    auto* progress = object->AddComponent<core::AnimationSpProgress>();
+    struct Case {
+        float start, end, time;
+    };
+    // Each frame step moves the fill by about 0.14 or 0.29: no step lands within 0.01 of
+    // the end.
+    for (const Case& c : {Case{0, 0.5f, 0.07f}, Case{1, 0.3f, 0.07f}, Case{0.2f, 0.9f, 0.05f}}) {
+        int calls = 0;
+        progress->StartMovie(c.start, c.end, c.time, {this, [&calls] { ++calls; }});
+        RunSeconds(0.5);
+        EXPECT_FALSE(progress->m_isStart) << c.start << " to " << c.end;
+        EXPECT_FLOAT_EQ(sprite->fill_amount(), c.end) << c.start << " to " << c.end;
+        EXPECT_EQ(calls, 1);
+    }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/resources/qx_resource_mgr.h"
 #include "core/ui/qx_endless_scroll_view.h"
 #include "core/ui/qx_localization.h"
+#include "engine/app_paths.h"
 #include "engine/register_components.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
@@ -122,6 +123,7 @@ TEST_F(CoreWiringTest, UpdateLanguageReadsTheDataFileAsItStands) {
 
 // The shipped scroll-list template builds with the game's registrations.
 TEST_F(CoreWiringTest, ShippedEndlessScrollViewTemplateMakesItsRows) {
+    // This fixture points the package at its own folder: the shipped one is the source tree's.
     const char* source = std::getenv("QX_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     engine::Resources shipped(std::filesystem::path(source) / "assets/Resources", GameRegistry());

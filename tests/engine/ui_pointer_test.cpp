@@ -208,4 +208,54 @@ TEST_F(PointerTest, ToggleGroupKeepsOneOn) {
     EXPECT_TRUE(tb->value());
 }
 
+// Polls the main UI camera's pointer in every frame update, as the player's steering does.
+class PointerPoller : public engine::Component {
+  public:
+    std::vector<std::string>* frames = nullptr;
+
+  private:
+    void Update() override {
+        PointerState p = UiCamera::MainPointer();
+        frames->push_back(std::string(p.held ? "held" : "up") +
+                          (p.pressed_this_frame ? " pressed" : "") +
+                          (p.released_this_frame ? " released" : "") + " " +
+                          std::to_string(static_cast<int>(p.position.x)) + "," +
+                          std::to_string(static_cast<int>(p.position.y)));
+    }
+};
+
+// One scripted finger presses a widget and steers: the widget gets its press and drag, the
+// game sees the same finger frame by frame; press and release within one frame leave it up.
+TEST_F(PointerTest, GameCodePollsTheSameFingerThatTouchesTheWidgets) {
+    SceneObject* pad = Button("Pad", window, 0, 0);
+    std::vector<bool> presses;
+    ClickListener::Get(*pad)->on_press = {
+        this, [&](SceneObject&, bool down) { presses.push_back(down); }};
+    std::vector<std::string> frames;
+    scene.CreateObject("Game")->AddComponent<PointerPoller>()->frames = &frames;
+    glm::vec2 at = Screen(0, 0);  // (360, 640)
+
+    camera->pointer().Press(at);
+    camera->pointer().Wait();
+    camera->pointer().Wait();  // held still for a frame
+    camera->pointer().MoveTo(at + glm::vec2(40, 0));
+    camera->pointer().Wait();
+    camera->pointer().Release();
+    camera->pointer().Wait();
+    camera->pointer().Tap({10, 20});  // on nothing
+    camera->pointer().Wait();
+    driver.Run(6);
+
+    EXPECT_EQ(frames, (std::vector<std::string>{"held pressed 360,640", "held 360,640",
+                                                "held 400,640", "up released 400,640",
+                                                "up pressed released 10,20", "up 10,20"}));
+    EXPECT_EQ(presses, (std::vector<bool>{true, false}));
+}
+
+TEST(PointerWithoutCamera, IsIdle) {
+    engine::Scene scene;
+    PointerState p = UiCamera::MainPointer();
+    EXPECT_FALSE(p.held || p.pressed_this_frame || p.released_this_frame);
+}
+
 }  // namespace

@@ -1,13 +1,16 @@
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/app_paths.h"
 #include "engine/scene.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/input_field.h"
@@ -137,6 +140,66 @@ TEST_F(WidgetTest, GridPlacesActiveChildrenInLines) {
     EXPECT_EQ(cells[0]->transform().local_position(), glm::vec3(0, 0, 0));
     EXPECT_EQ(cells[2]->transform().local_position(), glm::vec3(10, 0, 0));
     EXPECT_EQ(cells[3]->transform().local_position(), glm::vec3(0, -20, 0));
+}
+
+// A list rebuilt in one go: the old rows are destroyed (at the end of the frame) and the grid
+// is asked to lay out at once; only the new rows take cells.
+TEST_F(WidgetTest, GridSkipsRowsBeingDestroyed) {
+    SceneObject* root = scene.CreateObject("QuestGrid");
+    auto* grid = root->AddComponent<Grid>();
+    grid->arrangement = Grid::Arrangement::Vertical;
+    grid->cell_height = 100;
+    std::vector<SceneObject*> old_rows = {scene.CreateObject("old0", root),
+                                          scene.CreateObject("old1", root)};
+    std::vector<SceneObject*> new_rows;
+    struct Rebuild : engine::Component {
+        std::function<void()> run;
+        void Update() override {
+            if (run) {
+                std::exchange(run, nullptr)();
+            }
+        }
+    };
+    root->AddComponent<Rebuild>()->run = [&] {
+        for (SceneObject* row : old_rows) {
+            scene.Destroy(row);
+        }
+        for (int i = 0; i < 2; ++i) {
+            new_rows.push_back(scene.CreateObject("new" + std::to_string(i), root));
+        }
+        grid->Reposition();
+    };
+
+    driver.Step();
+
+    ASSERT_EQ(new_rows.size(), 2u);
+    EXPECT_EQ(new_rows[0]->transform().local_position(), glm::vec3(0, 0, 0));
+    EXPECT_EQ(new_rows[1]->transform().local_position(), glm::vec3(0, -100, 0));
+    EXPECT_EQ(root->children().size(), 2u);
+}
+
+TEST_F(WidgetTest, ScrollViewGoesBackToItsStart) {
+    SceneObject* view = scene.CreateObject("QuestView");
+    view->transform().SetLocalPosition({5, 40, 0});
+    auto* panel = view->AddComponent<Panel>();
+    panel->clipping = Clipping::SoftClip;
+    auto* scroll = view->AddComponent<ScrollView>();
+    int clip_moves = 0;
+    panel->AddClipMoveListener({scroll, [&] { ++clip_moves; }});
+    scroll->ResetPosition();  // not started: nothing to go back to
+    EXPECT_EQ(clip_moves, 0);
+    driver.Step();
+
+    scroll->MoveRelative({30, 250});  // vertical only
+    scroll->MoveRelative({0, 120});
+    ASSERT_EQ(view->transform().local_position(), glm::vec3(5, 410, 0));
+    scroll->ResetPosition();
+
+    EXPECT_EQ(view->transform().local_position(), glm::vec3(5, 40, 0));
+    EXPECT_EQ(panel->clip_offset, glm::vec2(0, 0));
+    EXPECT_EQ(clip_moves, 3);
+    scroll->ResetPosition();  // already there
+    EXPECT_EQ(clip_moves, 3);
 }
 
 // A vertical list of 100 lines over 5 recycled rows of 100 units inside a 300-unit view.
@@ -367,9 +430,7 @@ namespace {
 
 // The shipped English table parses cleanly.
 TEST(ShippedLanguageTable, EnglishHasNoMalformedLines) {
-    const char* source = std::getenv("QX_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    std::ifstream in(std::string(source) + "/assets/Resources/Localization/English.txt");
+    std::ifstream in(engine::app_paths::ResourcesPath() / "Localization/English.txt");
     ASSERT_TRUE(in.good());
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     engine::ui::KeyValueTable table = engine::ui::ParseKeyValueTable(text);

@@ -19,13 +19,10 @@ class DownloadMgrTest : public NetFolders {
   protected:
     void SetUp() override {
         NetFolders::SetUp();
-        previous_sink_ = core::QxDebugger::SetSink([this](const core::QxDebugger::Line& line) {
-            std::lock_guard lock(lines_mutex_);
-            lines_.push_back(line.text);
-        });
+        debug_lines_ = std::make_unique<DebugLines>();
     }
     void TearDown() override {
-        core::QxDebugger::SetSink(previous_sink_);
+        debug_lines_.reset();
         NetFolders::TearDown();
     }
 
@@ -39,17 +36,12 @@ class DownloadMgrTest : public NetFolders {
         EXPECT_TRUE(WaitFor([&] { return !downloader.IsRunning(); }));
         return downloader.mStaStatus.load();
     }
-    std::vector<std::string> Lines() {
-        std::lock_guard lock(lines_mutex_);
-        return lines_;
-    }
+    std::vector<std::string> Lines() const { return debug_lines_->Lines(); }
 
     PackServer server;
 
   private:
-    core::QxDebugger::Sink previous_sink_;
-    std::mutex lines_mutex_;
-    std::vector<std::string> lines_;
+    std::unique_ptr<DebugLines> debug_lines_;
 };
 
 TEST_F(DownloadMgrTest, FetchesEveryPackUnpacksItAndDeletesTheArchives) {

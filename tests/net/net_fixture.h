@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/framework/qx_debugger.h"
 #include "engine/app_paths.h"
 #include "engine/storage/shared_storage.h"
 #include "tests/support/loopback_server.h"
@@ -85,6 +86,40 @@ inline bool WaitFor(const std::function<bool()>& done, const std::function<void(
     }
     return true;
 }
+
+// Records the lines of the program's diagnostics facade while it lives, then puts the earlier
+// sink back. The lines may come from any thread.
+class DebugLines {
+  public:
+    DebugLines() {
+        previous_ = core::QxDebugger::SetSink([this](const core::QxDebugger::Line& line) {
+            std::lock_guard lock(mutex_);
+            lines_.push_back(line.text);
+        });
+    }
+    ~DebugLines() { core::QxDebugger::SetSink(previous_); }
+    DebugLines(const DebugLines&) = delete;
+    DebugLines& operator=(const DebugLines&) = delete;
+
+    std::vector<std::string> Lines() const {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+    // Lines that contain `text`.
+    size_t Count(const std::string& text) const {
+        std::lock_guard lock(mutex_);
+        size_t n = 0;
+        for (const std::string& line : lines_) {
+            n += line.find(text) != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
+
+  private:
+    core::QxDebugger::Sink previous_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
 
 // A fresh data folder and package folder per test; the package's settings give short network
 // limits and name the application package archive. Restored afterwards.

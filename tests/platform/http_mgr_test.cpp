@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <any>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -243,6 +244,70 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplyCase{"ServerErrorWithJson", 500, R"({"code":0})", std::nullopt},
                     ReplyCase{"NotFound", 404, "", std::nullopt}),
     [](const auto& info) { return info.param.name; });
+
+// A reply longer than the limit is refused whether or not it announces its length; one at the
+// limit is taken.
+TEST_F(HttpMgrTest, RepliesLongerThanTheLimitAreRefused) {
+    HttpMgr::LoadSettings();  // so that the settings do not replace the limit set here
+    HttpMgr::m_replyLimitBytes = 1000;
+    // A reply of exactly `size` bytes.
+    const std::string head = R"({"code":0,"data":{"pad":")";
+    auto body_of = [&head](size_t size) {
+        return head + std::string(size - head.size() - 3, 'x') + R"("}})";
+    };
+    server.server.Post("/chunked", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/json", [&](size_t, httplib::DataSink& sink) {
+            const std::string body = body_of(5000);
+            for (size_t at = 0; at < body.size(); at += 500) {
+                if (!sink.write(body.data() + at, 500)) {
+                    return false;
+                }
+            }
+            sink.done();
+            return true;
+        });
+    });
+    reply_body = body_of(1001);
+    auto announced = Send(base + platform::GetAccountPath());
+    EXPECT_FALSE(announced->reply.has_value());
+    EXPECT_NE(announced->error.find("larger than 1000 bytes"), std::string::npos)
+        << announced->error;
+
+    auto streamed = Send("http://127.0.0.1:" + std::to_string(server.port) + "/chunked");
+    EXPECT_FALSE(streamed->reply.has_value());
+    EXPECT_NE(streamed->error.find("larger than 1000 bytes"), std::string::npos) << streamed->error;
+
+    reply_body = body_of(1000);
+    auto at_limit = Send(base + platform::GetAccountPath());
+    ASSERT_TRUE(at_limit->reply.has_value()) << at_limit->error;
+    EXPECT_EQ(at_limit->reply->data["pad"].get<std::string>().size(), 1000u - head.size() - 3);
+    HttpMgr::m_replyLimitBytes = 16u << 20;
+}
+
+// The digest of a reply runs on the client's worker, never on the thread that drains it.
+TEST_F(HttpMgrTest, RepliesAreDigestedOffTheMainThread) {
+    platform::HttpClient client;
+    platform::HttpRequest request;
+    request.url = base + platform::GetAccountPath();
+    std::thread::id digested_on;
+    request.digest = [&](const std::vector<uint8_t>& body, std::string& error) -> std::any {
+        digested_on = std::this_thread::get_id();
+        return platform::ParseWebApiReply(body, error);
+    };
+    auto call = client.Post(std::move(request));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!call->IsDone() && std::chrono::steady_clock::now() < deadline) {
+        client.DrainCompleted();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(call->IsDone());
+    ASSERT_TRUE(call->result().ok) << call->result().error;
+    EXPECT_NE(digested_on, std::thread::id());
+    EXPECT_NE(digested_on, std::this_thread::get_id());
+    auto reply = std::any_cast<std::optional<platform::WebApiReply>>(call->result().digested);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->code, 0);
+}
 
 TEST_F(HttpMgrTest, InvitationCodeReachesTheServerExactly) {
     const std::string code = "a&b= c%";
