@@ -9,9 +9,8 @@
 
 namespace engine::ui {
 
-// A widget showing a whole texture (not an atlas sprite): the texture loaded into it, or else
-// the one named by its texture path, with an optional material and the part of the texture
-// shown. Main thread only.
+// A widget showing a whole texture (not an atlas sprite), named by its texture path, with an
+// optional material and the part of the texture shown. Main thread only.
 class TextureWidget : public Widget {
   public:
     std::string texture;
@@ -20,18 +19,6 @@ class TextureWidget : public Widget {
     std::shared_ptr<Material> material;
     // The part of the texture shown, in texture space: (x, y, width, height).
     glm::vec4 uv_rect{0, 0, 1, 1};
-
-    // The texture shown in place of the path's, shared with whoever else holds it; null when
-    // none was set.
-    const std::shared_ptr<const Texture>& main_texture() const { return main_texture_; }
-    // Shows `loaded` (null: back to the path's texture) and marks the widget changed.
-    void SetMainTexture(std::shared_ptr<const Texture> loaded) {
-        main_texture_ = std::move(loaded);
-        MarkChanged();
-    }
-
-  private:
-    std::shared_ptr<const Texture> main_texture_;
 };
 
 }  // namespace engine::ui

@@ -63,7 +63,8 @@ void QxLoginNoticePanel::Show(const protocol::LoginWSC& loginInfo, core::Callbac
     m_closeCallback = std::move(closeCb);
     const std::vector<std::string>& pictures = loginInfo.noticeImgs();
     if (engine::ui::TextureWidget* first = NoticeTexture.Get()) {
-        first->SetMainTexture(pictures.empty() ? nullptr : LoadPicture(pictures.front()));
+        first->main_texture = pictures.empty() ? nullptr : LoadPicture(pictures.front());
+        first->MarkChanged();
     }
     if (engine::ui::Label* label = m_noticeLabel.Get()) {
         label->SetText(loginInfo.notice().value_or(""));
@@ -85,7 +86,8 @@ void QxLoginNoticePanel::Show(const protocol::LoginWSC& loginInfo, core::Callbac
         }
         copy->SetName("insItem" + std::to_string(k));
         if (auto* texture = copy->GetComponentInChildren<engine::ui::TextureWidget>(true)) {
-            texture->SetMainTexture(LoadPicture(pictures[k]));
+            texture->main_texture = LoadPicture(pictures[k]);
+            texture->MarkChanged();
         }
     }
     grid->Reposition();

@@ -147,13 +147,13 @@ class NoticePanelTest : public LoginFixture {
             if (child->IsDestroying() || !child->active_self()) {
                 continue;
             }
-            const auto& t = child->GetComponent<engine::ui::TextureWidget>()->main_texture();
+            const auto& t = child->GetComponent<engine::ui::TextureWidget>()->main_texture;
             widths.push_back(t ? t->width : 0);
         }
         return widths;
     }
     int FirstWidth() {
-        const auto& t = panel->NoticeTexture.Get()->main_texture();
+        const auto& t = panel->NoticeTexture.Get()->main_texture;
         return t ? t->width : 0;
     }
 
