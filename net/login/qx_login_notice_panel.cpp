@@ -9,12 +9,12 @@
 #include "core/files/qx_file_utils.h"
 #include "core/utils/qx_utils.h"
 #include "engine/log.h"
-#include "engine/relative_path.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/ui/click_listener.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/texture_widget.h"
 #include "protocol_catalogue.h"
 
@@ -27,7 +27,7 @@ namespace {
 std::shared_ptr<const engine::Texture> LoadPicture(const std::string& name) {
     const std::string file = name + ".png";
     const std::string_view cut = std::string_view(file).substr(0, file.find('.'));
-    if (!engine::IsSafeRelativePath(cut) || cut.ends_with('/')) {
+    if (cut.empty() || !core::QxFileUtils::IsSafeFileName(cut)) {
         engine::log::Error("notice: a picture name that leaves its folder is refused");
         return nullptr;
     }
@@ -91,6 +91,11 @@ void QxLoginNoticePanel::Show(const protocol::LoginWSC& loginInfo, core::Callbac
         }
     }
     grid->Reposition();
+    if (engine::SceneObject* holder = grid->object().parent()) {
+        if (auto* scroll = holder->GetComponent<engine::ui::ScrollView>()) {
+            scroll->ResetPosition();
+        }
+    }
 }
 
 void QxLoginNoticePanel::ClosebtnListen(engine::SceneObject&) {

@@ -13,6 +13,7 @@
 #include "engine/ui/click_listener.h"
 #include "engine/ui/label.h"
 #include "engine/ui/localization.h"
+#include "engine/ui/scroll_view.h"
 
 namespace net {
 
@@ -77,6 +78,11 @@ void QxPrivacyWindow::OnAgreeBtnEvent(engine::SceneObject&) {
     if (m_step == 0 && m_showType == 0) {
         m_step = 1;
         ShowPage(true);
+        if (engine::ui::Label* body = m_tipsLb.Get()) {
+            if (auto* scroll = body->object().GetComponentInParent<engine::ui::ScrollView>()) {
+                scroll->ResetPosition();
+            }
+        }
         return;
     }
     // Consent is to the privacy policy: a page of the user agreement alone does not give it.

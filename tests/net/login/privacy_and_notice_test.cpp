@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/ui/grid.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/texture_widget.h"
 #include "engine/ui/ui_camera.h"
 #include "net/login/qx_login_notice_panel.h"
@@ -70,6 +71,17 @@ TEST_F(PrivacyWindowTest, EachShowTypeShowsItsPagesAndOnlyThePolicyGivesConsent)
         EXPECT_TRUE(Gone()) << c.showType;
         EXPECT_EQ(StoredInt(QxPrivacyWindow::kConsentKey), c.consent ? 1 : 0) << c.showType;
     }
+}
+
+TEST_F(PrivacyWindowTest, TheSecondPageStartsAtTheTop) {
+    QxPrivacyWindow* w = Make(0);
+    driver.Step();
+    engine::SceneObject* view = w->object().FindChild("ScrollView");
+    const glm::vec3 start = view->transform().local_position();
+    view->GetComponent<engine::ui::ScrollView>()->MoveRelative({0, 300});
+    ASSERT_NE(view->transform().local_position(), start);
+    ASSERT_TRUE(Press(w, "AgreeBtn"));
+    EXPECT_EQ(view->transform().local_position(), start);
 }
 
 TEST_F(PrivacyWindowTest, ShippedLayoutHoldsTheUserAgreement) {
@@ -170,7 +182,14 @@ TEST_F(NoticePanelTest, ShowsTheTextAndPicturesAndASecondShowReplacesThem) {
     EXPECT_NE(panel->object().FindChild("ScrollView/TexGrid/insItem2"), nullptr);
     EXPECT_FALSE(panel->object().active_self());  // Show leaves the panel as it was
 
+    panel->object().SetActive(true);
+    driver.Step();
+    engine::SceneObject* view = panel->object().FindChild("ScrollView");
+    const glm::vec3 start = view->transform().local_position();
+    view->GetComponent<engine::ui::ScrollView>()->MoveRelative({0, 200});
+    ASSERT_NE(view->transform().local_position(), start);
     Show("notice: 'Second' noticeImgs: 'three' noticeImgs: 'one'");
+    EXPECT_EQ(view->transform().local_position(), start);  // back at its start
     EXPECT_EQ(FirstWidth(), 16);
     EXPECT_EQ(Extras(), (std::vector<int>{4}));
     Show("notice: 'Text only'");
