@@ -30,14 +30,18 @@
 #include "platform/config/qx_platform_data_mgr.h"
 #include "platform/http/http_mgr.h"
 #include "platform/sdk/qx_sdk_mgr.h"
+#include "play/play_components.h"
+#include "screens/screen_components.h"
 
 namespace app {
 
 void RegisterComponents(engine::ComponentRegistry& registry) {
-    // Engine last: its registrations of the widgets are the complete ones.
+    // Engine after core: its registrations of the widgets are the complete ones.
     core::RegisterCoreComponents(registry);
     net::RegisterNetComponents(registry);
     engine::RegisterEngineComponents(registry);
+    play::RegisterPlayComponents(registry);
+    screens::RegisterScreenComponents(registry);
 }
 
 std::vector<core::QxStartupStep> StartupManagers() {
@@ -100,6 +104,7 @@ void BuildFirstScene(engine::Scene& scene, const AppContext& context) {
     app_object->AddComponent<core::QxAppManager>(StartupManagers(), context.data_dir.string());
     PlaceLocalization(scene);
     // The platform layer reaches the dialogs and the saved switches through these hooks.
+    platform::HttpMgr::SetUidSource([] { return data::QxLocalDataMgr::GetInstance().GetUid(); });
     platform::HttpMgr::SetWaitingWindow([] { core::QxWaitingWindow::ShowWaitingWindow(0); },
                                         [] { core::QxWaitingWindow::HideWaitingWindow(); });
     // Protocol messages travel in the frames of the server connection.

@@ -24,7 +24,7 @@ inline constexpr const char* kFirstSceneName = "Main";
 // The resources folder whose atlas files fill the atlas library at start-up.
 inline constexpr const char* kAtlasFolder = "Atlases";
 
-// Registers every engine and core template component in `registry`.
+// Registers every engine, core, level-play and screen template component in `registry`.
 void RegisterComponents(engine::ComponentRegistry& registry);
 
 // What QxAppManager does when it wakes, in order: registers the template components, loads

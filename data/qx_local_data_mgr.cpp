@@ -122,6 +122,9 @@ void QxLocalDataMgr::OnCreate() {
     if (Load(LocalDataName::CHEST_DRAW_DATA, chest)) {
         m_chestDrawData = chest;
     }
+    // Written at their first change; until then they are new records.
+    Load(LocalDataName::RED_PACKET_DATA, m_redPacketData);
+    Load(LocalDataName::QUEST_DATA, m_questData);
 }
 
 bool QxLocalDataMgr::SaveData(LocalDataType dataType) {
@@ -145,6 +148,10 @@ bool QxLocalDataMgr::SaveData(LocalDataType dataType) {
         case LocalDataType::ChestDraw:
             return m_chestDrawData &&
                    store->WriteRecord(LocalDataName::CHEST_DRAW_DATA, ToJson(*m_chestDrawData));
+        case LocalDataType::RedPacket:
+            return store->WriteRecord(LocalDataName::RED_PACKET_DATA, ToJson(m_redPacketData));
+        case LocalDataType::Quest:
+            return store->WriteRecord(LocalDataName::QUEST_DATA, ToJson(m_questData));
         default:
             return false;
     }
@@ -159,6 +166,8 @@ bool QxLocalDataMgr::Commit(const char* what, const std::function<void()>& chang
     const ShopItemData shop = m_shopData;
     const std::optional<ItemUnLockData> unlock = m_itemUnLockData;
     const std::optional<ChestDrawData> chest = m_chestDrawData;
+    const RedPacketData redPacket = m_redPacketData;
+    const QuestData quest = m_questData;
     change();
     bool saved = false;
     if (engine::StorageDb* store = Store()) {
@@ -181,6 +190,8 @@ bool QxLocalDataMgr::Commit(const char* what, const std::function<void()>& chang
         m_shopData = shop;
         m_itemUnLockData = unlock;
         m_chestDrawData = chest;
+        m_redPacketData = redPacket;
+        m_questData = quest;
         engine::log::Error(std::string("QxLocalDataMgr: ") + what +
                            " not saved; the progress stays as it was");
     }
@@ -419,6 +430,36 @@ bool QxLocalDataMgr::SetShake() {
     Commit("the vibration switch", [&] { m_settingData.Shake = !m_settingData.Shake; },
            {LocalDataType::Setting});
     return m_settingData.Shake;
+}
+
+bool QxLocalDataMgr::SetUid(std::string uid) {
+    return Commit("the user id", [&] { m_redPacketData.Uid = std::move(uid); },
+                  {LocalDataType::RedPacket});
+}
+
+bool QxLocalDataMgr::AddRedeemNotes(RedeemNotes notes) {
+    return Commit("the exchange",
+                  [&] { m_redPacketData.RedeemNotesList.push_back(std::move(notes)); },
+                  {LocalDataType::RedPacket});
+}
+
+bool QxLocalDataMgr::IsQuestRewardTaken(int32_t questId) const {
+    return Contains(m_questData.FinishQuestList, questId);
+}
+
+bool QxLocalDataMgr::TakeQuestReward(int32_t questId, int32_t gems) {
+    if (IsQuestRewardTaken(questId) || !Commit("the quest reward",
+                                               [&] {
+                                                   m_questData.FinishQuestList.push_back(questId);
+                                                   m_baseData.Gem += gems;
+                                               },
+                                               {LocalDataType::Quest, LocalDataType::Base})) {
+        return false;
+    }
+    if (gems != 0) {
+        Messenger::Broadcast<QxMacro::ADD_GEM>(m_baseData.Gem);
+    }
+    return true;
 }
 
 }  // namespace data

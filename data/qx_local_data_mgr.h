@@ -77,9 +77,23 @@ class QxLocalDataMgr : public core::Singleton<QxLocalDataMgr> {
     bool SetShake();
     bool IsPlayMusic() const { return m_settingData.Music; }
     bool IsShake() const { return m_settingData.Shake; }
-    std::string GetUid() const { return ""; }
-    // Writes the record of that kind; RedPacket, Quest and others write nothing. False when the
-    // write failed.
+    // The player's web-API user id, "" until an account sets one. The web API requests carry
+    // it; the cash-out and invitation screens send nothing without one.
+    std::string GetUid() const { return m_redPacketData.Uid; }
+    // Sets and saves the user id; false, keeping the old id, when the save fails.
+    bool SetUid(std::string uid);
+    // The cash-out and invitation record: the user id and the exchange history.
+    const RedPacketData& GetRedPacketData() const { return m_redPacketData; }
+    // Appends one exchange to the history and saves it; false, the history unchanged, when the
+    // save fails.
+    bool AddRedeemNotes(RedeemNotes notes);
+    // True once the reward of the invitation quest has been taken.
+    bool IsQuestRewardTaken(int32_t questId) const;
+    // Marks the quest's reward taken and adds `gems` to the balance, saved together, then
+    // broadcasts ADD_GEM when gems were added. False, changing nothing, when the reward was
+    // taken before or the save fails.
+    bool TakeQuestReward(int32_t questId, int32_t gems);
+    // Writes the record of that kind; other values write nothing. False when the write failed.
     bool SaveData(LocalDataType dataType);
 
     // The records, read by the screens.
@@ -110,6 +124,8 @@ class QxLocalDataMgr : public core::Singleton<QxLocalDataMgr> {
     ShopItemData m_shopData;
     std::optional<ItemUnLockData> m_itemUnLockData;
     std::optional<ChestDrawData> m_chestDrawData;
+    RedPacketData m_redPacketData;
+    QuestData m_questData;
 };
 
 }  // namespace data

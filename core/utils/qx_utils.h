@@ -173,6 +173,9 @@ class QxUtils : public QxParsers {
     static std::string GetSymbol() { return "$"; }
     // The text as a number with two decimals ("0.00" for text that is no number).
     static std::string ToBack(std::string_view text);
+    // The number with exactly two decimals, locale-free ("0.30"); negative zero, NaN and the
+    // infinities give "0.00".
+    static std::string ToMoneyText(double value);
 };
 
 }  // namespace core

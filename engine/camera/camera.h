@@ -19,6 +19,8 @@ class Camera : public Component {
     float far_clip = 1000;
     float screen_width = 720;
     float screen_height = 1280;
+    // Drawing order among cameras: a camera of greater depth draws over those of lesser.
+    float depth = 0;
 
     // The first active and enabled camera of the current scene, or nullptr.
     static Camera* Main();

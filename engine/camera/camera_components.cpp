@@ -32,7 +32,8 @@ void RegisterCameraComponents(ComponentRegistry& registry) {
         .Field("near_clip", &Camera::near_clip)
         .Field("far_clip", &Camera::far_clip)
         .Field("screen_width", &Camera::screen_width)
-        .Field("screen_height", &Camera::screen_height);
+        .Field("screen_height", &Camera::screen_height)
+        .Field("depth", &Camera::depth);
 }
 
 }  // namespace engine

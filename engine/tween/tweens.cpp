@@ -1,7 +1,9 @@
 #include "engine/tween/tweens.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/render/renderer.h"
@@ -66,6 +68,31 @@ TweenHandle RendererColor(Renderer& renderer, int property, const glm::vec4& to,
         [property](Renderer& r, glm::vec4 c) { r.material().SetColor(property, c); }, Lerp4);
 }
 
+// The point a fraction `f` of the way along the straight segments from `start` through
+// `points`, measured by length.
+glm::vec3 PointAlong(const glm::vec3& start, const std::vector<glm::vec3>& points, float f) {
+    float total = 0;
+    glm::vec3 from = start;
+    for (const glm::vec3& p : points) {
+        total += glm::distance(from, p);
+        from = p;
+    }
+    if (points.empty() || total <= 0 || f >= 1) {
+        return points.empty() ? start : points.back();
+    }
+    float left = std::max(f, 0.0f) * total;
+    from = start;
+    for (const glm::vec3& p : points) {
+        const float length = glm::distance(from, p);
+        if (left <= length && length > 0) {
+            return from + (p - from) * (left / length);
+        }
+        left -= length;
+        from = p;
+    }
+    return points.back();
+}
+
 }  // namespace
 
 TweenHandle Value(Scene& scene, float from, float to, float duration, Callback<float> setter) {
@@ -87,6 +114,17 @@ TweenHandle LocalMove(SceneObject& object, const glm::vec3& to, float duration) 
     return ObjectVec(
         object, to, duration, [](SceneObject& o) { return o.transform().local_position(); },
         [](SceneObject& o, glm::vec3 p) { o.transform().SetLocalPosition(p); });
+}
+
+TweenHandle Path(SceneObject& object, std::vector<glm::vec3> points, float duration) {
+    const glm::vec3 end = points.empty() ? object.transform().Position() : points.back();
+    auto along = [points = std::move(points)](const glm::vec3& start, const glm::vec3&, float f) {
+        return PointAlong(start, points, f);
+    };
+    return Track(
+        object.scene(), object, end, duration,
+        [](SceneObject& o) { return o.transform().Position(); },
+        [](SceneObject& o, glm::vec3 p) { o.transform().SetPosition(p); }, along);
 }
 
 TweenHandle Rotate(SceneObject& object, const glm::quat& to, float duration) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -29,6 +30,10 @@ TweenHandle Value(Scene& scene, float from, float to, float duration, Callback<f
 // World position, local position.
 TweenHandle Move(SceneObject& object, const glm::vec3& to, float duration);
 TweenHandle LocalMove(SceneObject& object, const glm::vec3& to, float duration);
+// World position along a path: straight segments from where the object is when the tween starts
+// through each of `points` in order, at an even speed over the whole length (the eased factor
+// is a fraction of the length, not of the segments). No points: the object stays.
+TweenHandle Path(SceneObject& object, std::vector<glm::vec3> points, float duration);
 // World rotation, local rotation (shortest arc); the vector forms take Euler angles in degrees.
 TweenHandle Rotate(SceneObject& object, const glm::quat& to, float duration);
 TweenHandle Rotate(SceneObject& object, const glm::vec3& euler_degrees, float duration);

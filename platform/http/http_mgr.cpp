@@ -29,6 +29,11 @@ WaitingWindow& Waiting() {
     return window;
 }
 
+std::function<std::string()>& UidSource() {
+    static std::function<std::string()> source;
+    return source;
+}
+
 // Shows the waiting window for its lifetime, so it closes on every way out of the routine,
 // including the routine being dropped with its owner.
 class WaitingShown {
@@ -98,6 +103,22 @@ void HttpMgr::SetWaitingWindow(std::function<void()> show, std::function<void()>
     Waiting() = {std::move(show), std::move(hide)};
 }
 
+void HttpMgr::SetUidSource(std::function<std::string()> uid) {
+    UidSource() = std::move(uid);
+}
+
+std::string HttpMgr::UidHeader(const std::string& uid) {
+    for (unsigned char c : uid) {
+        if (c <= 0x20 || c == 0x7F) {
+            engine::log::Error(
+                "web API: the user id holds a character a header cannot carry; "
+                "it is not sent");
+            return "uid;";
+        }
+    }
+    return uid.empty() ? "uid;" : "uid: " + uid;
+}
+
 void HttpMgr::RejectRecord(int32_t msgId, const char* what) {
     engine::log::Error("message " + std::to_string(msgId) + " not sent: " + what);
 }
@@ -120,8 +141,7 @@ std::shared_ptr<const WebApiCall> HttpMgr::Request(const std::string& cmd,
         return nullptr;
     }
     HttpRequest request = mgr->MakeRequest(cmd, {});
-    // Nothing sets a user id, so the header goes out empty.
-    request.headers.push_back("uid;");
+    request.headers.push_back(UidHeader(UidSource() ? UidSource()() : std::string()));
     // The reply is parsed on the client's worker, so no frame waits for a long parse.
     request.digest = [](const std::vector<uint8_t>& body, std::string& error) -> std::any {
         return ParseWebApiReply(body, error);
@@ -129,6 +149,8 @@ std::shared_ptr<const WebApiCall> HttpMgr::Request(const std::string& cmd,
     auto call = std::make_shared<WebApiCall>();
     mgr->client_->Post(std::move(request))
         ->OnDone([call, onDone = std::move(onDone)](const HttpResult& result) {
+            // The digest runs on every reply that came whole, readable or not.
+            call->answered = result.digested.has_value();
             if (!result.ok) {
                 call->error = result.error;
                 core::QxDebugger::Log(result.error);

@@ -21,9 +21,11 @@ namespace platform {
 
 // One web API request as its caller sees it: `done` turns true (and `asyncOp` completes) on
 // the main thread once the reply is in; `reply` is then set on success and empty on any
-// failure (`error` says why). A routine awaits it with `co_await WebRequestAwaiter(asyncOp)`.
+// failure (`error` says why; `answered` tells a reply that could not be read from no reply). A
+// routine awaits it with `co_await WebRequestAwaiter(asyncOp)`.
 struct WebApiCall {
     bool done = false;
+    bool answered = false;
     std::optional<WebApiReply> reply;
     std::string error;
     std::shared_ptr<core::WebRequestOperation> asyncOp =
@@ -57,9 +59,9 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
     HttpMgr();
     ~HttpMgr() override;
 
-    // POSTs an empty body with the header "uid" (empty) to `cmd`, the full address. Returns
-    // the call, or nullptr when there is no scene to run the client in; `onDone`, when given,
-    // runs on the main thread when the call is done.
+    // POSTs an empty body with the header "uid" (the player's user id, see SetUidSource) to
+    // `cmd`, the full address. Returns the call, or nullptr when there is no scene to run the
+    // client in; `onDone`, when given, runs on the main thread when the call is done.
     static std::shared_ptr<const WebApiCall> Request(
         const std::string& cmd, engine::Callback<const WebApiCall&> onDone = {});
 
@@ -111,6 +113,12 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
 
     // The network layer's framing; shared by every request.
     static void SetProtocolFraming(std::shared_ptr<ProtocolFraming> framing);
+    // Where the "uid" header of the web API comes from (the saved user id); empty by default.
+    // An id holding a control character or a blank is not sent (the header goes out empty).
+    static void SetUidSource(std::function<std::string()> uid);
+    // The header line "uid: <id>" for `uid`, or "uid;" (empty value) for an id that is empty or
+    // holds a control character or a blank.
+    static std::string UidHeader(const std::string& uid);
     // How the waiting window is shown and hidden; nothing by default.
     static void SetWaitingWindow(std::function<void()> show, std::function<void()> hide);
 

@@ -29,7 +29,7 @@
 #include "engine/ui/texture_widget.h"
 #include "engine/ui/ui_camera.h"
 #include "engine/virtual_clock_driver.h"
-#include "tests/core/window_test_helpers.h"
+#include "tests/support/window_test_helpers.h"
 #include "tests/support/unique_temp_dir.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/toggle.h"
 #include "engine/virtual_clock_driver.h"
-#include "tests/core/window_test_helpers.h"
+#include "tests/support/window_test_helpers.h"
 
 namespace {
 

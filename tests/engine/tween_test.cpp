@@ -85,6 +85,33 @@ TEST_F(TweenTest, LinearMoveReachesItsPointsOnTimeAndCompletesOnce) {
     EXPECT_EQ(engine::TweenRunner::Of(scene)->ActiveCount(), 0);
 }
 
+// Two segments of lengths 3 and 1: the object spends three quarters of the time on the first.
+TEST_F(TweenTest, PathRunsItsSegmentsAtAnEvenSpeedFromWhereTheObjectStarts) {
+    auto* hand = scene.CreateObject("Hand");
+    hand->transform().SetPosition({1, 0, 0});
+    tween::Path(*hand, {{1, 0, 0}, {4, 0, 0}, {4, 1, 0}}, 0.8f)
+        .SetEase(Ease::Linear)
+        .OnComplete({this, [this] { ++completed; }});
+
+    RunSeconds(0.3);  // 3/8 of the length: half-way along the first segment
+    EXPECT_NEAR(hand->transform().Position().x, 2.5f, 1e-4f);
+    RunSeconds(0.3);  // 3/4: the corner
+    EXPECT_NEAR(hand->transform().Position().x, 4.0f, 1e-4f);
+    EXPECT_NEAR(hand->transform().Position().y, 0.0f, 1e-4f);
+    RunSeconds(0.1);
+    EXPECT_NEAR(hand->transform().Position().y, 0.5f, 1e-4f);
+    EXPECT_EQ(completed, 0);
+    RunSeconds(0.1);
+    EXPECT_EQ(hand->transform().Position(), glm::vec3(4, 1, 0));
+    EXPECT_EQ(completed, 1);
+
+    // Without points the object stays where it is.
+    tween::Path(*hand, {}, 0.2f).OnComplete({this, [this] { ++completed; }});
+    RunSeconds(0.3);
+    EXPECT_EQ(hand->transform().Position(), glm::vec3(4, 1, 0));
+    EXPECT_EQ(completed, 2);
+}
+
 TEST_F(TweenTest, AnUnsetEaseIsTheDefault) {
     ValueTween(1.0f);
     RunSeconds(0.5);

@@ -363,6 +363,36 @@ TEST_F(WidgetTest, HiddenInputShowsOneStarPerCharacter) {
     EXPECT_EQ(label->text(), "***");
 }
 
+// "Read the " is 9 characters, "terms" 5 and "!" 1: 15 in all, 10 units each at font size 20,
+// centred, so the line runs from x -75 to 75 and the link from 15 to 65.
+TEST_F(WidgetTest, LabelFindsTheLinkUnderAPoint) {
+    SceneObject* o = scene.CreateObject("Terms");
+    o->transform().SetPosition({100, 50, 0});
+    auto* label = o->AddComponent<Label>();
+    label->font_size = 20;
+    label->SetText("Read the [url=RedeemTOS]terms[/url]!\nsecond [url=Help]line[/url]");
+    struct Case {
+        const char* name;
+        glm::vec3 at;
+        const char* link;
+    };
+    const Case cases[] = {
+        {"on the link", {100 + 40, 50 + 10, 0}, "RedeemTOS"},
+        {"first letter of the link", {100 + 16, 55, 0}, "RedeemTOS"},
+        {"just before it", {100 + 14, 55, 0}, ""},
+        {"on the plain text", {100 - 50, 55, 0}, ""},
+        {"past the line's end", {100 + 80, 55, 0}, ""},
+        {"second line's link", {100 + 30, 50 - 10, 0}, "Help"},
+        {"above the text", {140, 50 + 25, 0}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(label->LinkAt(c.at), c.link) << c.name;
+    }
+    // Markup that opens no link is shown as it stands.
+    label->SetText("[url=]x");
+    EXPECT_EQ(label->LinkAt({100, 50, 0}), "");
+}
+
 class LocalizationTest : public WidgetTest {
   protected:
     ~LocalizationTest() override { Localization::Reset(); }

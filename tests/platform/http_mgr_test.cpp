@@ -179,6 +179,23 @@ TEST_F(HttpMgrTest, WebApiRequestCarriesAnEmptyUidHeaderAndNoBody) {
     EXPECT_EQ(peer.head.find("Content-Type"), std::string::npos) << peer.head;
 }
 
+TEST_F(HttpMgrTest, WebApiRequestCarriesTheSavedUserId) {
+    HttpMgr::SetUidSource([] { return std::string("player-7"); });
+    RawPeer peer;
+    auto call = Send("http://127.0.0.1:" + std::to_string(peer.port()) + "/v1/getAccount");
+    HttpMgr::SetUidSource({});
+    ASSERT_TRUE(call->reply.has_value()) << call->error;
+    EXPECT_NE(peer.head.find("\r\nuid: player-7\r\n"), std::string::npos) << peer.head;
+}
+
+// An id that would end the header line early is not sent at all.
+TEST(HttpUidHeader, IdsAHeaderCannotCarryGoOutEmpty) {
+    EXPECT_EQ(HttpMgr::UidHeader("u-1"), "uid: u-1");
+    EXPECT_EQ(HttpMgr::UidHeader(""), "uid;");
+    EXPECT_EQ(HttpMgr::UidHeader("u1\r\nX-Admin: 1"), "uid;");
+    EXPECT_EQ(HttpMgr::UidHeader("two words"), "uid;");
+}
+
 // A screen that awaits a web API request inside a routine.
 class AwaitingScreen : public engine::Component {
   public:
@@ -225,6 +242,8 @@ TEST_P(HttpReplies, CompleteWithTheirCodeOrNothing) {
     reply_body = GetParam().body;
     auto call = Send(base + platform::ExchangePath(42));
     EXPECT_EQ(seen_query.find("goodsId")->second, "42");
+    // An HTTP error is no answer; a body that cannot be read is an answer all the same.
+    EXPECT_EQ(call->answered, GetParam().status < 400);
     if (GetParam().code) {
         ASSERT_TRUE(call->reply.has_value()) << call->error;
         EXPECT_EQ(call->reply->code, *GetParam().code);
@@ -322,6 +341,7 @@ TEST_F(HttpMgrTest, RefusedConnectionGivesNothing) {
     closed.Close();
     auto call = Send("http://127.0.0.1:" + std::to_string(port) + "/v1/getAccount");
     EXPECT_FALSE(call->reply.has_value());
+    EXPECT_FALSE(call->answered);
     EXPECT_FALSE(call->error.empty());
 }
 

@@ -18,10 +18,10 @@
 #include "net/framing/qx_protocol.h"
 #include "platform/http/http_mgr.h"
 #include "protocol_catalogue.h"
-#include "tests/core/window_test_helpers.h"
 #include "tests/net/framing/catalogue_peer.h"
 #include "tests/net/framing/frame_peer.h"
 #include "tests/net/framing/refused_replies.h"
+#include "tests/support/window_test_helpers.h"
 
 namespace {
 
