@@ -13,8 +13,10 @@
 #include "app/driver/run_recorder.h"
 #include "app/driver/trace_writer.h"
 #include "app/game_session.h"
+#include "engine/application.h"
 #include "engine/log.h"
 #include "engine/real_time_driver.h"
+#include "net/login/qx_login_road.h"
 #include "platform/sdk/qx_sdk_mgr.h"
 
 namespace {
@@ -40,7 +42,7 @@ int RunHeadless(const app::AppOptions& options, std::ostream* trace) {
         }
         script_text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    app::HeadlessGame::Options boot{options.data_dir, trace, std::nullopt};
+    app::HeadlessGame::Options boot{options.data_dir, trace, std::nullopt, options.login};
     if (!options.script.empty()) {
         boot.max_frames = options.frames;
     }
@@ -72,13 +74,16 @@ int RunRealTime(const app::AppOptions& options, std::ostream* trace) {
     if (session == nullptr) {
         return CannotStart(error);
     }
+    if (options.login && net::QxLoginRoad::Open() == nullptr) {
+        return CannotStart("cannot open the login window");
+    }
     recorder.SetClock(&session->scene().clock());
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
     engine::RealTimeDriver driver(session->scene());
     driver.Run([&recorder] {
         recorder.Frame();
-        return g_stop_requested == 0;
+        return g_stop_requested == 0 && !engine::application::QuitRequested();
     });
     engine::log::Info("qxgame: stopped after " + std::to_string(driver.frames()) + " frames");
     return app::kExitOk;

@@ -12,6 +12,7 @@
 #include "core/files/qx_file_utils.h"
 #include "core/files/qx_zip_archive.h"
 #include "core/framework/qx_debugger.h"
+#include "engine/external_work.h"
 #include "engine/log.h"
 #include "engine/relative_path.h"
 #include "net/download/pack_transfer.h"
@@ -197,9 +198,11 @@ void DownloadMgr::UnzipImmediate() {
 
 void DownloadMgr::StartWorker(void (DownloadMgr::*body)()) {
     running_ = true;
-    worker_ = std::thread([this, body] {
+    auto pending = std::make_shared<engine::ExternalWork::Scope>();
+    worker_ = std::thread([this, body, pending]() mutable {
         (this->*body)();
         running_ = false;
+        pending.reset();
     });
 }
 
