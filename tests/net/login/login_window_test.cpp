@@ -330,7 +330,8 @@ TEST_F(LoginWindowTest, VersionReplyLeadsToTheGameLoginTheUpdateOrTheUpdateDialo
                                              server.Domain() + "/none.zip' }")));
     EXPECT_TRUE(window->m_updateResPanel.Get()->object().active_self());
     EXPECT_FALSE(Shown("StartGamePanel"));
-    window->m_updateResPanel.Get()->object().SetActive(false);
+    // Ended here (its worker joined), so no download is left writing into the data folder.
+    scene.DestroyImmediate(&window->m_updateResPanel.Get()->object());
 
     // A newer client: the one-button dialog with the notice opens the address.
     std::string opened;
