@@ -88,7 +88,9 @@ void RegisterUiComponents(ComponentRegistry& registry) {
             [](Label& l, std::string text) { l.SetText(text); })
         .Field("font_size", &Label::font_size)
         .Field("gradient", &Label::gradient)
-        .Field("effect_color", &Label::effect_color);
+        .Field("effect_style", &Label::effect_style)
+        .Field("effect_color", &Label::effect_color)
+        .Field("effect_distance", &Label::effect_distance);
     RegisterWidget<TextureWidget>(registry, "Texture").Field("texture", &TextureWidget::texture);
     registry.Register<Panel>("Panel")
         .Field("depth", &Panel::depth)

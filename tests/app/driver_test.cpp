@@ -34,7 +34,7 @@
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/widget_collider.h"
 #include "platform/sdk/qx_sdk_mgr.h"
-#include "tests/support/unique_temp_dir.h"
+#include "tests/app/headless_game_test.h"
 
 namespace {
 
@@ -112,39 +112,11 @@ class Stage : public engine::Component {
     std::vector<std::pair<double, std::function<void()>>> actions_;
 };
 
-class DriverTest : public ::testing::Test {
+class DriverTest : public app_test::HeadlessGameTest {
   protected:
-    void SetUp() override {
-        dir_ = test_support::UniqueTempDir("qx_driver_");
-        fs::remove_all(dir_);
-        Boot();
-    }
-    void TearDown() override {
-        game_.reset();
-        platform::QxSdkMgr::SetOffDeviceAds(platform::OffDeviceAds::Succeed);
-        fs::remove_all(dir_);
-    }
-    void Boot(std::optional<int64_t> max_frames = std::nullopt, std::ostream* trace = nullptr) {
-        game_.reset();
-        std::string error;
-        game_ =
-            app::HeadlessGame::Boot({dir_, trace != nullptr ? trace : &trace_, max_frames}, &error);
-        ASSERT_NE(game_, nullptr) << error;
-        stage_ = game_->scene().CreateObject("Stage")->AddComponent<Stage>();
-    }
-    // The trace so far, one parsed object a line.
-    std::vector<nlohmann::json> Trace() const {
-        std::vector<nlohmann::json> lines;
-        std::istringstream in(trace_.str());
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(nlohmann::json::parse(line));
-        }
-        return lines;
-    }
-    fs::path dir_;
-    std::ostringstream trace_;
+    DriverTest() : HeadlessGameTest("qx_driver_") {}
+    void OnBoot() override { stage_ = game_->scene().CreateObject("Stage")->AddComponent<Stage>(); }
     std::ofstream file_trace_;  // for a test that reads the trace from disk
-    std::unique_ptr<app::HeadlessGame> game_;
     Stage* stage_ = nullptr;
 };
 
