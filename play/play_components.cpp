@@ -9,6 +9,7 @@
 #include "play/state_machine/entity_messaging.h"
 #include "play/timeline/editor_components.h"
 #include "play/timeline/qx_character_entity.h"
+#include "play/track_components.h"
 
 namespace play {
 
@@ -52,6 +53,7 @@ void RegisterPlayComponents(engine::ComponentRegistry& registry) {
     registry.Register<AttackEditor>("AttackEditor");
     registry.Register<TestRigidBody>("TestRigidBody");
     registry.Register<TestRigidBody1>("TestRigidBody1").Field("m_force", &TestRigidBody1::m_force);
+    RegisterTrackComponents(registry);
 }
 
 }  // namespace play

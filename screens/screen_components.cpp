@@ -10,6 +10,7 @@
 #include "screens/cashout/redeem_notes_window.h"
 #include "screens/cashout/redeem_protocol_window.h"
 #include "screens/cashout/redeem_quest_item.h"
+#include "screens/hud/qx_main_game_window.h"
 #include "screens/invite/invite_notes_item.h"
 #include "screens/invite/invite_quest_item.h"
 #include "screens/invite/invite_quest_window.h"
@@ -17,13 +18,13 @@
 #include "screens/main/level_show.h"
 #include "screens/main/loading_window.h"
 #include "screens/main/qx_main_window.h"
-#include "screens/setting/qx_setting_window.h"
 #include "screens/reward/gem_item.h"
 #include "screens/reward/gold_fly_item.h"
 #include "screens/reward/lottery_draw_item.h"
 #include "screens/reward/qx_get_item_window.h"
 #include "screens/reward/qx_gold_fly_window.h"
 #include "screens/reward/qx_lottery_draw_window.h"
+#include "screens/setting/qx_setting_window.h"
 #include "screens/shop/qx_shop_window.h"
 #include "screens/shop/shop_item_slot.h"
 #include "screens/shop/shop_page.h"
@@ -62,6 +63,8 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
     registry.Register<RedeemCodeWindow>("RedeemCodeWindow");
     registry.Register<RedeemProtocolWindow>("RedeemProtocolWindow");
     registry.Register<RedPacketInfo>("RedPacketInfo");
+    // The in-level HUD.
+    registry.Register<QxMainGameWindow>("QxMainGameWindow");
     // The invitation screens.
     registry.Register<InviteWindow>("InviteWindow");
     registry.Register<InviteNotesItem>("InviteNotesItem");

@@ -117,9 +117,10 @@ class Stage : public engine::Component {
 // Lines of start-up and of the loading window, which the tests here leave out of the trace.
 bool IsStartUpLine(const nlohmann::json& line) {
     static const std::vector<std::string> kStartUpEvents = {
-        "CST_UIWINDOW_CREATE",   "CST_UIWINDOW_CREATE_STOP",    "CST_HIDE_CURRENCY_PANEL",
-        "E_ACTIVE_SCENE_CAMERA", "CST_UIWINDOW_EMPTY_BY_CLOSE", "GENERATE_MAP_FINISH",
-        "INITIALIZE_FINISH"};
+        "CST_UIWINDOW_CREATE",         "CST_UIWINDOW_CREATE_STOP",
+        "CST_HIDE_CURRENCY_PANEL",     "E_ACTIVE_SCENE_CAMERA",
+        "CST_UIWINDOW_EMPTY_BY_CLOSE", "GENERATE_MAP_FINISH",
+        "INITIALIZE_FINISH",           "CHANGE_COLOR"};  // the player tells its starting colour
     if (line.contains("window")) {
         return line["window"] == static_cast<int>(core::QxWindowID::E_WINDOW_ID_LOAD_WINDOW);
     }

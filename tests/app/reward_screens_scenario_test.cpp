@@ -106,6 +106,10 @@ class RewardScenarioTest : public app_test::HeadlessGameTest {
     }
     // Plays the script, from a trace that holds only what it did.
     void Play(const char* script) {
+        // The level behind these screens is built under the loading window, which is put away
+        // first so that the screens opened by id are on top.
+        ASSERT_TRUE(game_->Play("wait 0.04").ok());
+        core::QxUIWindowMgr::CloseWindow(QxWindowID::E_WINDOW_ID_LOAD_WINDOW);
         trace_.str("");
         const ScriptOutcome outcome = game_->Play(script);
         EXPECT_TRUE(outcome.ok()) << outcome.Describe();
