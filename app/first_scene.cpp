@@ -15,10 +15,12 @@
 #include "data/qx_game_const.h"
 #include "data/qx_local_data_mgr.h"
 #include "data/qx_user_data_mgr.h"
+#include "engine/log.h"
 #include "engine/register_components.h"
 #include "engine/scene.h"
 #include "engine/system_language.h"
 #include "engine/templates/component_registry.h"
+#include "engine/templates/object_template.h"
 #include "engine/templates/resources.h"
 #include "engine/ui/atlas.h"
 #include "engine/ui/atlas_file.h"
@@ -92,6 +94,30 @@ void ConnectPlatformQueries() {
     sprites.language_code = [] { return data::QxGameConst::GetMultiingual(); };
 }
 
+// The level's objects as the scene template lays them out: the level manager with everything it
+// refers to, the player, and the camera rig. Built as one template, so its references resolve,
+// then each part becomes a root of the scene, as a scene file would place it.
+void PlaceSceneTemplate(engine::Scene& scene) {
+    // The template's component types must be known before it is read; registering again when
+    // the start-up object wakes replaces these same registrations.
+    RegisterComponents(engine::ComponentRegistry::Global());
+    auto layout = engine::Resources::Global().Load(kSceneTemplate);
+    if (layout == nullptr) {
+        engine::log::Error(std::string("first scene: no template ") + kSceneTemplate);
+        return;
+    }
+    engine::SceneObject* root =
+        engine::BuildFromTemplate(*layout, scene, nullptr, engine::ComponentRegistry::Global());
+    if (root == nullptr) {
+        return;
+    }
+    const std::vector<engine::SceneObject*> parts = root->children();
+    for (engine::SceneObject* part : parts) {
+        part->SetParent(nullptr);
+    }
+    scene.DestroyImmediate(root);
+}
+
 }  // namespace
 
 void BuildFirstScene(engine::Scene& scene, const AppContext& context) {
@@ -124,8 +150,7 @@ void BuildFirstScene(engine::Scene& scene, const AppContext& context) {
     // Ticks the timers once per fixed step until the level manager, which owns the fixed step,
     // takes the tick over with a chain of its own (TimerMgr::Init moves it; never twice).
     scene.CreateObject("QxFixedStepMgr")->AddComponent<core::QxFixedStepMgr>();
-    // The other scene-shape managers (level manager, camera rig) are placed here as their
-    // libraries join.
+    PlaceSceneTemplate(scene);
 }
 
 }  // namespace app

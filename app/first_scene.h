@@ -21,6 +21,9 @@ struct AppContext {
 // The name under which the first scene is loaded.
 inline constexpr const char* kFirstSceneName = "Main";
 
+// The template of the level's objects in the first scene.
+inline constexpr const char* kSceneTemplate = "Scenes/Main";
+
 // The resources folder whose atlas files fill the atlas library at start-up.
 inline constexpr const char* kAtlasFolder = "Atlases";
 
@@ -38,7 +41,9 @@ std::vector<core::QxStartupStep> StartupManagers();
 bool LoadStartupData(std::string* error);
 
 // Places the objects of the first scene in `scene`: the start-up object, the advertisement
-// managers and the window manager's UI root with its three layer roots and UI camera. Runs
+// managers, the window manager's UI root with its three layer roots and UI camera, the sound
+// manager, and the objects of kSceneTemplate as roots (the level manager with the end platform,
+// the scenery, the floor group and the follow point, the player, the camera rig). Runs
 // inside Scene::LoadScene, so their wake hooks run after all are placed.
 void BuildFirstScene(engine::Scene& scene, const AppContext& context);
 

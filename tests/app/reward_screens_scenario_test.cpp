@@ -108,6 +108,10 @@ class RewardScenarioTest : public app_test::HeadlessGameTest {
         EXPECT_TRUE(outcome.ok()) << outcome.Describe();
     }
 
+    // Lets the level's start-up end (the loading bar, then the main screen), so that the main
+    // screen does not cover the windows the test opens.
+    void ReachMainScreen() { Play("until-window 250 6\n"); }
+
     LevelEnd* level_ = nullptr;
 };
 
@@ -120,6 +124,7 @@ class RewardScenarioTest : public app_test::HeadlessGameTest {
 TEST_F(RewardScenarioTest, ChestDrawWithMoreKeysEndsTheLevelOnce) {
     Progress().AddKey(2 - Progress().KeyAmount());
     Boot();  // the two keys come from the save
+    ReachMainScreen();
     ASSERT_EQ(Progress().KeyAmount(), 2);
     const int32_t level = Progress().GetLevel();
     const int32_t gems = Progress().GetGem();
@@ -187,6 +192,7 @@ tap 256 LooseBtn
 // The settlement of the level that completes an item unlock opens the item-unlock window; the
 // item is taken after an advertisement, bought once, and the level ends once.
 TEST_F(RewardScenarioTest, ItemUnlockGrantsTheItemOnce) {
+    ReachMainScreen();
     // The shipped table unlocks item 1002 over levels 2 to 4; its record starts at level 2.
     Progress().LevelUp();
     ASSERT_NE(Progress().GetItemUnLockData(), nullptr);
@@ -203,12 +209,14 @@ TEST_F(RewardScenarioTest, ItemUnlockGrantsTheItemOnce) {
               nullptr);
     Progress().ClearItemUnLockData();
 
+    // The level's rebuild after the finish covers the window with the main screen at once, so
+    // no second choice can be tapped (the window's own refusal of one is its unit test's).
     Play(R"(until-window 256 1
 tap 256 GetBtn
-tap 256 GetBtn
-tap 256 LooseBtn
 wait 0.1
 )");
+    const core::QxBaseWindow* unlock_window = core::QxUIWindowMgr::SharedInstance()->GetWindow(256);
+    EXPECT_TRUE(unlock_window == nullptr || !unlock_window->IsActiveAndEnabled());
 
     EXPECT_EQ(level_->finished, 1);
     EXPECT_EQ(Broadcasts("PURCHASE_ITEM"), std::vector<nlohmann::json>{nlohmann::json{item}});

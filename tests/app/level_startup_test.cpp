@@ -1,0 +1,236 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/driver/headless_game.h"
+#include "core/windows/qx_ui_window_mgr.h"
+#include "data/qx_local_data_mgr.h"
+#include "data/qx_local_game_data_mgr.h"
+#include "engine/scene.h"
+#include "engine/ui/sprite.h"
+#include "platform/sdk/qx_sdk_mgr.h"
+#include "play/characters/qx_character_base.h"
+#include "play/level/game_mgr.h"
+#include "screens/common/find_widget.h"
+#include "tests/support/unique_temp_dir.h"
+
+namespace app_test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+// The real program from a fresh data folder, played by scripts; a second boot in the same
+// folder reads what the first one saved.
+class LevelStartupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = test_support::UniqueTempDir("qx_level_startup_");
+        fs::remove_all(dir_);
+        Boot();
+    }
+    void TearDown() override {
+        game_.reset();
+        platform::QxSdkMgr::SetOffDeviceAds(platform::OffDeviceAds::Succeed);
+        fs::remove_all(dir_);
+    }
+    void Boot() {
+        game_.reset();
+        trace_.str("");
+        std::string error;
+        game_ = app::HeadlessGame::Boot({dir_, &trace_, std::nullopt}, &error);
+        ASSERT_NE(game_, nullptr) << error;
+    }
+    void Play(const std::string& script) {
+        app::ScriptOutcome outcome = game_->Play(script);
+        ASSERT_TRUE(outcome.ok()) << outcome.Describe();
+    }
+    std::vector<nlohmann::json> Trace() const {
+        std::vector<nlohmann::json> lines;
+        std::istringstream in(trace_.str());
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(nlohmann::json::parse(line));
+        }
+        return lines;
+    }
+    static data::QxLocalDataMgr& Progress() { return data::QxLocalDataMgr::GetInstance(); }
+    static int32_t RatePrice() {
+        return data::QxLocalGameDataMgr::GetInstance()
+            .GetDistanceInfo(Progress().GetRateLv())
+            ->mUnLockNum();
+    }
+
+    fs::path dir_;
+    std::ostringstream trace_;
+    std::unique_ptr<app::HeadlessGame> game_;
+};
+
+// Start-up in its documented order: the loading window, the first level built, the
+// configuration's end; the bar runs 4 s, then the loading window gives way to the main window.
+TEST_F(LevelStartupTest, StartUpBuildsLevelOneBehindTheLoadingBarThenShowsTheMainWindow) {
+    Play("until-window 250 10\n");
+
+    std::vector<std::string> order;
+    double loading_closed = -1;
+    double main_opened = -1;
+    for (const nlohmann::json& line : Trace()) {
+        if (line.contains("window")) {
+            const int id = line["window"];
+            const bool open = line["open"];
+            order.push_back(std::to_string(id) + (open ? " open" : " closed"));
+            if (id == 10014 && !open) {
+                loading_closed = line["t"];
+            }
+            if (id == 250 && open) {
+                main_opened = line["t"];
+            }
+        } else if (line.contains("event") && (line["event"] == "GENERATE_MAP_FINISH" ||
+                                              line["event"] == "INITIALIZE_FINISH")) {
+            order.push_back(line["event"]);
+        }
+    }
+    EXPECT_THAT(order, ElementsAre("10014 open", "GENERATE_MAP_FINISH", "INITIALIZE_FINISH",
+                                   "10014 closed", "250 open"));
+    EXPECT_NEAR(loading_closed, 4.0, 0.05);
+    EXPECT_NEAR(main_opened, 4.0, 0.05);
+
+    // Level 1 of the shipped configuration: five pieces of 20 and an arena of 30.
+    play::GameMgr* mgr = play::GameMgr::Instance();
+    ASSERT_NE(mgr, nullptr);
+    std::vector<float> z;
+    for (engine::SceneObject* piece : mgr->MapRoot()->children()) {
+        z.push_back(piece->transform().Position().z);
+    }
+    EXPECT_THAT(z, ElementsAre(0, 20, 40, 60, 80, 100));
+    EXPECT_EQ(mgr->EndPlat->transform().Position().z, 130);
+    EXPECT_EQ(mgr->FloorGroupParent->children().size(), 130u / 24 + 2);
+    ASSERT_NE(mgr->EndTarget(), nullptr);
+    EXPECT_EQ(mgr->EndTarget()->object().name(), "CharacterBoss");
+    EXPECT_TRUE(mgr->InitializeFinished());
+    EXPECT_EQ(mgr->m_maxPower, 100);
+}
+
+struct UpgradeCase {
+    const char* name;
+    const char* button;
+    bool rate;
+};
+
+class UpgradeTest : public LevelStartupTest, public ::testing::WithParamInterface<UpgradeCase> {
+  protected:
+    int32_t Level() const {
+        return GetParam().rate ? Progress().GetRateLv() : Progress().GetPower();
+    }
+    int32_t Price() const {
+        const int32_t lvl = Level();
+        return data::QxLocalGameDataMgr::GetInstance().GetDistanceInfo(lvl)->mUnLockNum();
+    }
+};
+
+// With gems enough the tap takes the price once and raises the level once, both saved; short
+// of gems a failed advertisement changes nothing and a successful one raises the level free.
+TEST_P(UpgradeTest, GemsPayOnceAndAnAdvertisementOnlyWhenItSucceeds) {
+    const std::string tap = std::string("tap 250 ") + GetParam().button + "\n";
+    Play("until-window 250 10\n");
+    const int32_t start = Level();
+    const int32_t price = Price();
+    Progress().AddGem(price + 7);
+
+    Play(tap + "wait 0.5\n");
+    EXPECT_EQ(Progress().GetGem(), 7);
+    EXPECT_EQ(Level(), start + 1);
+
+    Play("ads fail\n" + tap + "wait 0.5\n");
+    EXPECT_EQ(Progress().GetGem(), 7);
+    EXPECT_EQ(Level(), start + 1);
+
+    Play("ads late\n" + tap + "wait 0.5\n");
+    EXPECT_EQ(Progress().GetGem(), 7);
+    EXPECT_EQ(Level(), start + 2);
+
+    Boot();
+    EXPECT_EQ(Progress().GetGem(), 7);
+    EXPECT_EQ(Level(), start + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, UpgradeTest,
+                         ::testing::Values(UpgradeCase{"Rate", "RateUpBtn", true},
+                                           UpgradeCase{"Power", "PowerUpBtn", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The price tag shows exactly while the gems pay it; the advertisement tag otherwise.
+TEST_F(LevelStartupTest, TheUpgradeTagsFollowTheGems) {
+    Play("until-window 250 10\n");
+    core::QxBaseWindow* main = core::QxUIWindowMgr::SharedInstance()->GetWindow(250);
+    ASSERT_NE(main, nullptr);
+    engine::SceneObject* gold = screens::FindWidget(main->object(), "RateGold");
+    engine::SceneObject* free = screens::FindWidget(main->object(), "RateFree");
+    ASSERT_NE(gold, nullptr);
+    ASSERT_NE(free, nullptr);
+    EXPECT_FALSE(gold->active_self());
+    EXPECT_TRUE(free->active_self());
+    Progress().AddGem(RatePrice());
+    EXPECT_TRUE(gold->active_self());
+    EXPECT_FALSE(free->active_self());
+}
+
+// The two switches are saved at each tap and read back by the next start.
+TEST_F(LevelStartupTest, SettingsSwitchesPersistAcrossARestart) {
+    ASSERT_TRUE(Progress().IsPlayMusic());
+    ASSERT_TRUE(Progress().IsShake());
+    Play(
+        "until-window 250 10\ntap 250 SettingBtn\nwait 0.5\ntap 10007 MusicBtn\n"
+        "tap 10007 ShakeBtn\ntap 10007 ShakeBtn\ntap 10007 ShakeBtn\ntap 10007 CloseBtn\n"
+        "wait 0.5\n");
+    EXPECT_FALSE(Progress().IsPlayMusic());
+    EXPECT_FALSE(Progress().IsShake());
+
+    Boot();
+    EXPECT_FALSE(Progress().IsPlayMusic());
+    EXPECT_FALSE(Progress().IsShake());
+    Play("until-window 250 10\ntap 250 SettingBtn\nwait 0.5\n");
+    core::QxBaseWindow* settings = core::QxUIWindowMgr::SharedInstance()->GetHighPriorityWindow(
+        core::QxWindowID::E_WINDOW_ID_SETTING_WINDOW);
+    ASSERT_NE(settings, nullptr);
+    for (auto [icon, sprite] : {std::pair{"MusicIcon", "common_51"}, {"ShakeIcon", "common_53"}}) {
+        engine::SceneObject* found = screens::FindWidget(settings->object(), icon);
+        ASSERT_NE(found, nullptr) << icon;
+        EXPECT_EQ(found->GetComponent<engine::ui::Sprite>()->spriteName(), sprite);
+    }
+    Play("tap 10007 MusicBtn\n");
+    EXPECT_TRUE(Progress().IsPlayMusic());
+}
+
+// A level finished raises the saved level and builds the next one; a settlement still waiting
+// then and the power decay are dropped with the old level.
+TEST_F(LevelStartupTest, FinishingALevelBuildsTheNextAndDropsWhatWaitedOnTheOld) {
+    Play("until-window 250 10\n");
+    play::GameMgr* mgr = play::GameMgr::Instance();
+    ASSERT_NE(mgr, nullptr);
+    mgr->SettlementProcess(1.0f);
+    core::Messenger::Broadcast<core::QxMacro::BATTLE_START>();
+    ASSERT_TRUE(mgr->SettlementWaiting());
+    ASSERT_TRUE(mgr->PowerDecaying());
+
+    mgr->FinishLevel();
+    Play("wait 2\n");
+
+    EXPECT_EQ(Progress().GetLevel(), 2);
+    EXPECT_FALSE(mgr->SettlementWaiting());
+    EXPECT_FALSE(mgr->PowerDecaying());
+    EXPECT_EQ(mgr->m_currLvInfo->mLv(), 2);
+    EXPECT_EQ(mgr->MapRoot()->children().size(), 6u);
+    // Loading has finished, so the rebuild shows the main window again.
+    EXPECT_NE(core::QxUIWindowMgr::SharedInstance()->GetWindow(250), nullptr);
+}
+
+}  // namespace
+}  // namespace app_test
