@@ -35,8 +35,9 @@ class QxCharacterEntity;
 // only.
 //
 // The machine steps in the fixed step while on the track. Its states are registered by type
-// (InitState): the base's seven, then Walk, Run, Push, Win, Burst, Lava, Unmatched, Dodge and
-// Sway; a class that adds more registers them in its own InitState after calling this one.
+// (InitState): the fight's nine (the base's seven, Dodge and Sway), then Walk, Run, Push, Win,
+// Burst, Lava and Unmatched; a class that adds more registers them in its own InitState after
+// calling this one.
 class QxCharacterPlayer : public QxCharacterPlayerBattle {
   public:
     // Editor values (set on the object in the scene).
@@ -111,8 +112,6 @@ class QxCharacterPlayer : public QxCharacterPlayerBattle {
     bool m_isUnmatched = false;
     LocalDataProto::LevelType m_currentLvType = LocalDataProto::LevelType::Normal;
     bool m_initializeFinish = false;
-    glm::vec3 m_moveTargetPos{0.0f};
-    bool m_isDodge = false;
 
     QxCharacterPlayer();
     ~QxCharacterPlayer() override;
@@ -176,11 +175,6 @@ class QxCharacterPlayer : public QxCharacterPlayerBattle {
     virtual void UnmatchedEnter();
     virtual void UnmatchedExecute() {}
     virtual void UnmatchedExit();
-    // The battle side adds these (dodging the big boss, staggering at its stamp).
-    virtual void OnSwayEnter() {}
-    virtual void OnDodgeEnter() {}
-    virtual void OnDodgeExecute() {}
-    virtual void OnDodgeExit() {}
     bool OnDeadTriggerEnter(engine::Collider* target) override;
     bool OnDeadTriggerExit(engine::Collider* target) override;
     // The fight's side (player_battle_track.cpp): the model, the reset, the revive on the track.

@@ -11,6 +11,7 @@
 #include "play/battle/fight_host.h"
 #include "play/cameras/qx_camera_controller.h"
 #include "play/characters/character_anim_name.h"
+#include "play/characters/qx_character_big_boss.h"
 #include "play/timeline/qx_character_entity.h"
 
 namespace play {
@@ -82,6 +83,14 @@ void QxCharacterPlayerBattle::ArriveAtBoss(QxCharacterBase* boss) {
 
 void QxCharacterPlayerBattle::StartBattle(QxCharacterBase* target) {
     SubscribeClicks();
+    if (target != nullptr && target->EntityType() == TriType::BigBoss) {
+        m_battleTarget = engine::HandleOf(target);
+        UpdateHandle = core::Callback<>(m_stateMachine.get(), &Machine::SMUpdate);
+        FixedUpdateHandle = {};
+        SwitchState(ActStateType::Dodge);
+        m_canAttack = false;
+        return;
+    }
     QxCharacterBase::StartBattle(target);
     m_canAttack = true;
 }
@@ -166,7 +175,7 @@ void QxCharacterPlayerBattle::OnBloodLoss() {
 }
 
 void QxCharacterPlayerBattle::OnFinishHurt() {
-    SwitchState(ActStateType::Battle);
+    SwitchState(BigBossTarget() != nullptr ? ActStateType::Dodge : ActStateType::Battle);
 }
 
 void QxCharacterPlayerBattle::OnDeadEnter() {
@@ -194,6 +203,11 @@ void QxCharacterPlayerBattle::OnDeadReset() {
         m_canAttack = true;
         m_currHp = m_initHp;
         boss->ClearHp();
+        if (auto* bigBoss = dynamic_cast<QxCharacterBigBoss*>(boss)) {
+            SwitchState(ActStateType::Battle);
+            bigBoss->Paralysis();
+            return;
+        }
         if (FightHost* host = FightHost::Current()) {
             host->PowerMax();
         }
