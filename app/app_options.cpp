@@ -19,6 +19,21 @@ std::optional<int64_t> ParseCount(const std::string& text) {
     return value;
 }
 
+// "WxH" with both sides 1..16384.
+std::optional<WindowSize> ParseSize(const std::string& text) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) {
+        return std::nullopt;
+    }
+    auto w = ParseCount(text.substr(0, x));
+    auto h = ParseCount(text.substr(x + 1));
+    constexpr int64_t kMax = 16384;
+    if (!w || !h || *w < 1 || *h < 1 || *w > kMax || *h > kMax) {
+        return std::nullopt;
+    }
+    return WindowSize{static_cast<int>(*w), static_cast<int>(*h)};
+}
+
 }  // namespace
 
 std::filesystem::path DefaultDataDir() {
@@ -27,7 +42,7 @@ std::filesystem::path DefaultDataDir() {
 
 std::string UsageText() {
     return "Usage: qxgame [options]\n"
-           "Runs the game headless.\n"
+           "Runs the game headless, or in a window with --window.\n"
            "\n"
            "  --frames N        run N frames on the virtual clock, then exit (with --script:\n"
            "                    the most frames the script may run)\n"
@@ -40,6 +55,11 @@ std::string UsageText() {
            "  --ads succeed|fail|late\n"
            "                    how rewarded and interstitial advertisements end off the\n"
            "                    device (default succeed: at once, with success)\n"
+           "  --window          draw the game in a window; the mouse is the finger (with\n"
+           "                    --script or --frames the window only shows the run)\n"
+           "  --headless        no window (the default; undoes an earlier --window)\n"
+           "  --size WxH        the window's size in pixels (default 405x720)\n"
+           "  --screenshot FILE write a PNG of the last frame when the run ends (needs --window)\n"
            "  --help            print this text and exit\n"
            "\n"
            "Script commands, one a line (# starts a comment); times in seconds of virtual\n"
@@ -65,14 +85,18 @@ std::string UsageText() {
            "  on EVENT COMMAND...           from now on run COMMAND each time EVENT comes\n"
            "  off EVENT                     stop doing so\n"
            "  ads succeed|fail|late         how the next advertisements end\n"
+           "  screenshot FILE               write a PNG of the frame as it is now (needs\n"
+           "                                --window; runs no frame)\n"
            "  quit                          stop here\n"
            "\n"
-           "Exit status: 0 done, 1 cannot start, 2 bad command line, 3 a script line failed\n"
+           "Exit status: 0 done (also when the window was closed), 1 cannot start (or the\n"
+           "last screenshot cannot be written), 2 bad command line, 3 a script line failed\n"
            "(its line number, the command and why go to stderr).\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
     AppOptions options;
+    bool sized = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         std::optional<std::string> value;
@@ -117,9 +141,29 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!options.ads) {
                 return {std::nullopt, "--ads takes succeed, fail or late"};
             }
+        } else if (arg == "--window" || arg == "--headless") {
+            options.window = arg == "--window";
+        } else if (arg == "--size") {
+            auto text = take_value();
+            auto size = text ? ParseSize(*text) : std::nullopt;
+            if (!size) {
+                return {std::nullopt, "--size needs WIDTHxHEIGHT in pixels, e.g. 405x720"};
+            }
+            options.window_size = *size;
+            sized = true;
+        } else if (arg == "--screenshot") {
+            auto text = take_value();
+            if (!text || text->empty()) {
+                return {std::nullopt, "--screenshot needs a file name"};
+            }
+            options.screenshot = *text;
         } else {
             return {std::nullopt, "unknown option '" + args[i] + "'"};
         }
+    }
+    if (!options.window && (sized || !options.screenshot.empty())) {
+        return {std::nullopt, std::string(sized ? "--size" : "--screenshot") +
+                                  " needs --window: only the window draws"};
     }
     if (options.data_dir.empty()) {
         options.data_dir = DefaultDataDir();

@@ -35,7 +35,7 @@ void RegisterTrackComponents(engine::ComponentRegistry& registry) {
         .Field("ScaleMax", &P::ScaleMax)
         .Field("ScaleMin", &P::ScaleMin)
         .Field("ScaleStep", &P::ScaleStep)
-        .Field("ColorType", &P::ColorType_);
+        .Field("ColorType", static_cast<ColorType P::*>(&P::ColorType_));
 
     registry.Register<QxTriggerObstacleMove>("QxTriggerObstacleMove")
         .Field("MoveX", &QxTriggerObstacleMove::MoveX)

@@ -14,6 +14,7 @@
 #include "screens/cashout/redeem_notes_window.h"
 #include "screens/cashout/redeem_protocol_window.h"
 #include "screens/cashout/redeem_quest_item.h"
+#include "screens/hud/qx_main_game_window.h"
 #include "screens/invite/invite_notes_item.h"
 #include "screens/invite/invite_quest_item.h"
 #include "screens/invite/invite_quest_window.h"
@@ -67,6 +68,8 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
     registry.Register<RedeemCodeWindow>("RedeemCodeWindow");
     registry.Register<RedeemProtocolWindow>("RedeemProtocolWindow");
     registry.Register<RedPacketInfo>("RedPacketInfo");
+    // The in-level HUD.
+    registry.Register<QxMainGameWindow>("QxMainGameWindow");
     // The invitation screens.
     registry.Register<InviteWindow>("InviteWindow");
     registry.Register<InviteNotesItem>("InviteNotesItem");

@@ -43,6 +43,8 @@ class HeadlessGame {
     GameSession& session() { return *session_; }
     engine::Scene& scene() { return session_->scene(); }
     RunRecorder& recorder() { return *recorder_; }
+    // The driver, for a window to watch its frames and take its screenshots.
+    ScriptDriver& driver() { return *driver_; }
 
   private:
     HeadlessGame() = default;

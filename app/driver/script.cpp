@@ -225,6 +225,14 @@ bool ReadCommand(const std::vector<std::string_view>& words, bool in_handler, Sc
         c.ads = *ads;
         return true;
     }
+    if (name == "screenshot") {
+        c.kind = Kind::Screenshot;
+        if (!r.Count(1, 1)) {
+            return false;
+        }
+        c.file = words[1];
+        return true;
+    }
     if (name == "quit") {
         c.kind = Kind::Quit;
         return r.Count(0, 0);

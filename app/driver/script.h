@@ -27,12 +27,13 @@ struct ScriptCommand {
         Press,        // from
         Move,         // from
         Release,
-        Drag,      // from, to, seconds
-        TapEvery,  // window, widget, period, seconds
-        TapUntil,  // event, window, widget, period, seconds
-        On,        // event, then
-        Off,       // event
-        Ads,       // ads
+        Drag,        // from, to, seconds
+        TapEvery,    // window, widget, period, seconds
+        TapUntil,    // event, window, widget, period, seconds
+        On,          // event, then
+        Off,         // event
+        Ads,         // ads
+        Screenshot,  // file
         Quit,
     };
 
@@ -42,6 +43,7 @@ struct ScriptCommand {
     core::QxMacro event = core::QxMacro::MAX;
     std::optional<int32_t> window;  // none: "*", every open window
     std::string widget;
+    std::string file;
     glm::vec2 from{0.0f};
     glm::vec2 to{0.0f};
     double seconds = 0;
@@ -79,7 +81,7 @@ std::optional<platform::OffDeviceAds> OffDeviceAdsNamed(std::string_view word);
 //   tap-every WINDOW_ID WIDGET PERIOD SECONDS
 //   tap-until EVENT WINDOW_ID WIDGET PERIOD SECONDS
 //   on EVENT COMMAND...               off EVENT
-//   ads succeed|fail|late             quit
+//   ads succeed|fail|late             screenshot FILE          quit
 // An `on` command may run any command but another `on`. Returns nothing with `error` set at
 // the first line that does not parse.
 std::optional<Script> ParseScript(std::string_view text, ScriptError* error);

@@ -40,6 +40,8 @@ std::string ScriptOutcome::Describe() const {
             return "finished";
         case Status::Quit:
             return "quit at line " + std::to_string(line);
+        case Status::Closed:
+            return "the window was closed at line " + std::to_string(line);
         case Status::Failed:
             break;
     }
@@ -68,8 +70,9 @@ double ScriptDriver::Now() const {
 
 ScriptOutcome ScriptDriver::Outcome() const {
     ScriptOutcome outcome = stop_ == Stop::Failed ? failure_ : ScriptOutcome{};
-    if (stop_ == Stop::Quit) {
-        outcome.status = ScriptOutcome::Status::Quit;
+    if (stop_ == Stop::Quit || stop_ == Stop::Closed) {
+        outcome.status =
+            stop_ == Stop::Quit ? ScriptOutcome::Status::Quit : ScriptOutcome::Status::Closed;
         outcome.line = failure_.line;
     }
     outcome.frames = clock_.frames();
@@ -145,6 +148,10 @@ bool ScriptDriver::Frame() {
     clock_.Step();
     recorder_.Frame();
     RunHandlers();
+    if (stop_ == Stop::None && observer_ && !observer_()) {
+        stop_ = Stop::Closed;
+        failure_.line = current_ != nullptr ? current_->line : 0;
+    }
     return stop_ == Stop::None;
 }
 
@@ -362,6 +369,14 @@ bool ScriptDriver::Execute(const ScriptCommand& command) {
         case Kind::Ads:
             platform::QxSdkMgr::SetOffDeviceAds(command.ads);
             return true;
+        case Kind::Screenshot: {
+            if (!screenshot_) {
+                return Fail(command,
+                            "there is no window to take a screenshot of (run with --window)");
+            }
+            std::string why;
+            return screenshot_(command.file, &why) || Fail(command, why);
+        }
         case Kind::Quit:
             stop_ = Stop::Quit;
             failure_.line = command.line;

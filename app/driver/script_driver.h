@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +30,7 @@ struct ScriptOutcome {
     enum class Status {
         Finished,  // every command ran
         Quit,      // a `quit` command
+        Closed,    // the frame observer ended the run (the window was closed)
         Failed,    // a command failed (or the script did not parse, or the frame cap came)
     };
     Status status = Status::Finished;
@@ -71,8 +73,18 @@ class ScriptDriver {
 
     int64_t frames() const { return clock_.frames(); }
 
+    // Called after every frame the driver runs (after the frame's handlers); returning false
+    // ends the run as closed, at that frame. For a window that shows the run. Empty: none.
+    void SetFrameObserver(std::function<bool()> observer) { observer_ = std::move(observer); }
+    // Writes a picture of the scene as it is now to a file; false with why when it cannot.
+    using ScreenshotWriter =
+        std::function<bool(const std::filesystem::path& file, std::string* why)>;
+    // What the `screenshot FILE` command calls; without one the command fails (headless runs
+    // draw nothing).
+    void SetScreenshotWriter(ScreenshotWriter writer) { screenshot_ = std::move(writer); }
+
   private:
-    enum class Stop { None, Quit, Failed };
+    enum class Stop { None, Quit, Closed, Failed };
 
     bool Execute(const ScriptCommand& command);
     // One frame, then the due handlers. False when the run must stop.
@@ -104,6 +116,8 @@ class ScriptDriver {
     RunRecorder& recorder_;
     engine::VirtualClockDriver clock_;
     std::optional<int64_t> max_frames_;
+    std::function<bool()> observer_;
+    ScreenshotWriter screenshot_;
     std::map<core::QxMacro, std::vector<std::shared_ptr<const ScriptCommand>>> handlers_;
     std::deque<std::shared_ptr<const ScriptCommand>> pending_;
     std::vector<int64_t> baseline_;           // event counts when the current command began

@@ -207,13 +207,13 @@ void QxCharacterPlayer::OnWallArrive() {
 }
 
 void QxCharacterPlayer::OnEndContact() {
-    QxCharacterBase* opponent = EndTarget(scene());
+    QxCharacterBase* opponent = EndTarget();
     if (opponent == nullptr) {
         // A level without a boss: walk onto the end of the track and stay there.
         QxTriggerBase* end = m_currTriTarget.Get();
         const glm::vec3 at = end != nullptr ? end->transform().Position() : transform().Position();
         m_endTarget = {};
-        WalkTo(at, {this, &QxCharacterPlayer::StartBattleWithEnd});
+        WalkTo(at, {this, &QxCharacterPlayer::OnArriveAtEnd});
         OnStopBurst();
         return;
     }
@@ -232,16 +232,17 @@ void QxCharacterPlayer::OnEndContact() {
     }
     m_endTarget = engine::HandleOf(opponent);
     WalkTo(glm::vec3(at.x, at.y, at.z - battleZ - (m_currentScale - ScaleMin)),
-           {this, &QxCharacterPlayer::StartBattleWithEnd});
+           {this, &QxCharacterPlayer::OnArriveAtEnd});
     OnStopBurst();
 }
 
-void QxCharacterPlayer::StartBattleWithEnd() {
-    if (QxCharacterBase* opponent = m_endTarget.Get()) {
-        ArriveAtBoss(opponent);
-    } else {
+void QxCharacterPlayer::OnArriveAtEnd() {
+    QxCharacterBase* opponent = m_endTarget.Get();
+    if (opponent == nullptr) {
         SwitchState(ActStateType::Win);
+        return;
     }
+    ArriveAtBoss(opponent);
 }
 
 }  // namespace play

@@ -1,46 +1,32 @@
 #include "play/characters/player_level.h"
 
-#include "data/qx_local_data_mgr.h"
-#include "data/qx_local_game_data_mgr.h"
-#include "engine/scene.h"
+#include "engine/component.h"
 #include "play/characters/qx_character_base.h"
-#include "play/triggers/track_pickups.h"
+#include "play/level/game_mgr.h"
+#include "play/triggers/qx_trigger_base.h"
 
 namespace play {
 
 LocalDataProto::LevelType CurrentLevelType() {
-    auto row = data::QxLocalGameDataMgr::GetInstance().GetLevelMapInfo(
-        data::QxLocalDataMgr::GetInstance().GetLevel());
-    return row ? row->mLeType() : LocalDataProto::LevelType::Normal;
+    const GameMgr* level = GameMgr::Instance();
+    return level != nullptr ? level->GetLevelType() : LocalDataProto::LevelType::Empty;
 }
 
-namespace {
-
-template <class T>
-void Append(engine::Scene& scene, std::vector<QxTriggerBase*>& out) {
-    for (T* trigger : scene.FindComponents<T>()) {
-        out.push_back(trigger);
-    }
-}
-
-}  // namespace
-
-std::vector<QxTriggerBase*> BurstTriggers(engine::Scene& scene) {
+std::vector<QxTriggerBase*> BurstTriggers() {
     std::vector<QxTriggerBase*> out;
-    Append<QxTriggerGem>(scene, out);
-    Append<QxTriggerColorItem>(scene, out);
-    Append<QxTriggerKey>(scene, out);
+    if (const GameMgr* level = GameMgr::Instance()) {
+        for (engine::Component* entity : level->GetBurstTrigger()) {
+            if (auto* trigger = dynamic_cast<QxTriggerBase*>(entity)) {
+                out.push_back(trigger);
+            }
+        }
+    }
     return out;
 }
 
-QxCharacterBase* EndTarget(engine::Scene& scene) {
-    for (QxCharacterBase* character : scene.FindComponents<QxCharacterBase>()) {
-        const TriType type = character->EntityType();
-        if (type == TriType::NormalBoss || type == TriType::BigBoss || type == TriType::Box) {
-            return character;
-        }
-    }
-    return nullptr;
+QxCharacterBase* EndTarget() {
+    const GameMgr* level = GameMgr::Instance();
+    return level != nullptr ? level->EndTarget() : nullptr;
 }
 
 }  // namespace play

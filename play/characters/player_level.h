@@ -4,21 +4,18 @@
 
 #include "local_data.h"
 
-namespace engine {
-class Scene;
-}
-
 namespace play {
 
 class QxCharacterBase;
 class QxTriggerBase;
 
-// What the player asks of the level it runs on. Main thread only.
-// The type of the level being played (the saved level's row; Normal without a row).
+// What the player asks of the level manager. Main thread only.
+// The type of the level being played; Empty without a level manager or a level row.
 LocalDataProto::LevelType CurrentLevelType();
-// The level's gems, colour items and keys that still exist, in that order.
-std::vector<QxTriggerBase*> BurstTriggers(engine::Scene& scene);
-// The level's boss (normal boss, big boss or box), or nullptr when the level has none.
-QxCharacterBase* EndTarget(engine::Scene& scene);
+// The level's gems, colour items and keys that still exist, in build order; none without a
+// level manager.
+std::vector<QxTriggerBase*> BurstTriggers();
+// The level's boss, or nullptr when the level has none (or there is no level manager).
+QxCharacterBase* EndTarget();
 
 }  // namespace play

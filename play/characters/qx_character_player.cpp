@@ -62,7 +62,7 @@ void QxCharacterPlayer::InitState() {
 }
 
 void QxCharacterPlayer::OnAwake() {
-    QxCharacterBase::OnAwake();
+    QxPlayerFacade::OnAwake();
     m_currMoveSpeed = MoveSpeed;
     m_basePos = transform().Position();
     m_baseColor = ColorType_;
@@ -73,7 +73,6 @@ void QxCharacterPlayer::OnAwake() {
             o->SetActive(false);
         }
     }
-    Messenger::AddListener<QxMacro::INITIALIZE_FINISH>(this, &QxCharacterPlayer::InitFinish);
     Messenger::AddListener<QxMacro::START_BURST>(this, &QxCharacterPlayer::OnBurst);
     Messenger::AddListener<QxMacro::STOP_BURST>(this, &QxCharacterPlayer::OnStopBurst);
     Messenger::AddListener<QxMacro::POWER_UP>(this, &QxCharacterPlayer::OnLevelUp);
@@ -90,8 +89,7 @@ void QxCharacterPlayer::OnUpdate() {
 }
 
 void QxCharacterPlayer::DestroyObj() {
-    QxCharacterBase::DestroyObj();
-    Messenger::RemoveListener<QxMacro::INITIALIZE_FINISH>(this, &QxCharacterPlayer::InitFinish);
+    QxPlayerFacade::DestroyObj();
     Messenger::RemoveListener<QxMacro::START_BURST>(this, &QxCharacterPlayer::OnBurst);
     Messenger::RemoveListener<QxMacro::STOP_BURST>(this, &QxCharacterPlayer::OnStopBurst);
     Messenger::RemoveListener<QxMacro::POWER_UP>(this, &QxCharacterPlayer::OnLevelUp);
@@ -113,7 +111,7 @@ void QxCharacterPlayer::InitFinish() {
     m_damage = m_initDamage;
     m_currHp = m_initHp;
     m_intervalAttack = core::parse::Float(tables.GetConfig("npcAttackInterval"));
-    InitFacade();
+    QxPlayerFacade::InitFinish();
     m_initializeFinish = true;
 }
 
@@ -127,9 +125,8 @@ void QxCharacterPlayer::OnGenerateMapFinish() {
         m_currentScale = ScaleMin;
     }
     transform().SetLocalScale(glm::vec3(m_currentScale));
-    if (m_initializeFinish) {
-        ChangeWeapon(m_weaponName);
-    }
+    // The model for the new level's kind (once the first one was built).
+    QxPlayerFacade::OnGenerateMapFinish();
 }
 
 // --- the start of the run and the pointer ------------------------------------------------
@@ -494,7 +491,7 @@ void QxCharacterPlayer::BurstEnter() {
         effect->SetActive(true);
     }
     m_isUnmatched = true;
-    for (QxTriggerBase* trigger : BurstTriggers(scene())) {
+    for (QxTriggerBase* trigger : BurstTriggers()) {
         if (core::QxUtils::DirectionInspection(&object(), &trigger->object()) > 0) {
             m_burstList.push_back(engine::HandleOf(trigger));
         }
@@ -539,7 +536,7 @@ void QxCharacterPlayer::UnmatchedExit() {
     m_isUnmatched = false;
 }
 
-// --- the model (replaced by the facade code) ------------------------------------------------
+// --- the model's anchor --------------------------------------------------------------------
 
 engine::Transform& QxCharacterPlayer::Anchor() {
     engine::SceneObject* anchor = m_guaDian.Get();

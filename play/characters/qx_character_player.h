@@ -38,6 +38,8 @@ class QxCharacterEntity;
 // (InitState): the fight's nine (the base's seven, Dodge and Sway), then Walk, Run, Push, Win,
 // Burst, Lava and Unmatched; a class that adds more registers them in its own InitState after
 // calling this one.
+// Its look (model, skin, cap) is QxPlayerFacade's and its side of a fight
+// QxCharacterPlayerBattle's, its bases.
 class QxCharacterPlayer : public QxCharacterPlayerBattle {
   public:
     // Editor values (set on the object in the scene).
@@ -61,7 +63,6 @@ class QxCharacterPlayer : public QxCharacterPlayerBattle {
     float ScaleMax = 2;
     float ScaleMin = 1;
     float ScaleStep = 0.01f;
-    ColorType ColorType_ = ColorType::Green;  // the colour at start, then the current one
 
     // Side-limit raycasts: length and layer mask (layer 12, the side walls).
     static constexpr float kSideRayLength = 10;
@@ -102,15 +103,8 @@ class QxCharacterPlayer : public QxCharacterPlayerBattle {
     glm::vec3 m_prevMousePos{0.0f};
     glm::vec3 m_moveBasePos{0.0f};
     int32_t m_currAmount = 0;
-    std::string m_skinName = "110000008";
-    std::string m_capName;
-    std::string m_weaponName;
-    engine::Handle<engine::SceneObject> m_capGo;
-    engine::Handle<engine::SceneObject> m_guaDian;  // the model's anchor "Guadian"
-    engine::Handle<QxCharacterEntity> m_characterEntity;
     std::vector<engine::Handle<QxTriggerBase>> m_burstList;
     bool m_isUnmatched = false;
-    LocalDataProto::LevelType m_currentLvType = LocalDataProto::LevelType::Normal;
     bool m_initializeFinish = false;
 
     QxCharacterPlayer();
@@ -132,18 +126,14 @@ class QxCharacterPlayer : public QxCharacterPlayerBattle {
     void PlayTriItemColorEff(ColorType color);
 
     // Events.
-    void InitFinish();
+    // INITIALIZE_FINISH: hit points, damage and attack pause from the configuration, then the
+    // first model.
+    void InitFinish() override;
     void OnBurst(ColorType color);
     void OnStopBurst();
     void OnLevelUp();
     void OnIdleDragMove(glm::vec2 delta);
     void OnGenerateMapFinish() override;
-
-    // The model (owned by the facade code): the skin of `color`, a new weapon model, the
-    // equipped items.
-    virtual void ChangeSkinColor(ColorType color);
-    virtual void ChangeWeapon(const std::string& weaponName);
-    virtual void InitFacade();
 
     // Contact dispatch by the partner's kind.
     void TriggerEnter(engine::Collider* other) override;
@@ -177,8 +167,7 @@ class QxCharacterPlayer : public QxCharacterPlayerBattle {
     virtual void UnmatchedExit();
     bool OnDeadTriggerEnter(engine::Collider* target) override;
     bool OnDeadTriggerExit(engine::Collider* target) override;
-    // The fight's side (player_battle_track.cpp): the model, the reset, the revive on the track.
-    QxCharacterEntity* CharacterEntity() const override { return m_characterEntity.Get(); }
+    // The fight's side (player_battle_track.cpp): the reset, the revive on the track.
     void Reset() override;
 
     // One run step: forward by m_currMoveSpeed, onto the ground, towards m_targetX, facing.
@@ -187,6 +176,9 @@ class QxCharacterPlayer : public QxCharacterPlayerBattle {
     void PushFinish();
     // One lava shrink: REMOVE_ITEM and Micrify(1).
     void LavaBloodLoss();
+    // The arrival of the walk to the end of the track: the start of the fight (BATTLE_START,
+    // cameras after the frame, both characters' StartBattle), or Win without a boss.
+    virtual void OnArriveAtEnd();
     // Sets the walk target, speed and arrival call, then switches to Walk.
     void WalkTo(const glm::vec3& target, core::Callback<> arrival);
 
@@ -211,7 +203,6 @@ class QxCharacterPlayer : public QxCharacterPlayerBattle {
     void OnWallContact(QxTriggerBase* wall);
     void OnWallArrive();
     void OnEndContact();
-    void StartBattleWithEnd();
     engine::Routine DelayVibrator();
     void Die();
 

@@ -50,10 +50,6 @@ void QxCharacterPlayerBattle::UnsubscribeClicks() {
     }
 }
 
-QxCharacterEntity* QxCharacterPlayerBattle::CharacterEntity() const {
-    return object().GetComponentInChildren<QxCharacterEntity>();
-}
-
 void QxCharacterPlayerBattle::ArriveAtBoss(QxCharacterBase* boss) {
     Messenger::Broadcast<QxMacro::BATTLE_START>();
     if (QxCameraController* cameras = QxCameraController::Instance()) {
@@ -84,6 +80,7 @@ void QxCharacterPlayerBattle::ArriveAtBoss(QxCharacterBase* boss) {
 void QxCharacterPlayerBattle::StartBattle(QxCharacterBase* target) {
     SubscribeClicks();
     if (target != nullptr && target->EntityType() == TriType::BigBoss) {
+        // No tap attacks before the big boss is stunned: the player dodges first.
         m_battleTarget = engine::HandleOf(target);
         UpdateHandle = core::Callback<>(m_stateMachine.get(), &Machine::SMUpdate);
         FixedUpdateHandle = {};

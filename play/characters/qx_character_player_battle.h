@@ -5,7 +5,7 @@
 
 #include "engine/routine.h"
 #include "engine/tween/tween.h"
-#include "play/characters/qx_character_base.h"
+#include "play/player/qx_player_facade.h"
 
 namespace play {
 
@@ -17,8 +17,9 @@ class QxCharacterEntity;
 // BOSS_LAST_STRAW, the boss's Dead and the fatality timeline whose blow sends it flying),
 // being hit (HERO_HP, PLAYER_BLOODLOSS), dodging the big boss's slams by swiping (Dodge) and
 // staggering at its stamp (Sway), death with the failure window, the revive it grants, and the
-// battle part of the reset. Main thread only.
-class QxCharacterPlayerBattle : public QxCharacterBase {
+// battle part of the reset. Its base is the player's look (the model and its timeline).
+// Main thread only.
+class QxCharacterPlayerBattle : public QxPlayerFacade {
   public:
     // Seconds of the failure window's countdown in a fight and on the track.
     static constexpr int32_t kBattleDeadDelay = 9;
@@ -77,8 +78,8 @@ class QxCharacterPlayerBattle : public QxCharacterBase {
     // machine back in the fixed step.
     void Reset() override;
 
-    // The model's timeline component, or nullptr; the player on the track knows its model.
-    virtual QxCharacterEntity* CharacterEntity() const;
+    // The model's timeline component (the look's), or nullptr.
+    QxCharacterEntity* CharacterEntity() const { return m_characterEntity.Get(); }
 
   protected:
     // A revive on the track: the player removes the trigger that killed it (and its kind on

@@ -84,6 +84,7 @@ GameMgr::~GameMgr() = default;
 void GameMgr::OnAwake() {
     FightHost::Install(this);
     core::TimerMgr::Init(m_fixedCallback);
+    data::QxGameConst::FlyCurve = FlyCurve;
     if (m_mapRoot.Get() == nullptr) {
         m_mapRoot.Set(scene().CreateObject("MapRoot"));
     }

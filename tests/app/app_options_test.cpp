@@ -83,8 +83,40 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"AdsUnknown", {"--ads", "sometimes"}, false, std::nullopt, ""},
         OptionCase{"AdsMissing", {"--ads"}, false, std::nullopt, ""},
         OptionCase{"ScriptMissingFile", {"--script"}, false, std::nullopt, ""},
-        OptionCase{"EmptyTrace", {"--trace="}, false, std::nullopt, ""}),
+        OptionCase{"EmptyTrace", {"--trace="}, false, std::nullopt, ""},
+        OptionCase{"SizeWithoutWindow", {"--size", "400x300"}, false, std::nullopt, ""},
+        OptionCase{"ScreenshotWithoutWindow", {"--screenshot", "a.png"}, false, std::nullopt, ""},
+        OptionCase{"ScreenshotAfterHeadless",
+                   {"--window", "--headless", "--screenshot", "a.png"},
+                   false,
+                   std::nullopt,
+                   ""},
+        OptionCase{"SizeNotWxH", {"--window", "--size", "400"}, false, std::nullopt, ""},
+        OptionCase{"SizeZero", {"--window", "--size", "0x300"}, false, std::nullopt, ""},
+        OptionCase{"SizeHuge", {"--window", "--size", "20000x300"}, false, std::nullopt, ""},
+        OptionCase{"SizeNegative", {"--window", "--size", "-4x300"}, false, std::nullopt, ""},
+        OptionCase{"ScreenshotMissingName", {"--window", "--screenshot"}, false, std::nullopt, ""}),
     [](const auto& info) { return info.param.name; });
+
+// The window's options: off by default, the last of --window and --headless wins, and size
+// and screenshot are taken as given.
+TEST(WindowOptionsTest, WindowIsOptInAndTheLastChoiceWins) {
+    app::AppOptions plain = *app::ParseOptions({}).options;
+    EXPECT_FALSE(plain.window);
+    EXPECT_EQ(plain.window_size.width, 405);
+    EXPECT_EQ(plain.window_size.height, 720);
+    EXPECT_TRUE(plain.screenshot.empty());
+
+    EXPECT_FALSE(app::ParseOptions({"--window", "--headless"}).options->window);
+    app::ParseResult r = app::ParseOptions({"--headless", "--window", "--size=640x480",
+                                            "--screenshot", "out/frame.png", "--frames", "3"});
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_TRUE(r.options->window);
+    EXPECT_EQ(r.options->window_size.width, 640);
+    EXPECT_EQ(r.options->window_size.height, 480);
+    EXPECT_EQ(r.options->screenshot, "out/frame.png");
+    EXPECT_EQ(r.options->frames, 3);
+}
 
 // Restores an environment variable when it goes out of scope.
 class ScopedEnv {

@@ -110,9 +110,10 @@ class Stage : public engine::Component {
 // Lines of start-up and of the loading window, which the tests here leave out of the trace.
 bool IsStartUpLine(const nlohmann::json& line) {
     static const std::vector<std::string> kStartUpEvents = {
-        "CST_UIWINDOW_CREATE",   "CST_UIWINDOW_CREATE_STOP",    "CST_HIDE_CURRENCY_PANEL",
-        "E_ACTIVE_SCENE_CAMERA", "CST_UIWINDOW_EMPTY_BY_CLOSE", "GENERATE_MAP_FINISH",
-        "INITIALIZE_FINISH"};
+        "CST_UIWINDOW_CREATE",         "CST_UIWINDOW_CREATE_STOP",
+        "CST_HIDE_CURRENCY_PANEL",     "E_ACTIVE_SCENE_CAMERA",
+        "CST_UIWINDOW_EMPTY_BY_CLOSE", "GENERATE_MAP_FINISH",
+        "INITIALIZE_FINISH",           "CHANGE_COLOR"};  // the player tells its starting colour
     if (line.contains("window")) {
         return line["window"] == static_cast<int>(core::QxWindowID::E_WINDOW_ID_LOAD_WINDOW);
     }
@@ -132,7 +133,7 @@ class DriverTest : public app_test::HeadlessGameTest {
             core::QxUIWindowMgr::CloseWindow(core::QxWindowID::E_WINDOW_ID_LOAD_WINDOW);
         });
     }
-    // The trace so far without the start-up lines, one parsed object a line.
+    // The trace so far without the lines of start-up, one parsed object a line.
     std::vector<nlohmann::json> Trace() const {
         std::vector<nlohmann::json> lines;
         for (nlohmann::json& line : HeadlessGameTest::Trace()) {
@@ -432,6 +433,42 @@ TEST_F(DriverTest, QuitStopsAndTheFrameCapFailsTheCommandItCuts) {
     EXPECT_EQ(capped.line, 2);
     EXPECT_EQ(capped.why, "the run reached its cap of 30 frames");
     EXPECT_EQ(capped.frames, 30);
+}
+
+// A window watches the frames: it sees each one after its handlers and ends the run when it is
+// closed; a screenshot is taken where the script says, without a frame of its own.
+TEST_F(DriverTest, AFrameObserverSeesEveryFrameAndCanEndTheRun) {
+    int64_t seen = 0;
+    game_->driver().SetFrameObserver([&] { return ++seen < 8; });
+    ScriptOutcome outcome = game_->Play("wait 0.1\nwait 10\n");
+    EXPECT_EQ(outcome.status, ScriptOutcome::Status::Closed);
+    EXPECT_TRUE(outcome.ok());
+    EXPECT_EQ(outcome.line, 2);
+    EXPECT_EQ(outcome.frames, 8);
+    EXPECT_EQ(seen, 8);
+    EXPECT_EQ(game_->Play("wait 1\n").frames, 8);  // over: nothing more runs
+}
+
+TEST_F(DriverTest, ScreenshotsNeedAWriterAndRunNoFrame) {
+    ScriptOutcome headless = game_->Play("wait 0.04\nscreenshot a.png\n");
+    EXPECT_EQ(headless.status, ScriptOutcome::Status::Failed);
+    EXPECT_EQ(headless.line, 2);
+    EXPECT_NE(headless.why.find("--window"), std::string::npos) << headless.why;
+
+    Boot();
+    std::vector<std::pair<std::string, int64_t>> shots;
+    game_->driver().SetScreenshotWriter([&](const fs::path& file, std::string* why) {
+        shots.emplace_back(file.string(), game_->scene().clock().frame_count);
+        *why = "disk full";
+        return file != "full.png";
+    });
+    ScriptOutcome outcome = game_->Play(
+        "screenshot first.png\nwait 0.04\nscreenshot b/second.png\nscreenshot full.png\n");
+    EXPECT_EQ(shots, (std::vector<std::pair<std::string, int64_t>>{
+                         {"first.png", 0}, {"b/second.png", 2}, {"full.png", 2}}));
+    EXPECT_EQ(outcome.status, ScriptOutcome::Status::Failed);
+    EXPECT_EQ(outcome.line, 4);
+    EXPECT_EQ(outcome.why, "disk full");
 }
 
 TEST_F(DriverTest, AScriptThatDoesNotParseRunsNoFrame) {

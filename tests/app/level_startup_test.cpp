@@ -2,10 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <cstdlib>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -15,51 +16,27 @@
 #include "data/qx_local_data_mgr.h"
 #include "data/qx_local_game_data_mgr.h"
 #include "engine/scene.h"
+#include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "platform/sdk/qx_sdk_mgr.h"
 #include "play/characters/qx_character_base.h"
 #include "play/level/game_mgr.h"
 #include "screens/common/find_widget.h"
-#include "tests/support/unique_temp_dir.h"
+#include "tests/app/headless_game_test.h"
 
 namespace app_test {
 namespace {
 
-namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 
 // The real program from a fresh data folder, played by scripts; a second boot in the same
 // folder reads what the first one saved.
-class LevelStartupTest : public ::testing::Test {
+class LevelStartupTest : public HeadlessGameTest {
   protected:
-    void SetUp() override {
-        dir_ = test_support::UniqueTempDir("qx_level_startup_");
-        fs::remove_all(dir_);
-        Boot();
-    }
-    void TearDown() override {
-        game_.reset();
-        platform::QxSdkMgr::SetOffDeviceAds(platform::OffDeviceAds::Succeed);
-        fs::remove_all(dir_);
-    }
-    void Boot() {
-        game_.reset();
-        trace_.str("");
-        std::string error;
-        game_ = app::HeadlessGame::Boot({dir_, &trace_, std::nullopt}, &error);
-        ASSERT_NE(game_, nullptr) << error;
-    }
+    LevelStartupTest() : HeadlessGameTest("qx_level_startup_") {}
     void Play(const std::string& script) {
         app::ScriptOutcome outcome = game_->Play(script);
         ASSERT_TRUE(outcome.ok()) << outcome.Describe();
-    }
-    std::vector<nlohmann::json> Trace() const {
-        std::vector<nlohmann::json> lines;
-        std::istringstream in(trace_.str());
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(nlohmann::json::parse(line));
-        }
-        return lines;
     }
     static data::QxLocalDataMgr& Progress() { return data::QxLocalDataMgr::GetInstance(); }
     static int32_t RatePrice() {
@@ -67,10 +44,6 @@ class LevelStartupTest : public ::testing::Test {
             .GetDistanceInfo(Progress().GetRateLv())
             ->mUnLockNum();
     }
-
-    fs::path dir_;
-    std::ostringstream trace_;
-    std::unique_ptr<app::HeadlessGame> game_;
 };
 
 // Start-up in its documented order: the loading window, the first level built, the
@@ -152,7 +125,8 @@ TEST_P(UpgradeTest, GemsPayOnceAndAnAdvertisementOnlyWhenItSucceeds) {
     EXPECT_EQ(Progress().GetGem(), 7);
     EXPECT_EQ(Level(), start + 1);
 
-    Play("ads late\n" + tap + "wait 0.5\n");
+    // Answered a frame late: a second tap while the advertisement plays raises nothing more.
+    Play("ads late\n" + tap + tap + "wait 0.5\n");
     EXPECT_EQ(Progress().GetGem(), 7);
     EXPECT_EQ(Level(), start + 2);
 
@@ -231,6 +205,91 @@ TEST_F(LevelStartupTest, FinishingALevelBuildsTheNextAndDropsWhatWaitedOnTheOld)
     // Loading has finished, so the rebuild shows the main window again.
     EXPECT_NE(core::QxUIWindowMgr::SharedInstance()->GetWindow(250), nullptr);
 }
+
+// The main window's label and level strip: "Level" and the number on opening, the "LEVEL" text
+// and the number without a blank on ADD_Level; the current level's cell enlarged, none passed
+// at level 1, the current level in the middle cell further on.
+TEST_F(LevelStartupTest, TheMainWindowShowsTheLevelAndTheStripAroundIt) {
+    Play("until-window 250 10\n");
+    core::QxBaseWindow* main = core::QxUIWindowMgr::SharedInstance()->GetWindow(250);
+    ASSERT_NE(main, nullptr);
+    auto label = [&] {
+        return screens::FindWidget(main->object(), "LevelLabel")
+            ->GetComponent<engine::ui::Label>()
+            ->text();
+    };
+    auto cells = [&] {
+        std::vector<std::string> shown;
+        for (engine::SceneObject* cell :
+             screens::FindWidget(main->object(), "LevelShowCtrl")->children()) {
+            const float scale = cell->transform().local_scale().x;
+            engine::SceneObject* lv = cell->FindChild("LvLabel");
+            const std::string sprite =
+                cell->FindChild("ItemBg")->GetComponent<engine::ui::Sprite>()->spriteName();
+            shown.push_back(
+                sprite +
+                (lv->active_self() ? ":" + lv->GetComponent<engine::ui::Label>()->text() : "") +
+                (scale == 1.5f ? "*" : ""));
+        }
+        return shown;
+    };
+    EXPECT_EQ(label(), "Level 1");
+    // Levels 1 to 5 of the shipped table: normal, normal, big boss, normal, box.
+    EXPECT_THAT(cells(), ElementsAre("common_67:1*", "common_67:2", "common_55", "common_67:4",
+                                     "common_68"));
+
+    for (int i = 0; i < 3; ++i) {
+        Progress().LevelUp();
+    }
+    EXPECT_EQ(label(), "LV.4");
+    core::QxUIWindowMgr::CreateWindow(core::QxWindowID::E_WINDOW_ID_MAIN_WINDOW);
+    EXPECT_EQ(label(), "Level 4");
+    EXPECT_THAT(cells(), ElementsAre("common_69:2", "common_55", "common_67:4*", "common_68",
+                                     "common_67:6"));
+}
+
+// On a Chinese system the loading window shows only the pictures named for it; on another
+// system they keep their layout.
+class LoadingPicturesTest : public LevelStartupTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    LoadingPicturesTest() {
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(
+                name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+            ::unsetenv(name);
+        }
+        ::setenv("LC_ALL", GetParam() ? "zh_CN.UTF-8" : "en_GB.UTF-8", 1);
+    }
+    ~LoadingPicturesTest() override {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_P(LoadingPicturesTest, ShowsThePicturesOfTheSystemsLanguage) {
+    Play("until-window 10014 1\n");
+    core::QxBaseWindow* loading = core::QxUIWindowMgr::SharedInstance()->GetWindow(10014);
+    ASSERT_NE(loading, nullptr);
+    engine::SceneObject* list = screens::FindWidget(loading->object(), "BgList");
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> shown;
+    for (engine::SceneObject* picture : list->children()) {
+        if (picture->active_self()) {
+            shown.push_back(picture->name());
+        }
+    }
+    EXPECT_THAT(shown, ElementsAre(GetParam() ? "BackgroundCN" : "Background"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LoadingPicturesTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Chinese" : "English"; });
 
 }  // namespace
 }  // namespace app_test

@@ -56,6 +56,9 @@ class RewardScenarioTest : public app_test::HeadlessGameTest {
     RewardScenarioTest() : HeadlessGameTest("qx_reward_scenario_") {}
     void OnBoot() override {
         level_ = game_->scene().CreateObject("LevelEnd")->AddComponent<LevelEnd>();
+        // The level's screens come after start-up: the loading bar, then the main window.
+        const ScriptOutcome started = game_->Play("until-window 250 10\n");
+        ASSERT_TRUE(started.ok()) << started.Describe();
     }
     data::QxLocalDataMgr& Progress() { return data::QxLocalDataMgr::GetInstance(); }
     // The arguments of every broadcast of `event` in the trace, in order.
@@ -103,14 +106,14 @@ class RewardScenarioTest : public app_test::HeadlessGameTest {
     }
     // Plays the script, from a trace that holds only what it did.
     void Play(const char* script) {
+        // The level behind these screens is built under the loading window, which is put away
+        // first so that the screens opened by id are on top.
+        ASSERT_TRUE(game_->Play("wait 0.04").ok());
+        core::QxUIWindowMgr::CloseWindow(QxWindowID::E_WINDOW_ID_LOAD_WINDOW);
         trace_.str("");
         const ScriptOutcome outcome = game_->Play(script);
         EXPECT_TRUE(outcome.ok()) << outcome.Describe();
     }
-
-    // Lets the level's start-up end (the loading bar, then the main screen), so that the main
-    // screen does not cover the windows the test opens.
-    void ReachMainScreen() { Play("until-window 250 6\n"); }
 
     LevelEnd* level_ = nullptr;
 };
@@ -124,7 +127,6 @@ class RewardScenarioTest : public app_test::HeadlessGameTest {
 TEST_F(RewardScenarioTest, ChestDrawWithMoreKeysEndsTheLevelOnce) {
     Progress().AddKey(2 - Progress().KeyAmount());
     Boot();  // the two keys come from the save
-    ReachMainScreen();
     ASSERT_EQ(Progress().KeyAmount(), 2);
     const int32_t level = Progress().GetLevel();
     const int32_t gems = Progress().GetGem();
@@ -192,7 +194,6 @@ tap 256 LooseBtn
 // The settlement of the level that completes an item unlock opens the item-unlock window; the
 // item is taken after an advertisement, bought once, and the level ends once.
 TEST_F(RewardScenarioTest, ItemUnlockGrantsTheItemOnce) {
-    ReachMainScreen();
     // The shipped table unlocks item 1002 over levels 2 to 4; its record starts at level 2.
     Progress().LevelUp();
     ASSERT_NE(Progress().GetItemUnLockData(), nullptr);
@@ -209,14 +210,13 @@ TEST_F(RewardScenarioTest, ItemUnlockGrantsTheItemOnce) {
               nullptr);
     Progress().ClearItemUnLockData();
 
-    // The level's rebuild after the finish covers the window with the main screen at once, so
-    // no second choice can be tapped (the window's own refusal of one is its unit test's).
+    // The level manager's rebuild opens the main window over it: later taps may find it covered.
     Play(R"(until-window 256 1
 tap 256 GetBtn
+try-tap 256 GetBtn
+try-tap 256 LooseBtn
 wait 0.1
 )");
-    const core::QxBaseWindow* unlock_window = core::QxUIWindowMgr::SharedInstance()->GetWindow(256);
-    EXPECT_TRUE(unlock_window == nullptr || !unlock_window->IsActiveAndEnabled());
 
     EXPECT_EQ(level_->finished, 1);
     EXPECT_EQ(Broadcasts("PURCHASE_ITEM"), std::vector<nlohmann::json>{nlohmann::json{item}});

@@ -30,12 +30,13 @@ tap-until BOSS_LAST_STRAW * AttackBtn 0.05 30
 on START_DODGE drag 360 400 560 400 0.2
 off START_DODGE
 ads late
+screenshot shots/main.png
 quit
 )",
                                                          &error);
     ASSERT_TRUE(script) << error.line << ": " << error.why;
     const auto& c = script->commands;
-    ASSERT_EQ(c.size(), 17u);
+    ASSERT_EQ(c.size(), 18u);
 
     EXPECT_EQ(c[0].kind, Kind::Wait);
     EXPECT_EQ(c[0].line, 2);
@@ -75,7 +76,9 @@ quit
     EXPECT_EQ(c[14].kind, Kind::Off);
     EXPECT_EQ(c[15].kind, Kind::Ads);
     EXPECT_EQ(c[15].ads, platform::OffDeviceAds::Late);
-    EXPECT_EQ(c[16].kind, Kind::Quit);
+    EXPECT_EQ(c[16].kind, Kind::Screenshot);
+    EXPECT_EQ(c[16].file, "shots/main.png");
+    EXPECT_EQ(c[17].kind, Kind::Quit);
 }
 
 struct BadLine {
@@ -112,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"OnWithoutCommand", "on GAME_START", 1, "an event and a command"},
                       BadLine{"OnInsideOn", "on GAME_START on GAME_RESET quit", 1, "another 'on'"},
                       BadLine{"OnBadCommand", "on GAME_START wait", 1, "wait takes 1 argument"},
-                      BadLine{"AdsUnknown", "ads maybe", 1, "succeed, fail or late"}),
+                      BadLine{"AdsUnknown", "ads maybe", 1, "succeed, fail or late"},
+                      BadLine{"ScreenshotWithoutFile", "screenshot", 1, "1 argument"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

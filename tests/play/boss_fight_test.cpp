@@ -190,5 +190,21 @@ TEST_F(BossFightTest, AReviveOnTheTrackWithoutAKillerStandsThePlayerUp) {
     EXPECT_EQ(cameras->m_currVirtualCamera.Get(), Camera(play::GameCameraType::Idle));
 }
 
+// Against a big boss no tap attacks at first: the player dodges, and a hurt ends in Dodge.
+TEST_F(BossFightTest, AgainstABigBossThePlayerDodgesAndTapsDoNothing) {
+    engine::SceneObject* big = scene.CreateObject("BigBoss");
+    auto* bigBoss = big->AddComponent<play::QxCharacterBase>();
+    bigBoss->EntityType_ = play::TriType::BigBoss;
+    player->StartBattle(bigBoss);
+    EXPECT_TRUE(player->IsState(ActStateType::Dodge));
+    EXPECT_FALSE(player->CanAttack());
+    EXPECT_FALSE(player->UpdateHandle.IsEmpty());
+    Messenger::Broadcast<QxMacro::CLIK_BATTLE>();
+    EXPECT_TRUE(player->IsState(ActStateType::Dodge));
+    player->SwitchState(ActStateType::Hurt);
+    player->OnFinishHurt();
+    EXPECT_TRUE(player->IsState(ActStateType::Dodge));
+}
+
 }  // namespace
 }  // namespace play_test

@@ -14,6 +14,7 @@
 #include "play/characters/qx_characrer_boss.h"
 #include "play/characters/qx_character_player_battle.h"
 #include "play/finish/finish_segment_controller.h"
+#include "play/timeline/qx_character_entity.h"
 #include "tests/play/level_fixture.h"
 #include "tests/support/unique_temp_dir.h"
 
@@ -127,7 +128,10 @@ class FightFixture : public LevelFixture {
         engine::SceneObject* player_object = scene.CreateObject("Player");
         engine::SceneObject* model = Instantiate("Facade/Weapons/Normal/2001", player_object);
         player = player_object->AddComponent<play::QxCharacterPlayerBattle>();
+        // As the player's look does when it builds the model.
         player->m_characterAnimator->Init(model);
+        player->m_characterEntity =
+            engine::HandleOf(model->GetComponent<play::QxCharacterEntity>());
         player->HurtEff.Set(model->FindChild("Zr_Eff_Act"));
         player->m_attackInfo = data::QxLocalGameDataMgr::GetInstance().GetAttackInfoList(
             player->m_characterAnimator->Modle()->name());

@@ -6,7 +6,6 @@
 
 #include "core/events/messenger.h"
 #include "data/qx_game_const.h"
-#include "play/characters/player_level.h"
 #include "play/characters/qx_character_player.h"
 #include "play/triggers/track_breakables.h"
 #include "play/triggers/track_door.h"
@@ -315,12 +314,15 @@ TEST_F(PlayerTrackTest, TheEndWalkArrivesExactlyAtDefaultWalkSpeed) {
     boss_object->transform().SetPosition(glm::vec3(0, 0, 60.37f));
     auto* boss = boss_object->AddComponent<play::QxCharacterBase>();
     boss->EntityType_ = play::TriType::NormalBoss;
+    level->m_endTarget = engine::HandleOf(boss);
     Place<play::QxTriggerEnd>(5);
     driver.Run(1);
     StartRun();
     ASSERT_TRUE(RunUntilState(ActStateType::Battle, 5));
     EXPECT_NEAR(PlayerZ(), 60.37f, 0.01f);
+    EXPECT_EQ(bus.Count("BATTLE_START"), 1);
     EXPECT_EQ(player->BattleTarget(), boss);
+    EXPECT_EQ(boss->BattleTarget(), player) << "both sides start the fight";
 }
 
 TEST_F(PlayerTrackTest, AnEndWithoutABossStopsThePlayerThere) {
@@ -364,12 +366,8 @@ TEST_F(PlayerTrackTest, ABurstPullsInTheItemsAheadOnceThePlayerPassesThem) {
 }
 
 TEST_F(PlayerTrackTest, AfterABurstABoxLevelIsUnmatchedAgain) {
-    for (int i = 0; i < 4; ++i) {
-        data::QxLocalDataMgr::GetInstance().LevelUp();  // level 5 is a box level
-    }
+    SetLevelType(LocalDataProto::LevelType::Box);
     MakePlayer();
-    ASSERT_EQ(data::QxLocalDataMgr::GetInstance().GetLevel(), 5);
-    ASSERT_EQ(play::CurrentLevelType(), LocalDataProto::LevelType::Box);
     Messenger::Broadcast<QxMacro::GENERATE_MAP_FINISH>();
     EXPECT_TRUE(player->m_isUnmatched);
     EXPECT_FLOAT_EQ(player->CurrentScale(), player->ScaleMax);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/events/messenger.h"
+#include "core/timers/qx_fixed_step_mgr.h"
 #include "core/timers/timer_mgr.h"
 #include "data/qx_game_const.h"
 #include "data/qx_local_data_mgr.h"
@@ -19,6 +20,7 @@
 #include "engine/storage/storage_db.h"
 #include "engine/ui/ui_camera.h"
 #include "play/characters/qx_character_player.h"
+#include "play/level/game_mgr.h"
 #include "play/triggers/qx_trigger_base.h"
 #include "tests/play/level_fixture.h"
 #include "tests/support/unique_temp_dir.h"
@@ -68,6 +70,15 @@ class TrackFixture : public LevelFixture {
         data::QxLocalDataMgr::UseStore(store_.get());
         saved_wall_hp_ = data::QxGameConst::WallHp;
 
+        // A level manager that answers for the level (its type, boss and burst items) but does
+        // not build one: it stays disabled, and the timers go back to a ticking chain.
+        {
+            engine::Scene::WakeBatch batch(scene);
+            level = scene.CreateObject("GameMgr")->AddComponent<play::GameMgr>();
+            level->SetEnabled(false);
+        }
+        scene.CreateObject("Ticker")->AddComponent<core::QxFixedStepMgr>();
+        SetLevelType(LocalDataProto::LevelType::Normal);
         ui = scene.CreateObject("UiCamera")->AddComponent<engine::ui::UiCamera>();
         Slab("Ground", glm::vec3(0, -0.5f, 200), glm::vec3(20, 1, 420), 11);
         Slab("LeftWall", glm::vec3(-kWallInner - 0.5f, 1, 200), glm::vec3(1, 4, 420), 12);
@@ -124,12 +135,23 @@ class TrackFixture : public LevelFixture {
         box->size = size;
         T* trigger = o->AddComponent<T>();
         setup(*trigger);
+        const play::TriType kind = trigger->EntityType();
+        if (kind == play::TriType::Gem || kind == play::TriType::ColorItem ||
+            kind == play::TriType::Key) {
+            level->m_triggerList.push_back(trigger->handle());
+        }
         return trigger;
     }
     template <class T>
     T* Place(float z, float x = 0, glm::vec3 size = glm::vec3(6, 2, 0.5f)) {
         return Place<T>(
             z, [](T&) {}, x, size);
+    }
+
+    void SetLevelType(LocalDataProto::LevelType type) {
+        auto row = std::make_shared<LocalDataProto::QxLocalLevelInfo>();
+        row->set_mLeType(type);
+        level->m_currLvInfo = row;
     }
 
     // Removes the player and every track object (with the root it hangs under), and lifts the
@@ -184,6 +206,7 @@ class TrackFixture : public LevelFixture {
     float PlayerZ() const { return player->transform().Position().z; }
 
     BusLog bus;
+    play::GameMgr* level = nullptr;
     engine::ui::UiCamera* ui = nullptr;
     play::QxCharacterPlayer* player = nullptr;
 

@@ -7,9 +7,13 @@ piece, its name, its length along z and the track objects on it as rows:
     {"template": "Track/Items/Gem", "name": "Gem1", "position": [x, y, z],
      "fields": {"<component type>": {"<field>": value}}}
 
-A row's template (a template file below assets/Resources) is copied into the piece under its
+A row's template (a template file below assets/TrackSource, where the track objects' templates
+live as generator input, or else below assets/Resources) is copied into the piece under its
 "Triggers" child, renamed and placed as the row says; "fields" overrides field values of the
-copied root's components. A piece runs from z = 0 to z = its length: the floor on the ground
+copied root's components. A reference inside a template to its own objects is written "./path"
+(below the template's root) and becomes "Triggers/<row name>/path" in the piece, since
+references are resolved below the piece's root; a row links to another row as
+"Triggers/<other row name>". A piece runs from z = 0 to z = its length: the floor on the ground
 layer, a side wall on the side-wall layer at each edge.
 
     gen_track_pieces.py            writes the templates
@@ -40,16 +44,30 @@ def box(name, layer, center, size):
     }
 
 
+def rebase_references(value, prefix):
+    """Rewrites every "./path" text in the copied template to a path below the piece's root."""
+    if isinstance(value, dict):
+        return {k: rebase_references(v, prefix) for k, v in value.items()}
+    if isinstance(value, list):
+        return [rebase_references(v, prefix) for v in value]
+    if isinstance(value, str) and value.startswith("./"):
+        return prefix + value[2:]
+    return value
+
+
 def trigger_object(row, where):
     template = row.get("template")
     if not isinstance(template, str) or not template:
         raise SourceError(f"{where}: a row needs a \"template\" path")
-    path = RESOURCES / (template + ".json")
+    path = SOURCE.parent / (template + ".json")
+    if not path.is_file():
+        path = RESOURCES / (template + ".json")
     if not path.is_file():
         raise SourceError(f"{where}: template \"{template}\" does not exist")
     obj = json.loads(path.read_text(encoding="utf-8"))
     obj = copy.deepcopy(obj)
     obj["name"] = row.get("name", obj.get("name", ""))
+    obj = rebase_references(obj, "Triggers/" + obj["name"] + "/")
     position = row.get("position")
     if not (isinstance(position, list) and len(position) == 3):
         raise SourceError(f"{where}: \"position\" must be [x, y, z]")
