@@ -108,5 +108,71 @@ until-window 252 8
     EXPECT_GT(settlement->m_total, 0);
 }
 
+// Level 3 (the big boss): each slam dodged by a swipe 0.25 s after the boss starts to aim (from
+// the arrival, then from START_DODGE),
+// the dizzy boss hit until it stamps, a slam not dodged that hurts the player (who swipes away
+// once it has got up, before the boss aims again), the emptying
+// blow that paralyses it, the timed phase, the finishing attack and the settlement.
+TEST_F(EndBossScenarioTest, ABigBossLevelIsDodgedHitParalysedAndFinished) {
+    BootAtLevel(3);
+    ReachMainScreen(LocalDataProto::LevelType::Boss);
+    // The first slam lands 0.2 s after the arrival, when the boss has turned to aim.
+    Play(std::string(kToTheBoss) + R"(until-window 258 2
+wait 0.25
+drag 200 600 500 600 0.5
+until START_DODGE 3
+wait 0.25
+drag 500 600 200 600 0.5
+until START_DODGE 3
+wait 0.25
+drag 200 600 500 600 0.5
+until BIG_BOSS_CLICK 3
+tap-until STOP_BATTLE_CLICK 258 ClickGo 0.1 10
+until HERO_HP 5
+drag 200 600 500 600 0.3
+until START_DODGE 3
+wait 0.25
+drag 500 600 200 600 0.5
+until START_DODGE 3
+wait 0.25
+drag 200 600 500 600 0.5
+until BIG_BOSS_CLICK 3
+tap-until BATTLE_TIME_OUT * ClickGo 0.1 30
+wait 0.5
+tap 255 ClickGo
+until-window 252 8
+)");
+    const int32_t player_hp = Config("PlayerHp");
+    // Five slams dodged, one that hurt by the boss's damage.
+    EXPECT_EQ(Count("END_DODGE"), 6);
+    ASSERT_EQ(Count("HERO_HP"), 1);
+    EXPECT_EQ(Count("BIG_BOSS_CLICK"), 2);
+    EXPECT_EQ(Count("STOP_BATTLE_CLICK"), 1);
+    EXPECT_EQ(Count("BATTLE_TIME_OUT"), 1);
+    const std::vector<double> hurt_at = Times("HERO_HP");
+    EXPECT_GT(hurt_at[0], Times("STOP_BATTLE_CLICK").at(0));
+    for (const nlohmann::json& line : Trace()) {
+        if (line.value("event", "") == "HERO_HP") {
+            EXPECT_FLOAT_EQ(line["args"][0].get<float>(),
+                            1.0f - static_cast<float>(Config("BigBossAct")) / player_hp);
+        }
+    }
+    // The boss's hp fell to 0 with the player's hits, and only then the taps were counted.
+    const std::vector<double> boss_hp = Times("BOSS_HP");
+    const int32_t hits_to_empty =
+        (Config("BigBossHp") + Config("PlayerAct") - 1) / Config("PlayerAct");
+    EXPECT_EQ(static_cast<int32_t>(boss_hp.size()), hits_to_empty);
+    EXPECT_GT(Count("BATTLE_HURT"), 0);
+    EXPECT_GT(Times("BATTLE_HURT").at(0), boss_hp.back());
+    EXPECT_NEAR(Times("BATTLE_TIME_OUT").at(0) - boss_hp.back(), Config("bossBonusTime"), 0.1);
+    auto* timed = Window<screens::QxBattleTimeWindow>(QxWindowID::E_WINDOW_ID_BATTLE_TIME_WINDOW);
+    ASSERT_NE(timed, nullptr);
+    EXPECT_NEAR(data::QxGameConst::CurrRate, Count("BATTLE_HURT") * timed->m_eachRate, 1e-3);
+    auto* settlement = Window<screens::QxCompleteWindow>(QxWindowID::E_WINDOW_ID_COMPLTE_WINDOW);
+    ASSERT_NE(settlement, nullptr);
+    // The fight ends in well under a minute.
+    EXPECT_LT(Times("BATTLE_TIME_OUT").at(0) - Times("BATTLE_START").at(0), 45.0);
+}
+
 }  // namespace
 }  // namespace app_test
