@@ -60,13 +60,18 @@ std::string UsageText() {
            "  --headless        no window (the default; undoes an earlier --window)\n"
            "  --size WxH        the window's size in pixels (default 405x720)\n"
            "  --screenshot FILE write a PNG of the last frame when the run ends (needs --window)\n"
+           "  --login           open the login window (id 225) and lead the road of the online\n"
+           "                    service: account login, server choice, version check and\n"
+           "                    resource update, game-server login and the long connection\n"
+           "                    to the battle server of the settings\n"
            "  --help            print this text and exit\n"
            "\n"
            "Script commands, one a line (# starts a comment); times in seconds of virtual\n"
            "time, points in screen pixels from the bottom-left corner, EVENT a bus event by\n"
            "name (GAME_START), WINDOW_ID a window id (250) or * for every open window, top\n"
            "first; WIDGET a path below the window (Buttons/ClaimBtn) or a bare name, found\n"
-           "anywhere below it:\n"
+           "anywhere below it (with *, also outside the windows); while requests, downloads,\n"
+           "unpacking or a long connection are pending, frames keep to the wall clock:\n"
            "  wait SECONDS                  run frames for that long\n"
            "  until EVENT [SECONDS]         run until EVENT is broadcast (limit 60 s)\n"
            "  until-window ID [SECONDS]     run until the window is open (limit 60 s)\n"
@@ -74,6 +79,10 @@ std::string UsageText() {
            "  tap WINDOW_ID WIDGET          tap the widget and run one frame\n"
            "  try-tap WINDOW_ID WIDGET      the same; a widget that is not there is only\n"
            "                                noted in the trace\n"
+           "  type WINDOW_ID WIDGET TEXT    set an input field's text as typing would and run\n"
+           "                                one frame (the text is never traced)\n"
+           "  until-shown WINDOW_ID WIDGET [SECONDS]\n"
+           "                                run until the widget is shown (limit 60 s)\n"
            "  press X Y | move X Y | release\n"
            "                                the finger, one frame each; it stays down from\n"
            "                                press to release\n"
@@ -115,6 +124,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         };
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--login") {
+            options.login = true;
         } else if (arg == "--frames") {
             auto text = take_value();
             if (!text) {

@@ -23,6 +23,7 @@ struct AppOptions {
     std::filesystem::path script;               // a driver script to play; empty: none
     std::filesystem::path trace;                // where the JSON Lines trace goes; empty: none
     std::optional<platform::OffDeviceAds> ads;  // how off-device advertisements end
+    bool login = false;                         // open the login road at start
     bool help = false;
     // Draw in a window (`--window`; `--headless`, the default, turns it off: the last wins).
     bool window = false;

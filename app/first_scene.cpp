@@ -27,6 +27,7 @@
 #include "engine/ui/localization.h"
 #include "engine/ui/sprite.h"
 #include "net/framing/http_framing.h"
+#include "net/net_components.h"
 #include "platform/bridge/qx_platform_func_wrap_mgr.h"
 #include "platform/config/qx_platform_data_mgr.h"
 #include "platform/http/http_mgr.h"
@@ -39,9 +40,15 @@ namespace app {
 void RegisterComponents(engine::ComponentRegistry& registry) {
     // Engine after core: its registrations of the widgets are the complete ones.
     core::RegisterCoreComponents(registry);
+    net::RegisterNetComponents(registry);
     engine::RegisterEngineComponents(registry);
     play::RegisterPlayComponents(registry);
     screens::RegisterScreenComponents(registry);
+    // The managers the first scene's template places.
+    registry.Register<platform::QxSdkMgr>("QxSdkMgr");
+    registry.Register<platform::QxAdMobMgr>("QxAdMobMgr");
+    registry.Register<core::QxSoundMgr>("QxSoundMgr");
+    registry.Register<core::QxFixedStepMgr>("QxFixedStepMgr");
 }
 
 std::vector<core::QxStartupStep> StartupManagers() {
@@ -138,18 +145,14 @@ void BuildFirstScene(engine::Scene& scene, const AppContext& context) {
     });
     platform::QxSdkMgr::SetVibrationSwitch(
         [] { return data::QxLocalDataMgr::GetInstance().IsShake(); });
-    scene.CreateObject("QxSdkMgr")->AddComponent<platform::QxSdkMgr>();
-    scene.CreateObject("QxAdMobMgr")->AddComponent<platform::QxAdMobMgr>();
-    core::QxUIWindowMgr::CreateUIRoot(scene);
     // Sound effects follow the saved music switch; the music fades aim at the stored volume.
     core::QxSoundMgr::SetMusicSwitchSource(
         [] { return data::QxLocalDataMgr::GetInstance().IsPlayMusic(); });
     core::QxSoundMgr::SetMusicVolumeSource(
         [] { return data::QxUserDataMgr::GetInstance().GetMusicVolumeSize(); });
-    scene.CreateObject("QxSoundMgr")->AddComponent<core::QxSoundMgr>();
-    // Ticks the timers once per fixed step until the level manager, which owns the fixed step,
-    // takes the tick over with a chain of its own (TimerMgr::Init moves it; never twice).
-    scene.CreateObject("QxFixedStepMgr")->AddComponent<core::QxFixedStepMgr>();
+    // The managers of the scene: the advertisement managers, the window manager's UI root with
+    // its layer roots and camera, the sound manager, the fixed step that ticks the timers until
+    // the level manager takes the tick over with a chain of its own, and the level's objects.
     PlaceSceneTemplate(scene);
 }
 

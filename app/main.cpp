@@ -13,7 +13,9 @@
 #include "app/driver/run_recorder.h"
 #include "app/driver/trace_writer.h"
 #include "app/game_session.h"
+#include "app/login_start.h"
 #include "app/window_run.h"
+#include "engine/application.h"
 #include "engine/log.h"
 #include "engine/real_time_driver.h"
 #include "platform/sdk/qx_sdk_mgr.h"
@@ -52,7 +54,7 @@ int RunHeadless(const app::AppOptions& options, std::ostream* trace, app::GameWi
         }
         script_text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    app::HeadlessGame::Options boot{options.data_dir, trace, std::nullopt};
+    app::HeadlessGame::Options boot{options.data_dir, trace, std::nullopt, options.login};
     if (!options.script.empty()) {
         boot.max_frames = options.frames;
     }
@@ -97,6 +99,9 @@ int RunRealTime(const app::AppOptions& options, std::ostream* trace, app::GameWi
     if (session == nullptr) {
         return CannotStart(error);
     }
+    if (options.login) {
+        app::LoginStarter::Place(session->scene());
+    }
     recorder.SetClock(&session->scene().clock());
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
@@ -106,7 +111,7 @@ int RunRealTime(const app::AppOptions& options, std::ostream* trace, app::GameWi
     driver.Run([&recorder, window, &scene] {
         recorder.Frame();
         bool open = window == nullptr || window->ShowFrame(scene, true);
-        return open && g_stop_requested == 0;
+        return open && g_stop_requested == 0 && !engine::application::QuitRequested();
     });
     engine::log::Info("qxgame: stopped after " + std::to_string(driver.frames()) + " frames");
     return WriteLastScreenshot(options, window, scene);

@@ -1,5 +1,7 @@
 #include "app/driver/headless_game.h"
 
+#include "app/login_start.h"
+
 namespace app {
 
 std::unique_ptr<HeadlessGame> HeadlessGame::Boot(const Options& options, std::string* error) {
@@ -11,6 +13,9 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Boot(const Options& options, std::st
     game->session_ = GameSession::Start(options.data_dir, error);
     if (game->session_ == nullptr) {
         return nullptr;
+    }
+    if (options.login) {
+        LoginStarter::Place(game->session_->scene());
     }
     game->driver_ = std::make_unique<ScriptDriver>(game->session_->scene(), *game->recorder_,
                                                    options.max_frames);

@@ -25,6 +25,7 @@ class HeadlessGame {
         std::filesystem::path data_dir;
         std::ostream* trace = nullptr;      // JSON Lines trace; nullptr: none
         std::optional<int64_t> max_frames;  // scripts fail past this many frames
+        bool login = false;                 // open the login road (net::QxLoginRoad)
     };
 
     // Returns the booted game, or nullptr with `error` (see GameSession::Start).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -50,7 +51,10 @@ struct ScriptOutcome {
 // window manager's UI camera as a finger's would, so the game reacts exactly as to a player.
 // Between the frames of every command it runs the commands of the `on` handlers whose events
 // were broadcast in the frame (a handler's own command runs to its end; events during it are
-// handled after it). Waiting is by event, window or time, each with a limit. It owns the
+// handled after it). Waiting is by event, window, widget or time, each with a limit. While
+// work outside the frames is pending (engine::ExternalWork: requests in flight, downloads,
+// unpacking, an open long connection) frames are paced to the wall clock, so the world keeps up
+// with the game's time and a limit in seconds holds there too. It owns the
 // scene's virtual clock: one driver per scene. Main thread only; the scene and the recorder
 // must outlive the driver.
 class ScriptDriver {
@@ -96,6 +100,12 @@ class ScriptDriver {
     template <class Done>
     bool RunUntil(const ScriptCommand& command, Done done, double limit, const std::string& what);
     bool Tap(const ScriptCommand& command, bool must);
+    bool TypeText(const ScriptCommand& command);
+    // A widget below the scene's top-level objects other than the window manager's.
+    engine::SceneObject* FindOutsideWindows(const std::string& widget) const;
+    // While work outside the frames is pending, holds the coming frame until one fixed step of
+    // wall time has passed since the last paced one.
+    void Pace();
     bool RepeatTaps(const ScriptCommand& command);
     // Queues a tap on the command's widget; false with `why` when it cannot be tapped now.
     bool QueueTap(const ScriptCommand& command, std::string* why) const;
@@ -123,6 +133,7 @@ class ScriptDriver {
     std::vector<int64_t> baseline_;           // event counts when the current command began
     const ScriptCommand* current_ = nullptr;  // the command running now
     bool in_handler_ = false;
+    std::optional<std::chrono::steady_clock::time_point> paced_from_;
     bool first_command_ = true;
     Stop stop_ = Stop::None;
     ScriptOutcome failure_;

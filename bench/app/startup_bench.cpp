@@ -10,7 +10,6 @@
 #include <string>
 
 #include "app/driver/headless_game.h"
-#include "data/qx_game_const.h"
 
 namespace {
 
@@ -21,7 +20,6 @@ void BM_StartUpToLevelOneBuilt(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(dir);
-        data::QxGameConst::IsLoadFinish = false;
         state.ResumeTiming();
         std::string error;
         std::unique_ptr<app::HeadlessGame> game =

@@ -76,14 +76,27 @@ void QxCharacterPlayer::Dispatch(engine::SceneObject& partner) {
     }
     QxTriggerBase* trigger = partner.GetComponent<QxTriggerBase>();
     m_currTriTarget = engine::HandleOf(trigger);
-    switch (entity->EntityType()) {
+    const TriType kind = entity->EntityType();
+    // A track object of a kind that needs its component but lacks it is ignored.
+    const bool needs_trigger = kind == TriType::ChangeColor || kind == TriType::Wall ||
+                               kind == TriType::Gem || kind == TriType::Key ||
+                               kind == TriType::OpenDoor || kind == TriType::Switch ||
+                               kind == TriType::Plank;
+    if (needs_trigger && trigger == nullptr) {
+        return;
+    }
+    switch (kind) {
         case TriType::Obstacle:
             PlaySE(UISoundEffectType::E_ATTACK);
             StartRoutine(DelayVibrator());
             Die();
             break;
         case TriType::ChangeColor: {
-            const ColorType color = static_cast<QxTriggerChangeColor*>(trigger)->ColorType_;
+            const auto* gate = dynamic_cast<QxTriggerChangeColor*>(trigger);
+            if (gate == nullptr) {
+                break;
+            }
+            const ColorType color = gate->ColorType_;
             if (color != ColorType_) {
                 Messenger::Broadcast<QxMacro::CHANGE_COLOR>(color);
                 ChangeSkinColor(color);
@@ -126,7 +139,8 @@ void QxCharacterPlayer::Dispatch(engine::SceneObject& partner) {
             break;
         }
         case TriType::OpenDoor:
-            if (!static_cast<QxTriggerOpenDoor*>(trigger)->IsOpen()) {
+            if (const auto* door = dynamic_cast<QxTriggerOpenDoor*>(trigger);
+                door != nullptr && !door->IsOpen()) {
                 PlaySE(UISoundEffectType::E_ATTACK);
                 Die();
             }
@@ -138,8 +152,12 @@ void QxCharacterPlayer::Dispatch(engine::SceneObject& partner) {
             SwitchState(ActStateType::Lava);
             break;
         case TriType::Plank: {
+            auto* plank = dynamic_cast<QxTriggerPlank*>(trigger);
+            if (plank == nullptr) {
+                break;
+            }
             const bool strong = IsStrong();
-            static_cast<QxTriggerPlank*>(trigger)->Push(strong);
+            plank->Push(strong);
             if (!strong) {
                 PlaySE(UISoundEffectType::E_ATTACK);
                 Die();

@@ -3,7 +3,6 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/routine.h"
 #include "engine/tween/tween.h"
 #include "play/player/qx_player_facade.h"
 
@@ -72,7 +71,8 @@ class QxCharacterPlayerBattle : public QxPlayerFacade {
     void OnDeadFinish();
     // The revive granted by the failure window: in a fight full hit points and the finishing
     // attack with a full power bar; on the track the killer removed (when known), the player
-    // back on the centre line, Idle, and the main screen.
+    // back on the centre line, Idle, and the main screen. Nothing when the player is not dead
+    // (a revive that comes after a reset or a second time).
     void OnDeadReset();
     // The battle part of the reset: taps unsubscribed, full hit points, Idle, no target, the
     // machine back in the fixed step.

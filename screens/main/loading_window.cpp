@@ -7,6 +7,7 @@
 #include "engine/scene.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/progress_bar.h"
+#include "engine/ui/widget.h"
 #include "platform/sdk/qx_sdk_mgr.h"
 #include "screens/common/find_widget.h"
 
@@ -14,6 +15,12 @@ namespace screens {
 
 void LoadingWindow::Awake() {
     LoadBar = WidgetPartOf<engine::ui::ProgressBar>(object(), "LoadBar");
+    // The bar's fill is its child "Foreground" unless the bar names one itself.
+    if (engine::ui::ProgressBar* bar = LoadBar.Get(); bar != nullptr && !bar->foreground.Get()) {
+        if (engine::SceneObject* fill = bar->object().FindChild("Foreground")) {
+            bar->foreground = engine::HandleOf(fill->GetComponent<engine::ui::Widget>());
+        }
+    }
     if (engine::SceneObject* list = FindWidget(object(), "BgList")) {
         for (engine::SceneObject* picture : list->children()) {
             BgList.push_back(picture->handle());

@@ -19,8 +19,8 @@ namespace screens {
 // the level manager opens the main window itself after each later rebuild. On a Chinese system
 // only the background pictures whose names end with "CN" show.
 //
-// Widgets found when it wakes: LoadBar (a ProgressBar) and the pictures directly under
-// "BgList". Main thread only.
+// Widgets found when it wakes: LoadBar (a ProgressBar, filled by its child "Foreground" unless
+// it names its own fill) and the pictures directly under "BgList". Main thread only.
 class LoadingWindow : public core::QxBaseWindow {
   public:
     static constexpr float kLoadTime = 4.0f;

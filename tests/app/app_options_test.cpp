@@ -20,6 +20,7 @@ struct OptionCase {
     std::string script = "";
     std::string trace = "";
     std::optional<platform::OffDeviceAds> ads = std::nullopt;
+    bool login = false;
 };
 
 void PrintTo(const OptionCase& c, std::ostream* os) {
@@ -41,6 +42,7 @@ TEST_P(ParseOptionsTest, ParsesOrExplains) {
     EXPECT_EQ(r.options->script, c.script);
     EXPECT_EQ(r.options->trace, c.trace);
     EXPECT_EQ(r.options->ads, c.ads);
+    EXPECT_EQ(r.options->login, c.login);
     if (!c.data_dir.empty()) {
         EXPECT_EQ(r.options->data_dir, c.data_dir);
     }
@@ -80,6 +82,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    "",
                    platform::OffDeviceAds::Fail},
+        OptionCase{"LoginWithScriptAndTrace",
+                   {"--login", "--script", "road.txt", "--trace", "road.jsonl"},
+                   true,
+                   std::nullopt,
+                   "",
+                   false,
+                   "road.txt",
+                   "road.jsonl",
+                   std::nullopt,
+                   true},
         OptionCase{"AdsUnknown", {"--ads", "sometimes"}, false, std::nullopt, ""},
         OptionCase{"AdsMissing", {"--ads"}, false, std::nullopt, ""},
         OptionCase{"ScriptMissingFile", {"--script"}, false, std::nullopt, ""},

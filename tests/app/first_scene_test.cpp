@@ -108,9 +108,9 @@ TEST_F(FirstSceneTest, StartUpMakesTheManagersInOrderAndTheyOutliveSceneLoads) {
                                            "QxResourceMgr",         "QxObjectPoolMgr", "QxTimerMgr",
                                            "QxPlatformFuncWrapMgr", "HttpMgr"};
     std::vector<std::string> placed = kept;
+    // The scene template's parts: the managers that live with the first scene and the level's
+    // objects.
     placed.insert(placed.begin() + 2, {"QxSdkMgr", "QxAdMobMgr"});
-    // These live with the first scene: the sound manager, the fixed step before the level
-    // manager joins, and the parts of the scene template.
     placed.insert(placed.begin() + 5,
                   {"QxSoundMgr", "QxFixedStepMgr", "GameMgr", "EndPlat", "EndArchway",
                    "BuildingParent", "FloorGroupParent", "BossArea", "NormalArea", "FollowGo",

@@ -130,9 +130,19 @@ TEST_P(UpgradeTest, GemsPayOnceAndAnAdvertisementOnlyWhenItSucceeds) {
     EXPECT_EQ(Progress().GetGem(), 7);
     EXPECT_EQ(Level(), start + 2);
 
+    // A restart shows the loading bar again before the main window, and keeps what was paid.
     Boot();
     EXPECT_EQ(Progress().GetGem(), 7);
     EXPECT_EQ(Level(), start + 2);
+    trace_.str("");
+    Play("until-window 250 10\n");
+    std::vector<int> opened;
+    for (const nlohmann::json& line : Trace()) {
+        if (line.contains("window") && line["open"] == true) {
+            opened.push_back(line["window"]);
+        }
+    }
+    EXPECT_THAT(opened, ElementsAre(10014, 250));
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, UpgradeTest,

@@ -201,7 +201,22 @@ TEST_F(TrackPlayTest, RunningWithoutInputReachesTheEndAndWalksToTheBoss) {
     EXPECT_EQ(Count("CHARACTER_LARGEN"), e.growths);
     EXPECT_EQ(Count("CHARACTER_MICRIFY"), e.shrinks);
     ASSERT_TRUE(e.burst) << "the first level has enough persons for a burst";
-    EXPECT_EQ(Count("START_BURST"), 1) << "the burst after the energy tanks filled";
+    EXPECT_EQ(Count("START_BURST"), 1);
+    int growths_before_burst = 0;
+    for (const nlohmann::json& line : Trace()) {
+        if (line.value("event", "") == "START_BURST")
+            break;
+        growths_before_burst += line.value("event", "") == "CHARACTER_LARGEN";
+    }
+    EXPECT_EQ(growths_before_burst, need) << "the burst comes when the energy tanks are full";
+    bool hud_opened = false;
+    for (const nlohmann::json& line : Trace()) {
+        hud_opened |= line.value("window", 0) == 251 && line.value("open", false) &&
+                      line.value("t", 0.0) == start;
+    }
+    EXPECT_TRUE(hud_opened) << "the HUD opens with the run";
+    EXPECT_EQ(player->m_initHp,
+              core::parse::Int(data::QxLocalGameDataMgr::GetInstance().GetConfig("PlayerHp")));
     EXPECT_GT(Count("GAME_GET_GEM"), 0);
 }
 

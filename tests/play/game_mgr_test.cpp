@@ -15,6 +15,7 @@
 #include "engine/scene.h"
 #include "engine/storage/shared_storage.h"
 #include "play/characters/qx_character_base.h"
+#include "play/game_entity_type.h"
 #include "play/level/game_mgr.h"
 #include "tests/play/level_fixture.h"
 #include "tests/support/unique_temp_dir.h"
@@ -263,6 +264,27 @@ TEST_F(GameMgrTest, ResetRebuildsTheLevelInPlaceOfTheOld) {
     EXPECT_EQ(map_finished, 2);
     EXPECT_FALSE(mgr->FinishEff->active_self());
     EXPECT_EQ(mgr->FollowGo->transform().Position().z, 48);
+}
+
+// A gem on the track, as far as the burst's list is concerned.
+struct TestGem : engine::Component, play::GameEntityType {
+    play::TriType EntityType() const override { return play::TriType::Gem; }
+};
+
+// Collected gems destroy their objects; the burst takes only those still there, in order.
+TEST_F(GameMgrTest, TheBurstTakesOnlyTheTriggersStillThere) {
+    UseRow(LevelRow(ldp::LevelType::Normal, {{"Road/Start01", 20}}));
+    Build();
+    std::vector<TestGem*> gems;
+    for (const char* name : {"Gem1", "Gem2", "Gem3"}) {
+        gems.push_back(scene.CreateObject(name)->AddComponent<TestGem>());
+        mgr->m_triggerList.push_back(engine::HandleOf<engine::Component>(gems.back()));
+    }
+    scene.Destroy(&gems[1]->object());
+    const std::vector<engine::Component*> burst = mgr->GetBurstTrigger();
+    ASSERT_EQ(burst.size(), 2u);
+    EXPECT_EQ(burst[0], gems[0]);
+    EXPECT_EQ(burst[1], gems[2]);
 }
 
 class PowerBarTest : public GameMgrTest {

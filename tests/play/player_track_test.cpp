@@ -26,6 +26,38 @@ using play::QxCharacterPlayer;
 
 class PlayerTrackTest : public TrackFixture {};
 
+// A contact partner that tells a kind without carrying that kind's component.
+struct Impostor : engine::Component, play::GameEntityType {
+    play::TriType kind = play::TriType::NONE;
+    play::TriType EntityType() const override { return kind; }
+};
+
+TEST_F(PlayerTrackTest, PartnersWithoutTheirComponentAreIgnored) {
+    MakePlayer();
+    float z = 3;
+    for (play::TriType kind :
+         {play::TriType::ChangeColor, play::TriType::Wall, play::TriType::Plank,
+          play::TriType::OpenDoor, play::TriType::Gem, play::TriType::NONE}) {
+        engine::SceneObject* o = scene.CreateObject("Impostor");
+        o->transform().SetPosition(glm::vec3(0, 1, z));
+        auto* box = o->AddComponent<engine::BoxCollider>();
+        box->is_trigger = true;
+        box->size = glm::vec3(6, 2, 0.5f);
+        o->AddComponent<Impostor>()->kind = kind;
+        z += 2;
+    }
+    Slab("NoKind", glm::vec3(0, 1, z), glm::vec3(6, 2, 0.5f), 0)
+        ->GetComponent<engine::BoxCollider>()
+        ->is_trigger = true;
+    driver.Run(1);
+    StartRun();
+    const int colours = bus.Count("CHANGE_COLOR");
+    ASSERT_TRUE(RunUntil([&] { return PlayerZ() > z + 2; }, 5));
+    EXPECT_TRUE(player->IsState(ActStateType::Run));
+    EXPECT_EQ(bus.Count("CHANGE_COLOR"), colours);
+    EXPECT_EQ(bus.Count("GAME_GET_GEM"), 0);
+}
+
 TEST_F(PlayerTrackTest, FirstDragStartsTheRunOnceAndTheRunFollowsTheGround) {
     MakePlayer();
     EXPECT_EQ(bus.Count("CHANGE_COLOR"), 0);

@@ -18,6 +18,7 @@ layer, a side wall on the side-wall layer at each edge.
 
     gen_track_pieces.py            writes the templates
     gen_track_pieces.py --check    exits 1, naming the files, when a written template differs
+    --source FILE, --out FOLDER    another source, and the folder the pieces go to
 """
 
 import argparse
@@ -112,11 +113,11 @@ def build_piece(piece, track, index):
     return name, {"name": name, "children": children}
 
 
-def build_all():
+def build_all(source_path):
     try:
-        source = json.loads(SOURCE.read_text(encoding="utf-8"))
+        source = json.loads(source_path.read_text(encoding="utf-8"))
     except (OSError, ValueError) as error:
-        raise SourceError(f"{SOURCE}: {error}")
+        raise SourceError(f"{source_path}: {error}")
     track = source.get("track", {})
     for key in ("width", "wallThickness", "wallHeight", "floorThickness", "groundLayer", "wallLayer"):
         if not isinstance(track.get(key), (int, float)):
@@ -133,13 +134,16 @@ def build_all():
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="compare, write nothing")
+    parser.add_argument("--source", type=pathlib.Path, default=SOURCE, help="the source file")
+    parser.add_argument("--out", type=pathlib.Path, default=RESOURCES / OUT_FOLDER,
+                        help="the folder of the pieces")
     args = parser.parse_args()
     try:
-        pieces = build_all()
+        pieces = build_all(args.source)
     except SourceError as error:
         print(f"gen_track_pieces: {error}", file=sys.stderr)
         return 1
-    folder = RESOURCES / OUT_FOLDER
+    folder = args.out
     stale = []
     for name, text in sorted(pieces.items()):
         path = folder / (name + ".json")
@@ -147,14 +151,14 @@ def main():
         if current == text:
             continue
         if args.check:
-            stale.append(str(path.relative_to(ROOT)))
+            stale.append(str(path))
         else:
             folder.mkdir(parents=True, exist_ok=True)
             path.write_text(text, encoding="utf-8")
     if folder.is_dir():
         for path in sorted(folder.glob("*.json")):
             if path.stem not in pieces:
-                stale.append(str(path.relative_to(ROOT)) + " (not in the source)")
+                stale.append(str(path) + " (not in the source)")
     if stale:
         print("gen_track_pieces: out of date, run tools/trackgen/gen_track_pieces.py:", file=sys.stderr)
         for line in stale:
