@@ -74,6 +74,12 @@ struct EnumFns {
     std::int32_t (*readRoot)(Reader& reader);  // one checked value of the current field
 };
 
+// The operations of the other kind of type: every entry null.
+inline constexpr RecordFns kNoRecordFns{};
+inline constexpr EnumFns kNoEnumFns{};
+
+// One row of a schema's type table. The operation tables are referred to, not copied, so that a
+// generated table is constant data.
 struct TypeInfo {
     std::string_view name;  // simple name, e.g. "activeAdOrder"
     std::string_view
@@ -83,8 +89,8 @@ struct TypeInfo {
     bool isEnum;
     std::span<const FieldInfo> fields;      // declared order
     std::span<const EnumValueInfo> values;  // enumerations only
-    RecordFns record;                       // records only
-    EnumFns enumeration;                    // enumerations only
+    const RecordFns& record;                // records only (kNoRecordFns otherwise)
+    const EnumFns& enumeration;             // enumerations only (kNoEnumFns otherwise)
 
     bool HasValue(std::int32_t v) const {
         for (const auto& e : values)
