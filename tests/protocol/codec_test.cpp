@@ -192,6 +192,21 @@ TEST(Codec, DecodedRecordsMayBeReleasedOnAnotherThread) {
         ExpectAbilities(*record, 17);
 }
 
+// A pooled block handed out again would hide a read after release from AddressSanitizer, so the
+// pool stands aside in a sanitized build and reuses blocks in every other.
+TEST(Codec, TheRecordPoolReusesBlocksExceptUnderAddressSanitizer) {
+    constexpr std::size_t kBytes = 48;
+    void* first = wire::RecordPool::Allocate(kBytes);
+    wire::RecordPool::Release(first, kBytes);
+    void* second = wire::RecordPool::Allocate(kBytes);
+    wire::RecordPool::Release(second, kBytes);
+#if defined(QX_TEST_ADDRESS_SANITIZER)
+    EXPECT_NE(first, second);
+#else
+    EXPECT_EQ(first, second);
+#endif
+}
+
 TEST(Codec, WritingIsBoundedInDepth) {
     EXPECT_NO_THROW(QxProtocol::PBSerialize(Chain(wire::Writer::kMaxDepth)));
     EXPECT_EQ(KindOfFailure([] { QxProtocol::PBSerialize(Chain(wire::Writer::kMaxDepth + 1)); }),
