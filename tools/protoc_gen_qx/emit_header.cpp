@@ -208,10 +208,18 @@ std::string EmitHeader(const SchemaModel& s, const std::string& modelClass) {
     o << "};\n\n";
     o << "}  // namespace " << s.ns << "\n\n";
 
+    // An enumeration's entry names its root reader by address: a call of Read on an enumeration
+    // value weighs the conversion to every record's shared pointer, which costs seconds of
+    // compile time per call site in a large schema.
     o << "namespace protocol::wire {\n";
     for (const auto& t : s.types) {
         o << "template <>\nstruct ModelOf<" << t->qualified << "> {\n    using type = ::" << s.ns
-          << "::" << modelClass << ";\n};\n";
+          << "::" << modelClass << ";\n";
+        if (t->isEnum()) {
+            o << "    static constexpr " << t->qualified << " (*readRoot)(" << t->qualified
+              << ", Reader&) = &::" << s.ns << "::Read;\n";
+        }
+        o << "};\n";
     }
     o << "}  // namespace protocol::wire\n";
     return o.str();
