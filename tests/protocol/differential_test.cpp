@@ -112,7 +112,9 @@ TEST(Differential, LargeRecordsAndLongRunsAgree) {
         if (i % 3 == 0) {
             auto info = std::make_shared<protocol::PlayerInfo>();
             info->set_id(i);
-            info->set_name("p" + std::to_string(i));
+            std::string name = "p";  // appended: GCC 12 misreads "p" + string as an overlap
+            name += std::to_string(i);
+            info->set_name(name);
             server->set_playerInfo(info);
         }
         wsc.srvList().push_back(server);
