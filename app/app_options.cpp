@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "app/driver/script.h"
 #include "engine/app_paths.h"
 
 namespace app {
@@ -28,11 +29,46 @@ std::string UsageText() {
     return "Usage: qxgame [options]\n"
            "Runs the game headless.\n"
            "\n"
-           "  --frames N      run N frames on the virtual clock, then exit\n"
-           "                  (without it the game runs in real time until interrupted)\n"
-           "  --data-dir DIR  folder of saved data (default $XDG_DATA_HOME/qxgame,\n"
-           "                  else ~/.local/share/qxgame)\n"
-           "  --help          print this text and exit\n";
+           "  --frames N        run N frames on the virtual clock, then exit (with --script:\n"
+           "                    the most frames the script may run)\n"
+           "                    (without either the game runs in real time until interrupted)\n"
+           "  --data-dir DIR    folder of saved data (default $XDG_DATA_HOME/qxgame,\n"
+           "                    else ~/.local/share/qxgame)\n"
+           "  --script FILE     play a driver script on the virtual clock, then exit\n"
+           "  --trace FILE      write every bus broadcast and every window opened or closed\n"
+           "                    to FILE as JSON Lines, as the run goes\n"
+           "  --ads succeed|fail|late\n"
+           "                    how rewarded and interstitial advertisements end off the\n"
+           "                    device (default succeed: at once, with success)\n"
+           "  --help            print this text and exit\n"
+           "\n"
+           "Script commands, one a line (# starts a comment); times in seconds of virtual\n"
+           "time, points in screen pixels from the bottom-left corner, EVENT a bus event by\n"
+           "name (GAME_START), WINDOW_ID a window id (250) or * for every open window, top\n"
+           "first; WIDGET a path below the window (Buttons/ClaimBtn) or a bare name, found\n"
+           "anywhere below it:\n"
+           "  wait SECONDS                  run frames for that long\n"
+           "  until EVENT [SECONDS]         run until EVENT is broadcast (limit 60 s)\n"
+           "  until-window ID [SECONDS]     run until the window is open (limit 60 s)\n"
+           "  until-closed ID [SECONDS]     run until the window is closed (limit 60 s)\n"
+           "  tap WINDOW_ID WIDGET          tap the widget and run one frame\n"
+           "  try-tap WINDOW_ID WIDGET      the same; a widget that is not there is only\n"
+           "                                noted in the trace\n"
+           "  press X Y | move X Y | release\n"
+           "                                the finger, one frame each; it stays down from\n"
+           "                                press to release\n"
+           "  drag X0 Y0 X1 Y1 SECONDS      press, move evenly, release\n"
+           "  tap-every WINDOW_ID WIDGET PERIOD SECONDS\n"
+           "                                tap every PERIOD; ends early when the window closes\n"
+           "  tap-until EVENT WINDOW_ID WIDGET PERIOD SECONDS\n"
+           "                                tap every PERIOD until EVENT is broadcast\n"
+           "  on EVENT COMMAND...           from now on run COMMAND each time EVENT comes\n"
+           "  off EVENT                     stop doing so\n"
+           "  ads succeed|fail|late         how the next advertisements end\n"
+           "  quit                          stop here\n"
+           "\n"
+           "Exit status: 0 done, 1 cannot start, 2 bad command line, 3 a script line failed\n"
+           "(its line number, the command and why go to stderr).\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -65,12 +101,22 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return {std::nullopt, "--frames: '" + *text + "' is not a whole number >= 0"};
             }
             options.frames = count;
-        } else if (arg == "--data-dir") {
+        } else if (std::filesystem::path* path = arg == "--data-dir" ? &options.data_dir
+                                                 : arg == "--script" ? &options.script
+                                                 : arg == "--trace"  ? &options.trace
+                                                                     : nullptr) {
             auto text = take_value();
             if (!text || text->empty()) {
-                return {std::nullopt, "--data-dir needs a folder"};
+                return {std::nullopt,
+                        arg + (arg == "--data-dir" ? " needs a folder" : " needs a file")};
             }
-            options.data_dir = *text;
+            *path = *text;
+        } else if (arg == "--ads") {
+            auto text = take_value();
+            options.ads = text ? OffDeviceAdsNamed(*text) : std::nullopt;
+            if (!options.ads) {
+                return {std::nullopt, "--ads takes succeed, fail or late"};
+            }
         } else {
             return {std::nullopt, "unknown option '" + args[i] + "'"};
         }

@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdk/qx_sdk_mgr.h"
+
 namespace app {
 
 // The command line of qxgame.
 struct AppOptions {
     std::optional<int64_t> frames;  // stop after this many frames; unset: run until stopped
     std::filesystem::path data_dir;
+    std::filesystem::path script;               // a driver script to play; empty: none
+    std::filesystem::path trace;                // where the JSON Lines trace goes; empty: none
+    std::optional<platform::OffDeviceAds> ads;  // how off-device advertisements end
     bool help = false;
 };
 
@@ -30,5 +35,11 @@ std::filesystem::path DefaultDataDir();
 
 // The text printed by --help.
 std::string UsageText();
+
+// Exit statuses of qxgame.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitCannotStart = 1;  // data folder, configuration, save, script or trace
+inline constexpr int kExitUsage = 2;        // a bad command line
+inline constexpr int kExitScriptFailed = 3;
 
 }  // namespace app

@@ -7,32 +7,49 @@
 #include "core/pool/qx_object_pool_mgr.h"
 #include "core/resources/qx_resource_mgr.h"
 #include "core/sound/qx_sound_mgr.h"
+#include "core/timers/qx_fixed_step_mgr.h"
 #include "core/timers/qx_timer_mgr.h"
+#include "core/ui/qx_localization.h"
 #include "core/windows/qx_ui_window_mgr.h"
 #include "data/data_bootstrap.h"
+#include "data/qx_game_const.h"
 #include "data/qx_local_data_mgr.h"
 #include "data/qx_user_data_mgr.h"
 #include "engine/register_components.h"
 #include "engine/scene.h"
+#include "engine/system_language.h"
 #include "engine/templates/component_registry.h"
+#include "engine/templates/resources.h"
+#include "engine/ui/atlas.h"
+#include "engine/ui/atlas_file.h"
 #include "engine/ui/localization.h"
+#include "engine/ui/sprite.h"
+#include "net/framing/http_framing.h"
 #include "platform/bridge/qx_platform_func_wrap_mgr.h"
 #include "platform/config/qx_platform_data_mgr.h"
 #include "platform/http/http_mgr.h"
 #include "platform/sdk/qx_sdk_mgr.h"
+#include "play/play_components.h"
+#include "screens/screen_components.h"
 
 namespace app {
 
 void RegisterComponents(engine::ComponentRegistry& registry) {
-    // Engine last: its registrations of the widgets are the complete ones.
+    // Engine after core: its registrations of the widgets are the complete ones.
     core::RegisterCoreComponents(registry);
     engine::RegisterEngineComponents(registry);
+    play::RegisterPlayComponents(registry);
+    screens::RegisterScreenComponents(registry);
 }
 
 std::vector<core::QxStartupStep> StartupManagers() {
     return {
-        // Before any manager: templates name these types.
+        // Before any manager: templates name these types and sprites these atlases.
         [] { RegisterComponents(engine::ComponentRegistry::Global()); },
+        [] {
+            engine::ui::LoadAtlasFolder(engine::Resources::Global(), kAtlasFolder,
+                                        engine::ui::AtlasLibrary::Global());
+        },
         core::StartupStepOf<core::QxResourceMgr>(),
         core::StartupStepOf<core::QxObjectPoolMgr>(),
         core::StartupStepOf<core::QxTimerMgr>(),
@@ -45,14 +62,51 @@ bool LoadStartupData(std::string* error) {
     return data::LoadGameData(error);
 }
 
+namespace {
+
+// The UI's language table: the system language's when it is shipped, else English.
+void PlaceLocalization(engine::Scene& scene) {
+    auto* localization = scene.CreateObject("QxLocalization")->AddComponent<core::QxLocalization>();
+    localization->SetLanguagePaths(core::QxLocalization::ShippedLanguagePaths());
+    std::vector<std::string> names;
+    for (const core::QxTextAsset& table : localization->m_languages) {
+        names.push_back(table.name);
+    }
+    localization->m_currLanguage =
+        core::QxLocalization::ChooseLanguage(names, engine::SystemLanguage());
+}
+
+// What the core reads of the platform, and what sprites ask as they wake: the review suffix
+// and the language code of their names.
+void ConnectPlatformQueries() {
+    core::QxAppManager::SetPlatformQueries({
+        [] { return platform::QxPlatformDataMgr::SharedInstance().IsFakeModel(); },
+        [] { return platform::QxPlatformDataMgr::SharedInstance().GetReviewUiType(); },
+        [] { return platform::QxPlatformFuncWrapMgr::GetLoadingFileName(); },
+    });
+    engine::ui::SpriteEnvironment& sprites = engine::ui::Sprite::Environment();
+    sprites.variant_mode = [] {
+        return core::QxAppManager::m_staIsForApCheck || core::QxAppManager::IsFakeModel();
+    };
+    sprites.variant_suffix = [] { return core::QxAppManager::GetPrefabReviewAffix(); };
+    sprites.language_code = [] { return data::QxGameConst::GetMultiingual(); };
+}
+
+}  // namespace
+
 void BuildFirstScene(engine::Scene& scene, const AppContext& context) {
     // The sprite widgets ask the platform settings for their review suffix as they wake.
     platform::QxPlatformDataMgr::SharedInstance();
+    ConnectPlatformQueries();
     engine::SceneObject* app_object = scene.CreateObject("QxAppManager");
     app_object->AddComponent<core::QxAppManager>(StartupManagers(), context.data_dir.string());
+    PlaceLocalization(scene);
     // The platform layer reaches the dialogs and the saved switches through these hooks.
+    platform::HttpMgr::SetUidSource([] { return data::QxLocalDataMgr::GetInstance().GetUid(); });
     platform::HttpMgr::SetWaitingWindow([] { core::QxWaitingWindow::ShowWaitingWindow(0); },
                                         [] { core::QxWaitingWindow::HideWaitingWindow(); });
+    // Protocol messages travel in the frames of the server connection.
+    net::HttpFraming::Install();
     platform::QxSdkMgr::SetNotReadyNotice([] {
         core::QxPopupWindow::ShowPopupWindow(engine::ui::Localization::Get("AD_NOT_READY"));
     });
@@ -67,6 +121,9 @@ void BuildFirstScene(engine::Scene& scene, const AppContext& context) {
     core::QxSoundMgr::SetMusicVolumeSource(
         [] { return data::QxUserDataMgr::GetInstance().GetMusicVolumeSize(); });
     scene.CreateObject("QxSoundMgr")->AddComponent<core::QxSoundMgr>();
+    // Ticks the timers once per fixed step until the level manager, which owns the fixed step,
+    // takes the tick over with a chain of its own (TimerMgr::Init moves it; never twice).
+    scene.CreateObject("QxFixedStepMgr")->AddComponent<core::QxFixedStepMgr>();
     // The other scene-shape managers (level manager, camera rig) are placed here as their
     // libraries join.
 }

@@ -21,11 +21,15 @@ struct AppContext {
 // The name under which the first scene is loaded.
 inline constexpr const char* kFirstSceneName = "Main";
 
-// Registers every engine and core template component in `registry`.
+// The resources folder whose atlas files fill the atlas library at start-up.
+inline constexpr const char* kAtlasFolder = "Atlases";
+
+// Registers every engine, core, level-play and screen template component in `registry`.
 void RegisterComponents(engine::ComponentRegistry& registry);
 
-// What QxAppManager does when it wakes, in order: registers the template components, then
-// makes the resource, pool and timer managers, the platform bridge and the HTTP client.
+// What QxAppManager does when it wakes, in order: registers the template components, loads
+// the atlases of kAtlasFolder into the atlas library, then makes the resource, pool and timer
+// managers, the platform bridge and the HTTP client.
 std::vector<core::QxStartupStep> StartupManagers();
 
 // Loads the game data before the first scene is built: the configuration file and then the

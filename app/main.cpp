@@ -1,17 +1,21 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "app/app_options.h"
-#include "app/first_scene.h"
-#include "engine/app_paths.h"
+#include "app/driver/headless_game.h"
+#include "app/driver/run_recorder.h"
+#include "app/driver/trace_writer.h"
+#include "app/game_session.h"
 #include "engine/log.h"
 #include "engine/real_time_driver.h"
-#include "engine/scene.h"
-#include "engine/virtual_clock_driver.h"
+#include "platform/sdk/qx_sdk_mgr.h"
 
 namespace {
 
@@ -21,6 +25,65 @@ void RequestStop(int) {
     g_stop_requested = 1;
 }
 
+int CannotStart(const std::string& why) {
+    std::fprintf(stderr, "qxgame: %s\n", why.c_str());
+    return app::kExitCannotStart;
+}
+
+// A script or a frame count: the virtual clock, through the headless driver.
+int RunHeadless(const app::AppOptions& options, std::ostream* trace) {
+    std::string script_text;
+    if (!options.script.empty()) {
+        std::ifstream in(options.script, std::ios::binary);
+        if (!in) {
+            return CannotStart("cannot read script '" + options.script.string() + "'");
+        }
+        script_text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    app::HeadlessGame::Options boot{options.data_dir, trace, std::nullopt};
+    if (!options.script.empty()) {
+        boot.max_frames = options.frames;
+    }
+    std::string error;
+    std::unique_ptr<app::HeadlessGame> game = app::HeadlessGame::Boot(boot, &error);
+    if (game == nullptr) {
+        return CannotStart(error);
+    }
+    app::ScriptOutcome outcome =
+        options.script.empty() ? game->RunFrames(*options.frames) : game->Play(script_text);
+    if (!outcome.ok()) {
+        std::fprintf(stderr, "qxgame: script %s: %s\n", options.script.c_str(),
+                     outcome.Describe().c_str());
+        return app::kExitScriptFailed;
+    }
+    engine::log::Info("qxgame: stopped after " + std::to_string(outcome.frames) + " frames");
+    return app::kExitOk;
+}
+
+// Neither: the wall clock until interrupted.
+int RunRealTime(const app::AppOptions& options, std::ostream* trace) {
+    std::unique_ptr<app::TraceWriter> writer;
+    if (trace != nullptr) {
+        writer = std::make_unique<app::TraceWriter>(*trace);
+    }
+    app::RunRecorder recorder(writer.get());
+    std::string error;
+    std::unique_ptr<app::GameSession> session = app::GameSession::Start(options.data_dir, &error);
+    if (session == nullptr) {
+        return CannotStart(error);
+    }
+    recorder.SetClock(&session->scene().clock());
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+    engine::RealTimeDriver driver(session->scene());
+    driver.Run([&recorder] {
+        recorder.Frame();
+        return g_stop_requested == 0;
+    });
+    engine::log::Info("qxgame: stopped after " + std::to_string(driver.frames()) + " frames");
+    return app::kExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -28,47 +91,35 @@ int main(int argc, char** argv) {
     app::ParseResult parsed = app::ParseOptions(args);
     if (!parsed.options) {
         std::fprintf(stderr, "qxgame: %s\n%s", parsed.error.c_str(), app::UsageText().c_str());
-        return 2;
+        return app::kExitUsage;
     }
     const app::AppOptions& options = *parsed.options;
     if (options.help) {
         std::fputs(app::UsageText().c_str(), stdout);
-        return 0;
+        return app::kExitOk;
     }
     if (options.data_dir.empty()) {
         std::fprintf(stderr, "qxgame: no data folder: set HOME or pass --data-dir\n");
-        return 2;
+        return app::kExitUsage;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(options.data_dir, ec);
-    if (ec || !std::filesystem::is_directory(options.data_dir)) {
-        std::fprintf(stderr, "qxgame: cannot use data folder '%s': %s\n", options.data_dir.c_str(),
-                     ec ? ec.message().c_str() : "not a folder");
-        return 1;
+    if (options.ads) {
+        platform::QxSdkMgr::SetOffDeviceAds(*options.ads);
     }
-
-    engine::app_paths::SetDataPath(options.data_dir);
-    if (std::string error; !app::LoadStartupData(&error)) {
-        std::fprintf(stderr, "qxgame: cannot start: %s\n", error.c_str());
-        return 1;
+    std::ofstream trace_file;
+    if (!options.trace.empty()) {
+        // The trace may go into a folder that does not exist yet, such as a fresh data folder.
+        if (std::filesystem::path folder = options.trace.parent_path(); !folder.empty()) {
+            std::error_code ignored;  // a folder that cannot be made fails the open below
+            std::filesystem::create_directories(folder, ignored);
+        }
+        trace_file.open(options.trace, std::ios::binary | std::ios::trunc);
+        if (!trace_file) {
+            return CannotStart("cannot write trace '" + options.trace.string() + "'");
+        }
     }
-    engine::Scene scene;
-    app::AppContext context{options.data_dir};
-    scene.LoadScene(app::kFirstSceneName,
-                    [&](engine::Scene& s) { app::BuildFirstScene(s, context); });
-
-    int64_t frames = 0;
-    if (options.frames) {
-        engine::VirtualClockDriver driver(scene);
-        driver.Run(*options.frames);
-        frames = driver.frames();
-    } else {
-        std::signal(SIGINT, RequestStop);
-        std::signal(SIGTERM, RequestStop);
-        engine::RealTimeDriver driver(scene);
-        driver.Run([] { return g_stop_requested == 0; });
-        frames = driver.frames();
+    std::ostream* trace = options.trace.empty() ? nullptr : &trace_file;
+    if (!options.script.empty() || options.frames) {
+        return RunHeadless(options, trace);
     }
-    engine::log::Info("qxgame: stopped after " + std::to_string(frames) + " frames");
-    return 0;
+    return RunRealTime(options, trace);
 }

@@ -1,6 +1,7 @@
 # Protobuf (protoc and libprotoc) is needed at build time only: to parse schemas for the generator.
 find_package(Protobuf REQUIRED)
-# qx_schema_library(TARGET target NAME base FILES a.proto ... [NAMESPACE ns] [MODEL class] [CHUNK_SIZE n])
+# qx_schema_library(TARGET target NAME base FILES a.proto ... [NAMESPACE ns] [MODEL class] [CHUNK_SIZE n]
+#                   [KEY_ORDER file])
 #
 # Joins the schema files (sorted by path; each file's syntax and package lines dropped) into
 # ${CMAKE_CURRENT_BINARY_DIR}/qxgen/<base>.proto and runs protoc with protoc-gen-qx on it, which emits
@@ -9,10 +10,13 @@ find_package(Protobuf REQUIRED)
 # the generator evens the chunks out by the records' compile cost.
 # The sources are added to TARGET (a static library made here when it does not exist yet), which gets
 # the generated folder as a public include directory and links qx_wire, the codec.
+# KEY_ORDER names a file that lists every type of the schema, one per line in key order (nested
+# types as Outer/Inner; "#" starts a comment line), for a type model whose keys are fixed by a
+# registry; without it the keys follow the lower-cased names.
 # TARGET's properties QX_SCHEMA_UNIT, QX_SCHEMA_DIR and QX_SCHEMA_FILES hold the joined unit, its
 # folder and the schema files (for tests and benchmarks that run protoc on the same schema).
 function(qx_schema_library)
-  cmake_parse_arguments(S "" "TARGET;NAME;NAMESPACE;MODEL;CHUNK_SIZE" "FILES" ${ARGN})
+  cmake_parse_arguments(S "" "TARGET;NAME;NAMESPACE;MODEL;CHUNK_SIZE;KEY_ORDER" "FILES" ${ARGN})
   if(NOT S_TARGET OR NOT S_NAME OR NOT S_FILES)
     message(FATAL_ERROR "qx_schema_library: TARGET, NAME and FILES are required")
   endif()
@@ -53,6 +57,9 @@ function(qx_schema_library)
   if(S_MODEL)
     string(APPEND params ",model=${S_MODEL}")
   endif()
+  if(S_KEY_ORDER)
+    string(APPEND params ",key_order=${S_KEY_ORDER}")
+  endif()
 
   add_custom_command(
     OUTPUT ${unit} ${map}
@@ -64,7 +71,7 @@ function(qx_schema_library)
     OUTPUT ${outputs}
     COMMAND protobuf::protoc --plugin=protoc-gen-qx=$<TARGET_FILE:protoc-gen-qx>
             --qx_out=${params}:${gen} -I${gen} ${unit}
-    DEPENDS ${unit} ${map} protoc-gen-qx
+    DEPENDS ${unit} ${map} protoc-gen-qx ${S_KEY_ORDER}
     COMMENT "Generating the ${S_NAME} record classes"
     VERBATIM)
 

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/config_file.h"
@@ -192,25 +195,164 @@ void CheckTables(const LocalDataProto::QxLocalGameInfo& info, std::vector<std::s
                              ".mRewardIdList: the weights must add up to more than 0");
         }
     }
-    // Every starting item must be a shop item.
-    for (const auto& setting : info.mSettingInfoList()) {
-        if (Text(setting->mType()) != "InitItemId") {
+    for (size_t i = 0; i < info.mLevelDistanceList().size(); ++i) {
+        if (info.mLevelDistanceList()[i]->mUnLockNum() < 0) {
+            faults.push_back(Row("mLevelDistanceList", i) + ".mUnLockNum: a negative price");
+        }
+    }
+    for (size_t i = 0; i < info.mUnLockPriceList().size(); ++i) {
+        if (info.mUnLockPriceList()[i]->mNeedUnlockItemId() < 0) {
+            faults.push_back(Row("mUnLockPriceList", i) + ".mNeedUnlockItemId: a negative price");
+        }
+    }
+    for (size_t i = 0; i < info.mPassRewardInfoList().size(); ++i) {
+        const auto& rewards = info.mPassRewardInfoList()[i]->mRewardIdList();
+        for (size_t r = 0; r < rewards.size(); ++r) {
+            if (rewards[r]->mWeight() < 0) {
+                faults.push_back(Row("mPassRewardInfoList", i) + ".mRewardIdList[" +
+                                 std::to_string(r) + "].mWeight: negative");
+            }
+        }
+    }
+}
+
+// The shop row of `id`, or nullptr.
+const LocalDataProto::QxLocalShopItemInfo* ShopItem(const LocalDataProto::QxLocalGameInfo& info,
+                                                    int32_t id) {
+    for (const auto& item : info.mShopItemInfoList()) {
+        if (item->mItemId() == id) {
+            return item.get();
+        }
+    }
+    return nullptr;
+}
+
+// The row and content of the setting `key`, or nothing.
+std::optional<std::pair<size_t, std::string>> SettingOf(const LocalDataProto::QxLocalGameInfo& info,
+                                                        std::string_view key) {
+    for (size_t i = 0; i < info.mSettingInfoList().size(); ++i) {
+        if (Text(info.mSettingInfoList()[i]->mType()) == key) {
+            return std::pair(i, Text(info.mSettingInfoList()[i]->mContent()));
+        }
+    }
+    return std::nullopt;
+}
+
+void CheckShop(const LocalDataProto::QxLocalGameInfo& info, std::vector<std::string>& faults) {
+    const auto& items = info.mShopItemInfoList();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto& item = *items[i];
+        const std::string row = Row("mShopItemInfoList", i);
+        if (item.mItemId() <= 0) {
+            faults.push_back(row + ".mItemId: must be above 0");
+        }
+        for (size_t j = 0; j < i; ++j) {
+            if (items[j]->mItemId() == item.mItemId()) {
+                faults.push_back(row + ".mItemId: " + std::to_string(item.mItemId()) + " repeats " +
+                                 Row("mShopItemInfoList", j));
+                break;
+            }
+        }
+        if (item.mItemType() == LocalDataProto::ItemType::None) {
+            faults.push_back(row + ".mItemType: None fills no slot");
+        }
+        if (item.mChestDraw() != 0 && item.mChestDraw() != 1) {
+            faults.push_back(row + ".mChestDraw: must be 0 or 1");
+        }
+    }
+}
+
+// Every starting item is a shop item, and together they equip a weapon, a skin and a cap.
+void CheckStartingItems(const LocalDataProto::QxLocalGameInfo& info,
+                        std::vector<std::string>& faults) {
+    const auto setting = SettingOf(info, "InitItemId");
+    if (!setting) {
+        return;  // reported as a missing key
+    }
+    const std::string name = "mSettingInfoList[\"InitItemId\"]";
+    bool weapon = false;
+    bool skin = false;
+    bool cap = false;
+    for (std::string_view piece : Split(setting->second)) {
+        int32_t id = 0;
+        const auto* item = Parse(piece, id) ? ShopItem(info, id) : nullptr;
+        if (item == nullptr) {
+            faults.push_back(name + ": \"" + std::string(piece) +
+                             "\" names no row of mShopItemInfoList");
             continue;
         }
-        for (std::string_view piece : Split(Text(setting->mContent()))) {
-            int32_t id = 0;
-            bool known = false;
-            if (Parse(piece, id)) {
-                for (const auto& item : info.mShopItemInfoList()) {
-                    known = known || item->mItemId() == id;
-                }
-            }
-            if (!known) {
-                faults.push_back("mSettingInfoList[\"InitItemId\"]: \"" + std::string(piece) +
-                                 "\" names no row of mShopItemInfoList");
+        weapon = weapon || item->mItemType() == LocalDataProto::ItemType::Weapon;
+        skin = skin || item->mItemType() == LocalDataProto::ItemType::Skin;
+        cap = cap || item->mItemType() == LocalDataProto::ItemType::Cap;
+    }
+    for (auto [has, kind] :
+         {std::pair(weapon, "Weapon"), std::pair(skin, "Skin"), std::pair(cap, "Cap")}) {
+        if (!has) {
+            faults.push_back(name + ": no " + std::string(kind) +
+                             " among the starting items, so a new player has none equipped");
+        }
+    }
+}
+
+void CheckItemUnlocks(const LocalDataProto::QxLocalGameInfo& info,
+                      std::vector<std::string>& faults) {
+    const auto& ranges = info.mLevelItemInfoList();
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        const auto& range = *ranges[i];
+        const std::string row = Row("mLevelItemInfoList", i);
+        if (range.mMinLevel() < 1) {
+            faults.push_back(row + ".mMinLevel: must be a level, 1 or above");
+        }
+        if (range.mMaxLevel() < range.mMinLevel()) {
+            faults.push_back(row + ".mMaxLevel: " + std::to_string(range.mMaxLevel()) +
+                             " ends before the range starts at " +
+                             std::to_string(range.mMinLevel()));
+        }
+        if (ShopItem(info, range.mItemId()) == nullptr) {
+            faults.push_back(row + ".mItemId: " + std::to_string(range.mItemId()) +
+                             " names no row of mShopItemInfoList");
+        }
+        for (size_t j = 0; j < i; ++j) {
+            const auto& other = *ranges[j];
+            if (range.mMinLevel() <= other.mMaxLevel() && other.mMinLevel() <= range.mMaxLevel()) {
+                faults.push_back(row + ".mMinLevel: the range " +
+                                 std::to_string(range.mMinLevel()) + ".." +
+                                 std::to_string(range.mMaxLevel()) + " overlaps " +
+                                 Row("mLevelItemInfoList", j));
+                break;
             }
         }
-        break;
+    }
+}
+
+// The chest prizes: a draw past the list, or at a 0 entry, takes the last prize.
+void CheckChestPrizes(const LocalDataProto::QxLocalGameInfo& info,
+                      std::vector<std::string>& faults) {
+    if (const auto prizes = SettingOf(info, "BonusCoinMaxNum")) {
+        const std::string at =
+            Row("mSettingInfoList", prizes->first) + ".mContent (BonusCoinMaxNum)";
+        std::vector<int32_t> values;
+        for (std::string_view piece : Split(prizes->second)) {
+            int32_t v = 0;
+            if (!Parse(piece, v)) {
+                return;  // reported as a key that does not parse
+            }
+            values.push_back(v);
+        }
+        if (std::any_of(values.begin(), values.end(), [](int32_t v) { return v < 0; })) {
+            faults.push_back(at + ": a negative prize");
+        } else if (values.back() == 0) {
+            faults.push_back(at +
+                             ": the last prize is 0, so the draws past the list (and every 0 "
+                             "entry) win no gems");
+        }
+    }
+    if (const auto range = SettingOf(info, "BonusCoinRange")) {
+        int32_t lower = 0;
+        if (Parse(Split(range->second).front(), lower) && lower < 0) {
+            faults.push_back(Row("mSettingInfoList", range->first) +
+                             ".mContent (BonusCoinRange): a negative lower bound");
+        }
     }
 }
 
@@ -221,6 +363,10 @@ std::vector<std::string> Check(const LocalDataProto::QxLocalGameInfo& info) {
     CheckLevels(info, faults);
     CheckKeys(info, faults);
     CheckTables(info, faults);
+    CheckShop(info, faults);
+    CheckStartingItems(info, faults);
+    CheckItemUnlocks(info, faults);
+    CheckChestPrizes(info, faults);
     return faults;
 }
 

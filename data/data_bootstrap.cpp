@@ -31,10 +31,9 @@ bool LoadGameData(std::string* error) {
                          ? " (and " + std::to_string(faults.size() - 1) + " more faults)"
                          : ""));
     }
-    if (!QxLocalDataMgr::StoreAvailable()) {
+    if (std::string why; !QxLocalDataMgr::StoreAvailable(&why)) {
         if (error) {
-            *error = "the save store '" + core::QxFileUtils::GetDataPath() +
-                     "/save.db' cannot be opened";
+            *error = why;
         }
         return false;
     }

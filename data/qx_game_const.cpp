@@ -1,7 +1,6 @@
 #include "data/qx_game_const.h"
 
-#include <cstdlib>
-#include <string_view>
+#include "engine/system_language.h"
 
 namespace data {
 
@@ -58,13 +57,7 @@ glm::vec4 QxGameConst::GetShaderBaseColor(int32_t colorType) {
 }
 
 std::string QxGameConst::GetMultiingual() {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') {
-            return std::string_view(value).substr(0, 2) == "zh" ? "CN" : "";
-        }
-    }
-    return "";
+    return engine::SystemLanguage().starts_with("Chinese") ? "CN" : "";
 }
 
 }  // namespace data

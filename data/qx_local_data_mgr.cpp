@@ -39,28 +39,10 @@ bool Contains(const std::vector<int32_t>& list, int32_t id) {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
 
-// Saves the records together; on any failure nothing is stored and the caller's records are
-// put back.
-template <class... Writes>
-bool SaveTogether(engine::StorageDb* store, Writes&&... writes) {
-    if (store == nullptr) {
-        return false;
-    }
-    try {
-        return store->InTransaction([&] {
-            if (!(writes() && ...)) {
-                throw std::runtime_error("save failed");
-            }
-        });
-    } catch (const std::runtime_error&) {
-        return false;
-    }
-}
-
 }  // namespace
 
-bool QxLocalDataMgr::StoreAvailable() {
-    return s_store != nullptr || engine::SharedStorage() != nullptr;
+bool QxLocalDataMgr::StoreAvailable(std::string* error) {
+    return s_store != nullptr || engine::OpenSharedStorage(error);
 }
 
 engine::StorageDb* QxLocalDataMgr::Store() const {
@@ -140,6 +122,9 @@ void QxLocalDataMgr::OnCreate() {
     if (Load(LocalDataName::CHEST_DRAW_DATA, chest)) {
         m_chestDrawData = chest;
     }
+    // Written at their first change; until then they are new records.
+    Load(LocalDataName::RED_PACKET_DATA, m_redPacketData);
+    Load(LocalDataName::QUEST_DATA, m_questData);
 }
 
 bool QxLocalDataMgr::SaveData(LocalDataType dataType) {
@@ -163,67 +148,113 @@ bool QxLocalDataMgr::SaveData(LocalDataType dataType) {
         case LocalDataType::ChestDraw:
             return m_chestDrawData &&
                    store->WriteRecord(LocalDataName::CHEST_DRAW_DATA, ToJson(*m_chestDrawData));
+        case LocalDataType::RedPacket:
+            return store->WriteRecord(LocalDataName::RED_PACKET_DATA, ToJson(m_redPacketData));
+        case LocalDataType::Quest:
+            return store->WriteRecord(LocalDataName::QUEST_DATA, ToJson(m_questData));
         default:
             return false;
     }
 }
 
-void QxLocalDataMgr::AddGem(int32_t gem) {
-    m_baseData.Gem += gem;
-    SaveData(LocalDataType::Base);
+bool QxLocalDataMgr::Commit(const char* what, const std::function<void()>& change,
+                            std::initializer_list<LocalDataType> kinds) {
+    // The records are small; a copy of all of them is the simplest way back.
+    const BaseData base = m_baseData;
+    const SettingData setting = m_settingData;
+    const CharacterFacadeData facade = m_facadeData;
+    const ShopItemData shop = m_shopData;
+    const std::optional<ItemUnLockData> unlock = m_itemUnLockData;
+    const std::optional<ChestDrawData> chest = m_chestDrawData;
+    const RedPacketData redPacket = m_redPacketData;
+    const QuestData quest = m_questData;
+    change();
+    bool saved = false;
+    if (engine::StorageDb* store = Store()) {
+        try {
+            saved = store->InTransaction([&] {
+                for (LocalDataType kind : kinds) {
+                    if (!SaveData(kind)) {
+                        throw std::runtime_error("save failed");
+                    }
+                }
+            });
+        } catch (const std::runtime_error&) {
+            saved = false;
+        }
+    }
+    if (!saved) {
+        m_baseData = base;
+        m_settingData = setting;
+        m_facadeData = facade;
+        m_shopData = shop;
+        m_itemUnLockData = unlock;
+        m_chestDrawData = chest;
+        m_redPacketData = redPacket;
+        m_questData = quest;
+        engine::log::Error(std::string("QxLocalDataMgr: ") + what +
+                           " not saved; the progress stays as it was");
+    }
+    return saved;
+}
+
+bool QxLocalDataMgr::AddGemSaved(int32_t gem) {
+    if (!Commit("the gems", [&] { m_baseData.Gem += gem; }, {LocalDataType::Base})) {
+        return false;
+    }
     Messenger::Broadcast<QxMacro::ADD_GEM>(m_baseData.Gem);
+    return true;
+}
+
+void QxLocalDataMgr::AddGem(int32_t gem) {
+    AddGemSaved(gem);
 }
 
 bool QxLocalDataMgr::CostGem(int32_t count) {
     if (m_baseData.Gem - count < 0) {
         return false;
     }
-    AddGem(-count);
-    return true;
+    return AddGemSaved(-count);
 }
 
 void QxLocalDataMgr::AddKey(int32_t amount) {
-    m_baseData.Key += amount;
-    SaveData(LocalDataType::Base);
+    Commit("the keys", [&] { m_baseData.Key += amount; }, {LocalDataType::Base});
 }
 
 void QxLocalDataMgr::LevelUp() {
-    const BaseData oldBase = m_baseData;
-    const std::optional<ItemUnLockData> oldUnlock = m_itemUnLockData;
-    m_baseData.Lv += 1;
-    if (m_itemUnLockData) {
-        m_itemUnLockData->CurrentProgress += 1;
+    const bool saved = Commit(
+        "the level",
+        [&] {
+            m_baseData.Lv += 1;
+            if (m_itemUnLockData) {
+                m_itemUnLockData->CurrentProgress += 1;
+            }
+        },
+        m_itemUnLockData
+            ? std::initializer_list<LocalDataType>{LocalDataType::Base, LocalDataType::ItemUnLock}
+            : std::initializer_list<LocalDataType>{LocalDataType::Base});
+    if (saved) {
+        Messenger::Broadcast<QxMacro::ADD_Level>(m_baseData.Lv);
     }
-    const bool saved = SaveTogether(
-        Store(), [&] { return SaveData(LocalDataType::Base); },
-        [&] { return !m_itemUnLockData || SaveData(LocalDataType::ItemUnLock); });
-    if (!saved) {
-        // The store kept the old level; so does the game, rather than run ahead of its save.
-        m_baseData = oldBase;
-        m_itemUnLockData = oldUnlock;
-        engine::log::Error("QxLocalDataMgr: LevelUp not saved; the level stays");
-        return;
-    }
-    Messenger::Broadcast<QxMacro::ADD_Level>(m_baseData.Lv);
 }
 
 void QxLocalDataMgr::UpUnLockItemProgress() {
     if (m_itemUnLockData) {
-        m_itemUnLockData->CurrentProgress += 1;
-        SaveData(LocalDataType::ItemUnLock);
+        Commit("the item-unlock progress", [&] { m_itemUnLockData->CurrentProgress += 1; },
+               {LocalDataType::ItemUnLock});
     }
 }
 
 void QxLocalDataMgr::SetPowerUp() {
-    m_baseData.PowerLv += 1;
-    SaveData(LocalDataType::Base);
-    Messenger::Broadcast<QxMacro::POWER_UP>();
+    if (Commit("the power level", [&] { m_baseData.PowerLv += 1; }, {LocalDataType::Base})) {
+        Messenger::Broadcast<QxMacro::POWER_UP>();
+    }
 }
 
 void QxLocalDataMgr::SetRateUp() {
-    m_baseData.RateLv += 1;
-    SaveData(LocalDataType::Base);
-    Messenger::Broadcast<QxMacro::RATE_UP>();
+    if (Commit("the rate level", [&] { m_baseData.RateLv += 1; }, {LocalDataType::Base})) {
+        Messenger::Broadcast<QxMacro::RATE_UP>();
+    }
 }
 
 bool QxLocalDataMgr::RateUp() {
@@ -231,8 +262,18 @@ bool QxLocalDataMgr::RateUp() {
     if (!row || m_baseData.Gem < row->mUnLockNum()) {
         return false;
     }
-    CostGem(row->mUnLockNum());
-    SetRateUp();
+    const int32_t price = row->mUnLockNum();
+    const bool saved = Commit("the rate upgrade",
+                              [&] {
+                                  m_baseData.Gem -= price;
+                                  m_baseData.RateLv += 1;
+                              },
+                              {LocalDataType::Base});
+    if (!saved) {
+        return false;
+    }
+    Messenger::Broadcast<QxMacro::ADD_GEM>(m_baseData.Gem);
+    Messenger::Broadcast<QxMacro::RATE_UP>();
     return true;
 }
 
@@ -248,20 +289,25 @@ void QxLocalDataMgr::UnLockItem(int32_t itemId) {
     if (IsUnLockItem(itemId)) {
         return;
     }
-    m_shopData.UnLockItem.push_back(itemId);
-    SaveData(LocalDataType::Shop);
+    Commit("the unlocked item", [&] { m_shopData.UnLockItem.push_back(itemId); },
+           {LocalDataType::Shop});
 }
 
 void QxLocalDataMgr::PurchaseItem(int32_t itemId) {
     if (IsPurchaseItem(itemId)) {
         return;
     }
-    if (!IsUnLockItem(itemId)) {
-        m_shopData.UnLockItem.push_back(itemId);
+    const bool saved = Commit("the bought item",
+                              [&] {
+                                  if (!IsUnLockItem(itemId)) {
+                                      m_shopData.UnLockItem.push_back(itemId);
+                                  }
+                                  m_shopData.PurchaseItem.push_back(itemId);
+                              },
+                              {LocalDataType::Shop});
+    if (saved) {
+        Messenger::Broadcast<QxMacro::PURCHASE_ITEM>(itemId);
     }
-    m_shopData.PurchaseItem.push_back(itemId);
-    SaveData(LocalDataType::Shop);
-    Messenger::Broadcast<QxMacro::PURCHASE_ITEM>(itemId);
 }
 
 int32_t QxLocalDataMgr::GetEquipAmount(ItemType itemType) const {
@@ -294,15 +340,20 @@ bool QxLocalDataMgr::IsEquipFacade(ItemType faceType, int32_t itemId) const {
 
 void QxLocalDataMgr::ChangeFacade(ItemType faceType, int32_t itemId) {
     const std::string id = std::to_string(itemId);
-    if (faceType == ItemType::Weapon) {
-        m_facadeData.Weapon = id;
-    } else if (faceType == ItemType::Skin) {
-        m_facadeData.Skin = id;
-    } else if (faceType == ItemType::Cap) {
-        m_facadeData.Cap = id;
+    const bool saved = Commit("the equipment",
+                              [&] {
+                                  if (faceType == ItemType::Weapon) {
+                                      m_facadeData.Weapon = id;
+                                  } else if (faceType == ItemType::Skin) {
+                                      m_facadeData.Skin = id;
+                                  } else if (faceType == ItemType::Cap) {
+                                      m_facadeData.Cap = id;
+                                  }
+                              },
+                              {LocalDataType::Facade});
+    if (saved) {
+        Messenger::Broadcast<QxMacro::FACADE_CHANGE>(faceType, itemId);
     }
-    SaveData(LocalDataType::Facade);
-    Messenger::Broadcast<QxMacro::FACADE_CHANGE>(faceType, itemId);
 }
 
 ItemUnLockData* QxLocalDataMgr::GetItemUnLockData() {
@@ -311,7 +362,15 @@ ItemUnLockData* QxLocalDataMgr::GetItemUnLockData() {
         if (m_itemUnLockData->StartLv <= level && level <= m_itemUnLockData->EndLv) {
             return &*m_itemUnLockData;
         }
-        return nullptr;
+        if (level < m_itemUnLockData->StartLv) {
+            return nullptr;  // its range is still to come
+        }
+        // The level has passed its range (the unlock was never completed): it must not block
+        // the ranges after it.
+        if (!Commit("the end of a passed item unlock", [&] { m_itemUnLockData.reset(); },
+                    {LocalDataType::ItemUnLock})) {
+            return nullptr;
+        }
     }
     auto row = QxLocalGameDataMgr::GetInstance().GetLevelGetItemInfo(level);
     if (!row) {
@@ -322,14 +381,16 @@ ItemUnLockData* QxLocalDataMgr::GetItemUnLockData() {
     made.StartLv = row->mMinLevel();
     made.EndLv = row->mMaxLevel();
     made.MaxProgress = made.EndLv - made.StartLv + 1;
-    m_itemUnLockData = made;
-    SaveData(LocalDataType::ItemUnLock);
+    if (!Commit("the new item unlock", [&] { m_itemUnLockData = made; },
+                {LocalDataType::ItemUnLock})) {
+        return nullptr;
+    }
     return &*m_itemUnLockData;
 }
 
 void QxLocalDataMgr::ClearItemUnLockData() {
-    m_itemUnLockData.reset();
-    SaveData(LocalDataType::ItemUnLock);
+    Commit("the cleared item unlock", [&] { m_itemUnLockData.reset(); },
+           {LocalDataType::ItemUnLock});
 }
 
 int32_t QxLocalDataMgr::GetChestDrawGold() {
@@ -349,23 +410,56 @@ int32_t QxLocalDataMgr::GetChestDrawGold() {
 }
 
 void QxLocalDataMgr::ChestDrawUp() {
-    if (!m_chestDrawData) {
-        m_chestDrawData = ChestDrawData{};
-    }
-    m_chestDrawData->Index += 1;
-    SaveData(LocalDataType::ChestDraw);
+    Commit("the chest draw",
+           [&] {
+               if (!m_chestDrawData) {
+                   m_chestDrawData = ChestDrawData{};
+               }
+               m_chestDrawData->Index += 1;
+           },
+           {LocalDataType::ChestDraw});
 }
 
 bool QxLocalDataMgr::SetMusic() {
-    m_settingData.Music = !m_settingData.Music;
-    SaveData(LocalDataType::Setting);
+    Commit("the music switch", [&] { m_settingData.Music = !m_settingData.Music; },
+           {LocalDataType::Setting});
     return m_settingData.Music;
 }
 
 bool QxLocalDataMgr::SetShake() {
-    m_settingData.Shake = !m_settingData.Shake;
-    SaveData(LocalDataType::Setting);
+    Commit("the vibration switch", [&] { m_settingData.Shake = !m_settingData.Shake; },
+           {LocalDataType::Setting});
     return m_settingData.Shake;
+}
+
+bool QxLocalDataMgr::SetUid(std::string uid) {
+    return Commit("the user id", [&] { m_redPacketData.Uid = std::move(uid); },
+                  {LocalDataType::RedPacket});
+}
+
+bool QxLocalDataMgr::AddRedeemNotes(RedeemNotes notes) {
+    return Commit("the exchange",
+                  [&] { m_redPacketData.RedeemNotesList.push_back(std::move(notes)); },
+                  {LocalDataType::RedPacket});
+}
+
+bool QxLocalDataMgr::IsQuestRewardTaken(int32_t questId) const {
+    return Contains(m_questData.FinishQuestList, questId);
+}
+
+bool QxLocalDataMgr::TakeQuestReward(int32_t questId, int32_t gems) {
+    if (IsQuestRewardTaken(questId) || !Commit("the quest reward",
+                                               [&] {
+                                                   m_questData.FinishQuestList.push_back(questId);
+                                                   m_baseData.Gem += gems;
+                                               },
+                                               {LocalDataType::Quest, LocalDataType::Base})) {
+        return false;
+    }
+    if (gems != 0) {
+        Messenger::Broadcast<QxMacro::ADD_GEM>(m_baseData.Gem);
+    }
+    return true;
 }
 
 }  // namespace data

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -16,21 +18,24 @@ namespace data {
 
 // The player's progress and the two game switches, six records kept whole in the save-data
 // store, loaded when the manager is made and written back at every change before the change
-// is broadcast. Changes of several records are one transaction. A stored record that does not
-// parse is kept aside under another key, reported, and the record starts as for a new save.
-// Main thread only.
+// is broadcast. Changes of several records are one transaction. A change whose save fails is
+// taken back: the records stay as they were, nothing is broadcast, and the engine log says
+// what was not saved. A stored record that does not parse is kept aside under another key,
+// reported, and the record starts as for a new save. Main thread only.
 class QxLocalDataMgr : public core::Singleton<QxLocalDataMgr> {
   public:
     // The store the next instance loads from and saves to; null (the default) takes
     // engine::SharedStorage(). The store must outlive the instance.
     static void UseStore(engine::StorageDb* store) { s_store = store; }
-    // True when the store the next instance uses can be opened.
-    static bool StoreAvailable();
+    // True when the store the next instance uses can be opened; otherwise false with `error`
+    // saying why.
+    static bool StoreAvailable(std::string* error = nullptr);
 
     int32_t GetGem() const { return m_baseData.Gem; }
     // Adds gems (a negative amount lowers the balance), saves, broadcasts ADD_GEM.
     void AddGem(int32_t gem);
-    // False, changing nothing, when the balance would go below 0; else AddGem(-count), true.
+    // False, changing nothing, when the balance would go below 0 or the save fails; else
+    // AddGem(-count), true.
     bool CostGem(int32_t count);
     void AddKey(int32_t amount);
     int32_t KeyAmount() const { return m_baseData.Key; }
@@ -42,7 +47,8 @@ class QxLocalDataMgr : public core::Singleton<QxLocalDataMgr> {
     void SetPowerUp();
     int32_t GetRateLv() const { return m_baseData.RateLv; }
     void SetRateUp();
-    // The whole rate upgrade: false without an upgrade row or enough gems.
+    // The whole rate upgrade (the price and the level saved together, then ADD_GEM and
+    // RATE_UP): false without an upgrade row, without enough gems or when the save fails.
     bool RateUp();
 
     bool IsUnLockItem(int32_t itemId) const;
@@ -57,7 +63,9 @@ class QxLocalDataMgr : public core::Singleton<QxLocalDataMgr> {
     void ChangeFacade(LocalDataProto::ItemType faceType, int32_t itemId);
 
     // The item unlock under way at the current level, made from the level-range table when a
-    // range starts here; nothing otherwise. The pointer stays valid until the record changes.
+    // range starts here; nothing otherwise. A record whose range the level has passed is
+    // dropped first, so it never blocks a later range. The pointer stays valid until the record
+    // changes.
     ItemUnLockData* GetItemUnLockData();
     void ClearItemUnLockData();
 
@@ -69,9 +77,23 @@ class QxLocalDataMgr : public core::Singleton<QxLocalDataMgr> {
     bool SetShake();
     bool IsPlayMusic() const { return m_settingData.Music; }
     bool IsShake() const { return m_settingData.Shake; }
-    std::string GetUid() const { return ""; }
-    // Writes the record of that kind; RedPacket, Quest and others write nothing. False when the
-    // write failed.
+    // The player's web-API user id, "" until an account sets one. The web API requests carry
+    // it; the cash-out and invitation screens send nothing without one.
+    std::string GetUid() const { return m_redPacketData.Uid; }
+    // Sets and saves the user id; false, keeping the old id, when the save fails.
+    bool SetUid(std::string uid);
+    // The cash-out and invitation record: the user id and the exchange history.
+    const RedPacketData& GetRedPacketData() const { return m_redPacketData; }
+    // Appends one exchange to the history and saves it; false, the history unchanged, when the
+    // save fails.
+    bool AddRedeemNotes(RedeemNotes notes);
+    // True once the reward of the invitation quest has been taken.
+    bool IsQuestRewardTaken(int32_t questId) const;
+    // Marks the quest's reward taken and adds `gems` to the balance, saved together, then
+    // broadcasts ADD_GEM when gems were added. False, changing nothing, when the reward was
+    // taken before or the save fails.
+    bool TakeQuestReward(int32_t questId, int32_t gems);
+    // Writes the record of that kind; other values write nothing. False when the write failed.
     bool SaveData(LocalDataType dataType);
 
     // The records, read by the screens.
@@ -88,6 +110,11 @@ class QxLocalDataMgr : public core::Singleton<QxLocalDataMgr> {
     engine::StorageDb* Store() const;
     template <class R>
     bool Load(std::string_view key, R& record);
+    // Applies `change` to the records and saves the records of `kinds` in one transaction;
+    // when the save fails every record is put back as it was and false returned.
+    bool Commit(const char* what, const std::function<void()>& change,
+                std::initializer_list<LocalDataType> kinds);
+    bool AddGemSaved(int32_t gem);
 
     static inline engine::StorageDb* s_store = nullptr;
 
@@ -97,6 +124,8 @@ class QxLocalDataMgr : public core::Singleton<QxLocalDataMgr> {
     ShopItemData m_shopData;
     std::optional<ItemUnLockData> m_itemUnLockData;
     std::optional<ChestDrawData> m_chestDrawData;
+    RedPacketData m_redPacketData;
+    QuestData m_questData;
 };
 
 }  // namespace data

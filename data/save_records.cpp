@@ -48,6 +48,61 @@ bool Field(const nlohmann::json& j, const char* name, std::string& out) {
     return true;
 }
 
+bool Field(const nlohmann::json& j, const char* name, int64_t& out) {
+    auto it = j.find(name);
+    if (it == j.end()) {
+        return true;
+    }
+    if (!it->is_number_integer()) {
+        return false;
+    }
+    if (it->is_number_unsigned() &&
+        it->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+        return false;
+    }
+    out = it->get<int64_t>();
+    return true;
+}
+
+nlohmann::json ToJson(const RedeemNotes& r) {
+    return {{"TimeStamp", r.TimeStamp},
+            {"MallGoodsId", r.MallGoodsId},
+            {"RedeemCode", r.RedeemCode},
+            {"RedeemState", r.RedeemState}};
+}
+nlohmann::json ToJson(const InviteUser& r) {
+    return {{"UserId", r.UserId}, {"IsActive", r.IsActive}};
+}
+bool FromJson(const nlohmann::json& j, RedeemNotes& r) {
+    return Field(j, "TimeStamp", r.TimeStamp) && Field(j, "MallGoodsId", r.MallGoodsId) &&
+           Field(j, "RedeemCode", r.RedeemCode) && Field(j, "RedeemState", r.RedeemState);
+}
+bool FromJson(const nlohmann::json& j, InviteUser& r) {
+    return Field(j, "UserId", r.UserId) && Field(j, "IsActive", r.IsActive);
+}
+
+// A list of records, each read with FromJson; a wrong element fails the whole list.
+template <class R>
+bool Records(const nlohmann::json& j, const char* name, std::vector<R>& out) {
+    auto it = j.find(name);
+    if (it == j.end()) {
+        return true;
+    }
+    if (!it->is_array()) {
+        return false;
+    }
+    std::vector<R> values;
+    for (const auto& e : *it) {
+        R r;
+        if (!e.is_object() || !FromJson(e, r)) {
+            return false;
+        }
+        values.push_back(std::move(r));
+    }
+    out = std::move(values);
+    return true;
+}
+
 bool Field(const nlohmann::json& j, const char* name, std::vector<int32_t>& out) {
     auto it = j.find(name);
     if (it == j.end()) {
@@ -67,6 +122,15 @@ bool Field(const nlohmann::json& j, const char* name, std::vector<int32_t>& out)
     }
     out = std::move(values);
     return true;
+}
+
+template <class R>
+nlohmann::json List(const std::vector<R>& records) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const R& r : records) {
+        list.push_back(ToJson(r));
+    }
+    return list;
 }
 
 }  // namespace
@@ -95,6 +159,24 @@ nlohmann::json ToJson(const ChestDrawData& r) {
     return {{"Index", r.Index}};
 }
 
+nlohmann::json ToJson(const RedPacketData& r) {
+    return {{"InviteCode", r.InviteCode},
+            {"RemainingSum", r.RemainingSum},
+            {"Uid", r.Uid},
+            {"BoundInvCode", r.BoundInvCode},
+            {"RedeemNotesList", List(r.RedeemNotesList)},
+            {"InviteUserList", List(r.InviteUserList)}};
+}
+nlohmann::json ToJson(const QuestData& r) {
+    return {{"TotalPerson", r.TotalPerson},
+            {"TotalGold", r.TotalGold},
+            {"TotalValidInvite", r.TotalValidInvite},
+            {"TimeStamp", r.TimeStamp},
+            {"PlayDay", r.PlayDay},
+            {"AdsAmount", r.AdsAmount},
+            {"FinishQuestList", r.FinishQuestList}};
+}
+
 bool FromJson(const nlohmann::json& j, BaseData& r) {
     return Field(j, "Gem", r.Gem) && Field(j, "Lv", r.Lv) && Field(j, "PowerLv", r.PowerLv) &&
            Field(j, "RateLv", r.RateLv) && Field(j, "Key", r.Key);
@@ -115,6 +197,18 @@ bool FromJson(const nlohmann::json& j, ItemUnLockData& r) {
 }
 bool FromJson(const nlohmann::json& j, ChestDrawData& r) {
     return Field(j, "Index", r.Index);
+}
+bool FromJson(const nlohmann::json& j, RedPacketData& r) {
+    return Field(j, "InviteCode", r.InviteCode) && Field(j, "RemainingSum", r.RemainingSum) &&
+           Field(j, "Uid", r.Uid) && Field(j, "BoundInvCode", r.BoundInvCode) &&
+           Records(j, "RedeemNotesList", r.RedeemNotesList) &&
+           Records(j, "InviteUserList", r.InviteUserList);
+}
+bool FromJson(const nlohmann::json& j, QuestData& r) {
+    return Field(j, "TotalPerson", r.TotalPerson) && Field(j, "TotalGold", r.TotalGold) &&
+           Field(j, "TotalValidInvite", r.TotalValidInvite) && Field(j, "TimeStamp", r.TimeStamp) &&
+           Field(j, "PlayDay", r.PlayDay) && Field(j, "AdsAmount", r.AdsAmount) &&
+           Field(j, "FinishQuestList", r.FinishQuestList);
 }
 
 }  // namespace data

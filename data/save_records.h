@@ -43,6 +43,39 @@ struct ChestDrawData {
     int32_t Index = 0;
 };
 
+// The records of the cash-out and invitation feature.
+// One exchange of cash-out goods for a gift-card code.
+struct RedeemNotes {
+    int64_t TimeStamp = 0;  // whole seconds since 1970-01-01
+    int32_t MallGoodsId = 0;
+    std::string RedeemCode;
+    std::string RedeemState = "Succeed";
+};
+// A user who took the player's invitation.
+struct InviteUser {
+    std::string UserId;
+    bool IsActive = false;
+};
+// The player's web-API account: the user id sent with every request and the exchange history.
+struct RedPacketData {
+    std::string InviteCode;
+    int32_t RemainingSum = 0;
+    std::string Uid;
+    std::string BoundInvCode;
+    std::vector<RedeemNotes> RedeemNotesList;
+    std::vector<InviteUser> InviteUserList;
+};
+// Progress of the invitation quests; FinishQuestList holds the quests whose reward was taken.
+struct QuestData {
+    int32_t TotalPerson = 0;
+    int32_t TotalGold = 0;
+    int32_t TotalValidInvite = 0;
+    int64_t TimeStamp = 0;
+    int32_t PlayDay = 1;
+    int32_t AdsAmount = 0;
+    std::vector<int32_t> FinishQuestList;
+};
+
 // The kinds of saved record.
 enum class LocalDataType {
     Base = 0,
@@ -75,11 +108,15 @@ nlohmann::json ToJson(const CharacterFacadeData& r);
 nlohmann::json ToJson(const ShopItemData& r);
 nlohmann::json ToJson(const ItemUnLockData& r);
 nlohmann::json ToJson(const ChestDrawData& r);
+nlohmann::json ToJson(const RedPacketData& r);
+nlohmann::json ToJson(const QuestData& r);
 bool FromJson(const nlohmann::json& j, BaseData& r);
 bool FromJson(const nlohmann::json& j, SettingData& r);
 bool FromJson(const nlohmann::json& j, CharacterFacadeData& r);
 bool FromJson(const nlohmann::json& j, ShopItemData& r);
 bool FromJson(const nlohmann::json& j, ItemUnLockData& r);
 bool FromJson(const nlohmann::json& j, ChestDrawData& r);
+bool FromJson(const nlohmann::json& j, RedPacketData& r);
+bool FromJson(const nlohmann::json& j, QuestData& r);
 
 }  // namespace data

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/framework/singleton.h"
+#include "data/save_records.h"
 #include "engine/component.h"
 #include "local_data.h"
 #include "protocol_catalogue.h"
@@ -126,34 +127,5 @@ class QxItem {
 
 // A level-strip component with no behaviour.
 class QxLevelInfoItem : public engine::Component {};
-
-// Records of the cash-out and invitation feature; declared, never stored.
-struct RedeemNotes {
-    int64_t TimeStamp = 0;
-    int32_t MallGoodsId = 0;
-    std::string RedeemCode;
-    std::string RedeemState = "Succeed";
-};
-struct InviteUser {
-    std::string UserId;
-    bool IsActive = false;
-};
-struct RedPacketData {
-    std::string InviteCode;
-    int32_t RemainingSum = 0;
-    std::string Uid;
-    std::string BoundInvCode;
-    std::vector<RedeemNotes> RedeemNotesList;
-    std::vector<InviteUser> InviteUserList;
-};
-struct QuestData {
-    int32_t TotalPerson = 0;
-    int32_t TotalGold = 0;
-    int32_t TotalValidInvite = 0;
-    int64_t TimeStamp = 0;
-    int32_t PlayDay = 1;
-    int32_t AdsAmount = 0;
-    std::vector<int32_t> FinishQuestList;
-};
 
 }  // namespace data

@@ -36,7 +36,8 @@ class Transform;
 //  - OnDestroy: once, when the component or its object is destroyed, if it had woken.
 // Scene::Destroy takes effect at the end of the frame (the object still gets the rest of the
 // current frame's hooks); Scene::DestroyImmediate at once. Destroying twice is harmless. After
-// OnDestroy nothing calls into the component again and every Handle to it reports gone.
+// OnDestroy nothing calls into the component again: every Handle to it reports gone and every
+// Callback bound to it or to its object is skipped (engine/callback.h has the callback rules).
 //
 // Routines started with StartRoutine belong to this component: they stop when it is destroyed
 // or its object leaves the active hierarchy (disabling only the component keeps them running).

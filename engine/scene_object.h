@@ -118,6 +118,16 @@ class SceneObject {
         }
         return nullptr;
     }
+    // Every component of type T (or derived) on this object and its descendants, depth first
+    // in child order (an object's own components first, in attach order), leaving out those
+    // being destroyed. Inactive objects and everything below them are skipped unless
+    // `include_inactive`.
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool include_inactive = false) const {
+        std::vector<T*> found;
+        CollectInChildren(found, include_inactive);
+        return found;
+    }
     // Searches this object, then its ancestors up to the root.
     template <class T>
     T* GetComponentInParent() const {
@@ -134,6 +144,19 @@ class SceneObject {
   private:
     friend class Scene;
     SceneObject(Scene& scene, std::string name);
+
+    template <class T>
+    void CollectInChildren(std::vector<T*>& found, bool include_inactive) const {
+        if (!include_inactive && !active_in_hierarchy_) {
+            return;
+        }
+        for (T* own : GetComponents<T>()) {
+            found.push_back(own);
+        }
+        for (SceneObject* child : children_) {
+            child->CollectInChildren(found, include_inactive);
+        }
+    }
 
     bool CanAttach() const;
     void Attach(std::unique_ptr<Component> component);

@@ -20,16 +20,20 @@ namespace protocol {
 class QxProtocol {
   public:
     // The bare fields of the record, then its kept unknown fields; an enumeration value is written
-    // as field 1. Raises wire::WireError (enumeration value outside its members, records nested
-    // too deep, null list elements).
+    // as field 1. A bare number (the heartbeat's integer) is field 1 of its wire type, written
+    // also when it is 0: 0 gives 08 00. Raises wire::WireError (enumeration value outside its
+    // members, records nested too deep, null list elements).
     template <class T>
     static std::vector<std::uint8_t> PBSerialize(const T& value) {
-        static_assert(sizeof(typename wire::ModelOf<T>::type) > 0, "not a schema type");
-        if constexpr (std::is_enum_v<T>) {
+        if constexpr (std::is_arithmetic_v<T>) {
+            return SerializeNumber(value);
+        } else if constexpr (std::is_enum_v<T>) {
+            static_assert(sizeof(typename wire::ModelOf<T>::type) > 0, "not a schema type");
             wire::Writer writer;
             Write(value, writer);
             return writer.Finish();
         } else {
+            static_assert(sizeof(typename wire::ModelOf<T>::type) > 0, "not a schema type");
             // One scratch buffer per thread, so encoding does not grow a new buffer each time.
             thread_local wire::BackwardWriter scratch(4096);
             std::uint8_t* p = WriteBackward(value, scratch.Start(), scratch);
@@ -63,12 +67,43 @@ class QxProtocol {
             return value;
         } else {
             auto record = wire::NewRecord<T>();
-            if (!bytes.empty()) {
-                wire::Reader reader(bytes);
-                ReadInto(*record, reader);
-            }
+            PBDeserialize(*record, bytes);
             return record;
         }
+    }
+    // Merges the bytes into `instance` (held records merged, list elements appended); nothing for
+    // absent or empty bytes. Raises wire::WireError on bytes that do not decode, leaving
+    // `instance` partly merged.
+    template <class T>
+    static void PBDeserialize(T& instance, std::span<const std::uint8_t> bytes) {
+        static_assert(!std::is_enum_v<T>, "an enumeration value is read whole");
+        if (!bytes.empty()) {
+            wire::Reader reader(bytes);
+            ReadInto(instance, reader);
+        }
+    }
+
+  private:
+    template <class T>
+    static std::vector<std::uint8_t> SerializeNumber(T value) {
+        wire::Writer writer;
+        if constexpr (std::is_same_v<T, float>) {
+            writer.WriteTag(wire::MakeKey(1, wire::kFixed32));
+            writer.WriteFloat(value);
+        } else if constexpr (std::is_same_v<T, double>) {
+            writer.WriteTag(wire::MakeKey(1, wire::kFixed64));
+            writer.WriteDouble(value);
+        } else if constexpr (std::is_same_v<T, bool>) {
+            writer.WriteTag(wire::MakeKey(1, wire::kVarint));
+            writer.WriteBool(value);
+        } else if constexpr (std::is_signed_v<T>) {
+            writer.WriteTag(wire::MakeKey(1, wire::kVarint));
+            writer.WriteInt64(value);
+        } else {
+            writer.WriteTag(wire::MakeKey(1, wire::kVarint));
+            writer.WriteUInt64(value);
+        }
+        return writer.Finish();
     }
 };
 

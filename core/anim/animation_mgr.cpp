@@ -1,5 +1,7 @@
 #include "core/anim/animation_mgr.h"
 
+#include <cmath>
+
 #include "engine/animation/legacy_animation.h"
 
 namespace core {
@@ -17,13 +19,13 @@ void Schedule(const TimerCallBack& callback, float delay) {
 }  // namespace
 
 float AnimationMgr::ExpectedDuration(float length, float speed) {
-    if (speed > 1) {
-        return length - (speed - 1) * length;
+    // A clip played at speed s lasts its length divided by |s|; one that does not move at all
+    // (speed 0 or not a number) is given its own length, so its callback still comes.
+    const float rate = std::fabs(speed);
+    if (!(rate > 0)) {
+        return length;
     }
-    if (speed < 1) {
-        return length + (speed + 1) * length;
-    }
-    return length;
+    return length / rate;
 }
 
 const engine::AnimationClip* AnimationMgr::PlayAnimationOnce(engine::LegacyAnimation* animation,

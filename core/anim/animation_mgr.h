@@ -44,7 +44,8 @@ class AnimationMgr : public Singleton<AnimationMgr> {
     float GetAniLength(engine::LegacyAnimation* animation, std::string_view name) const;
     bool HaveAnimation(engine::LegacyAnimation* animation, std::string_view name) const;
 
-    // The seconds a clip of `length` is expected to take at `speed`.
+    // The seconds a clip of `length` is expected to take at `speed`: the length divided by the
+    // speed's size; the length itself for a speed of 0.
     static float ExpectedDuration(float length, float speed);
 
   private:

@@ -1,6 +1,7 @@
 #include "core/anim/animation_sp_progress.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/scene.h"
 #include "engine/scene_object.h"
@@ -10,12 +11,12 @@ namespace core {
 
 void AnimationSpProgress::Awake() {
     m_sp = engine::HandleOf(object().GetComponent<engine::ui::Sprite>());
-    m_onFinish = nullptr;
+    m_onFinish = {};
 }
 
 void AnimationSpProgress::StartMovie(float start, float end, float time,
-                                     std::function<void()> onFinish) {
-    m_onFinish = nullptr;  // release the one held before
+                                     engine::Callback<> onFinish) {
+    m_onFinish = {};  // release the one held before
     m_start = start;
     m_end = end;
     m_time = time;
@@ -39,7 +40,7 @@ void AnimationSpProgress::StartMovie(float start, float end, float time,
 
 void AnimationSpProgress::Execute() {
     m_sp = engine::HandleOf(object().GetComponent<engine::ui::Sprite>());
-    StartMovie(m_start, m_end, m_time, nullptr);
+    StartMovie(m_start, m_end, m_time, {});
 }
 
 void AnimationSpProgress::Update() {
@@ -47,18 +48,21 @@ void AnimationSpProgress::Update() {
     if (!m_isStart || sp == nullptr) {
         return;
     }
-    sp->SetFillAmount(sp->fill_amount() + static_cast<float>(scene().clock().delta_time) * m_per);
-    if (std::abs(sp->fill_amount() - m_end) < 0.01f) {
+    const float next = sp->fill_amount() + static_cast<float>(scene().clock().delta_time) * m_per;
+    // A step that reaches or jumps past the end stops there, as does a fill held at 0 or 1
+    // before the end (an end outside 0..1); the fill never runs on beyond its end.
+    const bool passed = m_per > 0 ? next >= m_end : next <= m_end;
+    sp->SetFillAmount(passed ? m_end : next);
+    const bool stuck =
+        (m_per > 0 && sp->fill_amount() >= 1) || (m_per < 0 && sp->fill_amount() <= 0);
+    if (passed || stuck || std::abs(sp->fill_amount() - m_end) < 0.01f) {
         Finish();
     }
 }
 
 void AnimationSpProgress::Finish() {
     m_isStart = false;
-    if (auto done = std::move(m_onFinish)) {
-        m_onFinish = nullptr;
-        done();
-    }
+    std::exchange(m_onFinish, {})();
 }
 
 }  // namespace core

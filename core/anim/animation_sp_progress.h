@@ -1,7 +1,6 @@
 #pragma once
 
-#include <functional>
-
+#include "engine/callback.h"
 #include "engine/component.h"
 #include "engine/handle.h"
 
@@ -12,21 +11,21 @@ class Sprite;
 namespace core {
 
 // Runs the fill of its object's sprite from a start to an end value over a time (scaled), then
-// stops and calls its finishing function once. The finishing function is a plain function
-// object: the component only calls it without arguments and releases it. Main thread only.
+// stops and calls its finishing callback once (then releases it): within 0.01 of the end, or at
+// the end when a frame step reaches or passes it. Main thread only.
 class AnimationSpProgress : public engine::Component {
   public:
     engine::Handle<engine::ui::Sprite> m_sp;
     float m_start = 0;
     float m_end = 1;
     float m_time = 1;
-    std::function<void()> m_onFinish;
+    engine::Callback<> m_onFinish;
     bool m_isStart = false;
     float m_per = 0;
 
     // Runs the fill from `start` toward `end` at (end - start) / time per second; the fill
     // becomes `start` now. A time of 0 or less fills to `end` at once and finishes.
-    void StartMovie(float start, float end, float time, std::function<void()> onFinish);
+    void StartMovie(float start, float end, float time, engine::Callback<> onFinish);
     // Takes the object's sprite and runs the stored start, end and time without a function.
     void Execute();
     void StopMovie() { m_isStart = false; }
@@ -34,7 +33,7 @@ class AnimationSpProgress : public engine::Component {
   private:
     void Awake() override;
     void Update() override;
-    void OnDestroy() override { m_onFinish = nullptr; }
+    void OnDestroy() override { m_onFinish = {}; }
     void Finish();
 };
 

@@ -9,14 +9,16 @@
 namespace engine::ui {
 class Label;
 class ProgressBar;
+class TextureWidget;
 }  // namespace engine::ui
 
 namespace core {
 
 // The full-screen scene-loading window (11001, high layer): loads a scene in the background,
 // showing its progress on the bar ProgressBar and the label PercentLabel and a random tip on
-// TipLabel, then broadcasts CST_SWITCH_SCENE_FINISH and closes itself 0.1 s later. Only one
-// load runs at a time. Main thread only.
+// TipLabel over the picture Background, then broadcasts CST_SWITCH_SCENE_FINISH and closes
+// itself 0.1 s later. Only one load runs at a time. Review builds show no picture, tip or bar.
+// Main thread only.
 class AsyncLoadingScene : public QxBaseWindow {
   public:
     // A running load's progress, 0..1.
@@ -32,9 +34,13 @@ class AsyncLoadingScene : public QxBaseWindow {
 
     LoadProgress m_async;
     float m_percent = 0;
+    float m_startTime = 0;
+    float m_loadTimeThd = 60;
+    bool m_isFail = false;
     engine::Handle<engine::ui::Label> mTipLabel;
     engine::Handle<engine::ui::ProgressBar> m_loadingPercent;
     engine::Handle<engine::ui::Label> m_percentLabel;
+    engine::Handle<engine::ui::TextureWidget> m_bgTex;
 
     // Opens window 11001 to load `name`; returns its object, or nullptr while a load runs or
     // when the window cannot be made.
@@ -42,12 +48,13 @@ class AsyncLoadingScene : public QxBaseWindow {
 
   private:
     void Awake() override;
-    void OnEnable() override { mStaIsLoadingNow = true; }
+    void OnEnable() override;
     void OnDisable() override { mStaIsLoadingNow = false; }
     void OnDestroy() override { m_instance = {}; }
     void Start() override;
     void Update() override;
     void ShowPercent();
+    void HideTipAndBar();
     void Finish();
 
     int m_frames = 0;

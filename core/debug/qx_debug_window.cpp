@@ -14,20 +14,13 @@ void QxDebugWindow::Awake() {
     m_showLogBtn = ChildOf(object(), "ShowLogBtn");
     m_logPanel = ChildOf(object(), "LogPanel");
     m_logLb = PartOf<engine::ui::Label>(object(), "LogPanel/LogLabel");
-    auto self = engine::HandleOf(this);
     if (engine::SceneObject* hide = m_hideLogBtn.Get()) {
-        engine::ui::ClickListener::Get(*hide)->on_click = [self](engine::SceneObject& go) {
-            if (QxDebugWindow* w = self.Get()) {
-                w->HideLogPanel(&go);
-            }
-        };
+        engine::ui::ClickListener::Get(*hide)->on_click = {
+            this, [this](engine::SceneObject& go) { HideLogPanel(&go); }};
     }
     if (engine::SceneObject* show = m_showLogBtn.Get()) {
-        engine::ui::ClickListener::Get(*show)->on_click = [self](engine::SceneObject& go) {
-            if (QxDebugWindow* w = self.Get()) {
-                w->ShowLogPanel(&go);
-            }
-        };
+        engine::ui::ClickListener::Get(*show)->on_click = {
+            this, [this](engine::SceneObject& go) { ShowLogPanel(&go); }};
     }
 }
 

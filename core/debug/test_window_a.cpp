@@ -22,12 +22,8 @@ void TestWindowA::Start() {
     if (btn == nullptr) {
         return;
     }
-    auto self = engine::HandleOf(this);
-    engine::ui::ClickListener::Get(*btn)->on_click = [self](engine::SceneObject& go) {
-        if (TestWindowA* w = self.Get()) {
-            w->OnBtnClickEvent(&go);
-        }
-    };
+    engine::ui::ClickListener::Get(*btn)->on_click = {
+        this, [this](engine::SceneObject& go) { OnBtnClickEvent(&go); }};
 }
 
 void TestWindowA::OnBtnClickEvent(engine::SceneObject*) {

@@ -71,22 +71,14 @@ void QxQueryWindow::Awake() {
     m_CheckBoxGo = ChildOf(root, "PanelRoot/CheckBox");
     m_checkBoxLabel = PartOf<engine::ui::Label>(root, "PanelRoot/CheckBox/Label");
     m_Toggle = PartOf<engine::ui::Toggle>(root, "PanelRoot/CheckBox");
-    auto self = engine::HandleOf(this);
     for (const auto& button : {m_twoBtnLeftGo, m_twoBtnRightGo}) {
         if (engine::SceneObject* go = button.Get()) {
-            engine::ui::ClickListener::Get(*go)->on_click = [self](engine::SceneObject& clicked) {
-                if (QxQueryWindow* w = self.Get()) {
-                    w->BtnOnClickHandler(&clicked);
-                }
-            };
+            engine::ui::ClickListener::Get(*go)->on_click = {
+                this, [this](engine::SceneObject& clicked) { BtnOnClickHandler(&clicked); }};
         }
     }
     if (engine::ui::Toggle* toggle = m_Toggle.Get()) {
-        toggle->on_change = [self](bool) {
-            if (QxQueryWindow* w = self.Get()) {
-                w->OnValueChange();
-            }
-        };
+        toggle->on_change = {this, [this](bool) { OnValueChange(); }};
     }
 }
 

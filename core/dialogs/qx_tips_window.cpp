@@ -13,12 +13,8 @@ namespace core {
 void QxTipsWindow::Awake() {
     if (engine::SceneObject* close = object().FindChild("CloseBtn")) {
         CloseBtn = close->handle();
-        auto self = engine::HandleOf(this);
-        engine::ui::ClickListener::Get(*close)->on_click = [self](engine::SceneObject& go) {
-            if (QxTipsWindow* w = self.Get()) {
-                w->OnClickClose(&go);
-            }
-        };
+        engine::ui::ClickListener::Get(*close)->on_click = {
+            this, [this](engine::SceneObject& go) { OnClickClose(&go); }};
     }
     ContentLabel = PartOf<engine::ui::Label>(object(), "ContentLabel");
 }

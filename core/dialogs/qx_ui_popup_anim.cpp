@@ -94,6 +94,9 @@ QxUIPopupAnimation* QxUIPopupAnimation::Create(engine::SceneObject* go, glm::vec
     auto* anim = go->AddComponent<QxUIPopupAnimation>();
     if (anim != nullptr) {
         anim->SetInfo(from, to, cb);
+        // Waking started the animation from the default start scale; it has not stepped yet,
+        // so it starts from the one given here.
+        go->transform().SetLocalScale(from);
     }
     return anim;
 }

@@ -48,8 +48,8 @@ class QxUIPopupAnimation : public engine::Component {
     glm::vec3 m_scaleTo{1.05f, 1.05f, 1};
     Callback<> m_popupFinCB;
 
-    // Adds the component (its animation starts from the default start scale at once), then
-    // stores the values: only the target and the callback take effect. nullptr for a null go.
+    // Adds the component and starts its animation from `from` towards `to`, calling `cb` at the
+    // end. nullptr for a null go.
     static QxUIPopupAnimation* Create(engine::SceneObject* go, glm::vec3 from, glm::vec3 to,
                                       Callback<> cb);
     static QxUIPopupAnimation* Create(engine::SceneObject* go, Callback<> cb);

@@ -5,6 +5,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "core/events/bus_args.h"
 #include "core/events/callback.h"
 #include "core/events/qx_macro.h"
 
@@ -28,6 +29,20 @@ struct MsgNode;
 }  // namespace net
 
 namespace core {
+
+// How a watcher of the bus describes the declared-only argument types above: by their name.
+#define QX_BUS_ARG_LABEL(space, type)               \
+    template <>                                     \
+    struct BusArgLabel<space::type> {               \
+        static constexpr const char* value = #type; \
+    }
+
+QX_BUS_ARG_LABEL(play, QxCharacterBase);
+QX_BUS_ARG_LABEL(play, QxCharacrerBoss);
+QX_BUS_ARG_LABEL(net, RspMsgCntx);
+QX_BUS_ARG_LABEL(net, MsgNode);
+
+#undef QX_BUS_ARG_LABEL
 
 // The argument list of one event.
 template <class... Args>

@@ -2,11 +2,20 @@
 
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/events/event_signatures.h"
 
 namespace core {
+
+// Sees every broadcast of the bus, with its event and its arguments as BusArg values, before
+// the event's listeners are called (also when it has none). Main thread only.
+class BroadcastObserver {
+  public:
+    virtual ~BroadcastObserver() = default;
+    virtual void OnBroadcast(QxMacro event, const std::vector<BusArg>& args) = 0;
+};
 
 // The process-wide event bus: each QxMacro event keeps an ordered list of listeners of the one
 // shape that event_signatures.h fixes for it, so a listener or a broadcast of another shape
@@ -21,7 +30,8 @@ class Messenger {
 
     // Appends `method` of `owner` as a listener of E (again when it is already there: it is
     // then called once per copy). The owner must stay alive until it removes the listener,
-    // unless it is an engine component, whose listeners are dropped once it is destroyed.
+    // unless it is a scene object or component, whose listeners are dropped once it is
+    // destroyed (see engine/callback.h).
     template <QxMacro E, class Owner, class Method>
     static void AddListener(Owner* owner, Method method) {
         AddListener<E>(Bind<E>(owner, method));
@@ -58,22 +68,24 @@ class Messenger {
     }
 
     // Calls every listener of E in subscription order with `args`; nothing when E has none.
+    // The observer, when one is set, sees the broadcast first.
     template <QxMacro E, class... A>
     static void Broadcast(const A&... args) {
         using Listener = EventListener<E>;
         static_assert(std::is_invocable_v<const Listener&, const A&...>,
                       "the broadcast's arguments differ from the event's signature");
+        if (BroadcastObserver* observer = s_observer) {
+            observer->OnBroadcast(E, std::vector<BusArg>{DescribeBusArg(args)...});
+        }
         std::vector<std::shared_ptr<EntryBase>> copy = Snapshot(E);
         for (const auto& entry : copy) {
             if (entry->removed) {
                 continue;
             }
             const auto& typed = static_cast<const Entry<Listener>&>(*entry);
-            if (!typed.listener.IsAlive()) {
-                Remove(E, entry.get());
-                continue;
+            if (!typed.listener(args...)) {
+                Remove(E, entry.get());  // skipped: its owner is gone
             }
-            typed.listener(args...);
         }
     }
 
@@ -83,6 +95,12 @@ class Messenger {
     static void MarkAsPermanent(QxMacro event);
     // Drops every event that is not permanent, with all its listeners.
     static void Cleanup();
+
+    // Sets the one observer of every broadcast (nullptr: none, the default) and returns the one
+    // set before. The observer must stay alive while it is set.
+    static BroadcastObserver* SetObserver(BroadcastObserver* observer) {
+        return std::exchange(s_observer, observer);
+    }
 
   private:
     template <QxMacro E, class Owner, class Method>
@@ -104,6 +122,7 @@ class Messenger {
 
     struct State;
     static State& state();
+    static inline BroadcastObserver* s_observer = nullptr;
 
     static void RefuseEmpty(QxMacro event);
     static void Append(QxMacro event, std::shared_ptr<EntryBase> entry);

@@ -41,4 +41,13 @@ std::string QxMacroName(QxMacro event) {
     return std::to_string(value);
 }
 
+std::optional<QxMacro> QxMacroFromName(std::string_view name) {
+    for (int32_t value = 0; value < kQxMacroCount; ++value) {
+        if (kNames[value] == name) {
+            return static_cast<QxMacro>(value);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace core

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -120,5 +122,8 @@ inline constexpr int32_t kQxMacroCount = static_cast<int32_t>(QxMacro::MAX);
 // The event's name as spelled in the enumeration ("GAME_RESET"); "MAX" for MAX; the decimal
 // value for a value outside the enumeration.
 std::string QxMacroName(QxMacro event);
+// The event of that name, spelled as in the enumeration; nothing for any other text ("MAX"
+// included).
+std::optional<QxMacro> QxMacroFromName(std::string_view name);
 
 }  // namespace core

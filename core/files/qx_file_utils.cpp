@@ -8,6 +8,7 @@
 #include "core/files/qx_settings.h"
 #include "engine/app_paths.h"
 #include "engine/log.h"
+#include "engine/relative_path.h"
 
 namespace core {
 
@@ -50,6 +51,16 @@ std::string TextureFileName(std::string_view name) {
     return "/AssetBundles/Textures/" + std::string(UpToFirstDot(name));
 }
 
+// The name, or nothing (with an engine-log error) when it would leave its folder.
+bool Refused(std::string_view name) {
+    if (QxFileUtils::IsSafeFileName(name)) {
+        return false;
+    }
+    engine::log::Error("QxFileUtils: refused the file name \"" + std::string(name) +
+                       "\": it leaves its folder");
+    return true;
+}
+
 std::optional<engine::Texture> TextureFromBytes(std::string_view name,
                                                 std::span<const uint8_t> bytes) {
     engine::Texture texture;
@@ -74,7 +85,17 @@ std::string QxFileUtils::GetDataPath() {
     return path;
 }
 
+bool QxFileUtils::IsSafeFileName(std::string_view name) {
+    if (name.starts_with('/')) {
+        name.remove_prefix(1);
+    }
+    return !name.ends_with('/') && engine::IsSafeRelativePath(name);
+}
+
 std::string QxFileUtils::GetFilePath(std::string_view name, bool /*check_inner_path*/) {
+    if (Refused(name)) {
+        return "";
+    }
     std::string outer = GetDataPath() + "/" + std::string(name);
     std::error_code error;
     if (fs::exists(outer, error)) {
@@ -189,12 +210,14 @@ bool QxFileUtils::ReadPbFile(std::string_view name, const PbDecoder& decode) {
 }
 
 std::string QxFileUtils::GetTextureFilePath(std::string_view name) {
-    return GetDataPath() + TextureFileName(name);
+    const std::string file = TextureFileName(name);
+    return Refused(file) ? "" : GetDataPath() + file;
 }
 
 bool QxFileUtils::IsTextureFileExist(std::string_view name) {
+    const std::string path = GetTextureFilePath(name);
     std::error_code error;
-    return fs::exists(GetTextureFilePath(name), error);
+    return !path.empty() && fs::exists(path, error);
 }
 
 std::optional<engine::Texture> QxFileUtils::CreateTextureFromFile(std::string_view name,
@@ -213,8 +236,11 @@ std::optional<engine::Texture> QxFileUtils::CreateInnerTextureFromFile(std::stri
             return outer;
         }
     }
-    auto bytes =
-        ReadWholeFile(engine::app_paths::StreamingAssetsPath() / std::string(UpToFirstDot(name)));
+    const std::string_view file = UpToFirstDot(name);
+    if (Refused(file)) {
+        return std::nullopt;
+    }
+    auto bytes = ReadWholeFile(engine::app_paths::StreamingAssetsPath() / std::string(file));
     if (!bytes) {
         return std::nullopt;
     }

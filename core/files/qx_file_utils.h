@@ -30,10 +30,15 @@ class QxFileUtils {
 
     // The data folder, without a trailing separator (engine::app_paths::DataPath).
     static std::string GetDataPath();
+    // True for a file name that stays inside the folder it is joined to: a relative path of
+    // real names ("/Config/GameInfo.pb" and "Textures/a" pass; "..", "a/../b", "a//b", a
+    // backslash or a NUL byte do not). One leading "/" is allowed, as data-file names have.
+    // The joining helpers below refuse other names with an engine-log error and give "".
+    static bool IsSafeFileName(std::string_view name);
     static std::string GetInnerDataPath() { return GetDataPath(); }
     // For a name beginning with "/": the data folder followed by the name when that file
-    // exists, else the same name inside the package's streaming assets. Never fails; the flag
-    // has no effect.
+    // exists, else the same name inside the package's streaming assets; "" for a name that
+    // IsSafeFileName refuses, which the readers then fail to read. The flag has no effect.
     static std::string GetFilePath(std::string_view name, bool check_inner_path = false);
     // "/AssetBundles/" + sub-path through GetFilePath; the flag has no effect.
     static std::string GetAbFilePath(std::string_view sub_path, bool flag = false);
@@ -75,7 +80,8 @@ class QxFileUtils {
     // The same over the file at GetFilePath(name); false when it cannot be read.
     static bool ReadPbFile(std::string_view name, const PbDecoder& decode);
 
-    // "<data folder>/AssetBundles/Textures/" + the name up to its first ".".
+    // "<data folder>/AssetBundles/Textures/" + the name up to its first "."; "" for a name
+    // that IsSafeFileName refuses.
     static std::string GetTextureFilePath(std::string_view name);
     static bool IsTextureFileExist(std::string_view name);
     // The texture file "/AssetBundles/Textures/<name up to its first '.'>" (texture files have

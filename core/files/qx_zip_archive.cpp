@@ -84,6 +84,16 @@ bool QxZipArchive::IsInside(const fs::path& root, const fs::path& path) {
 
 std::string QxZipArchive::Extract(size_t index, const fs::path& root, size_t chunk,
                                   const std::function<void(uint64_t)>& on_progress) {
+    return ExtractUntil(index, root, chunk, [&on_progress](uint64_t written) {
+        if (on_progress) {
+            on_progress(written);
+        }
+        return true;
+    });
+}
+
+std::string QxZipArchive::ExtractUntil(size_t index, const fs::path& root, size_t chunk,
+                                       const std::function<bool(uint64_t)>& on_block) {
     if (index >= entries_.size()) {
         return "no entry " + std::to_string(index);
     }
@@ -138,8 +148,9 @@ std::string QxZipArchive::Extract(size_t index, const fs::path& root, size_t chu
                 break;
             }
             written += static_cast<uint64_t>(got);
-            if (on_progress) {
-                on_progress(written);
+            if (on_block && !on_block(written)) {
+                failure = kStopped;
+                break;
             }
         }
     }

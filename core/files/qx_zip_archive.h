@@ -48,6 +48,12 @@ class QxZipArchive {
     // written file is removed).
     std::string Extract(size_t index, const std::filesystem::path& root, size_t chunk = 2048,
                         const std::function<void(uint64_t)>& on_progress = {});
+    // As Extract, but `on_block` (called after each block with the bytes written so far) may
+    // stop the write by returning false: the partly written file is then removed and kStopped
+    // is returned.
+    std::string ExtractUntil(size_t index, const std::filesystem::path& root, size_t chunk,
+                             const std::function<bool(uint64_t)>& on_block);
+    static constexpr std::string_view kStopped = "stopped";
 
   private:
     explicit QxZipArchive(zip* archive);

@@ -42,6 +42,9 @@ class QxDebugger {
         WriteFormat(Level::Error, format, args...);
     }
 
+    // "<log>, time: HH:MM:SS, mill=<milliseconds>" and a line feed, in local time.
+    static std::string GetLogStr(std::string_view log);
+
     // Receives every line instead of dropping it, for tests; an empty sink drops them again.
     // Called under a lock, so the sink must not log through QxDebugger itself.
     using Sink = std::function<void(const Line&)>;

@@ -7,6 +7,7 @@
 
 #include "core/files/qx_file_utils.h"
 #include "core/utils/qx_md5.h"
+#include "core/utils/qx_utils.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
@@ -65,6 +66,10 @@ std::shared_ptr<engine::ui::Atlas> QxResourceMgr::GetGrayAtlas(std::string_view 
 }
 
 std::string QxResourceMgr::GetAssetBundlePath(std::string_view name) {
+    if (name.starts_with('/') || !QxFileUtils::IsSafeFileName(name)) {
+        engine::log::Error("QxResourceMgr: refused the bundle name \"" + std::string(name) + "\"");
+        return "";
+    }
     return GetAssetBundleDir() + "/" + std::string(name);
 }
 
@@ -73,6 +78,10 @@ std::string QxResourceMgr::GetAssetBundleDir() {
 }
 
 std::string QxResourceMgr::GetCharacterAbPath(std::string_view name) {
+    if (name.starts_with('/') || !QxFileUtils::IsSafeFileName(name)) {
+        engine::log::Error("QxResourceMgr: refused the model name \"" + std::string(name) + "\"");
+        return "";
+    }
     return BundleRoot() + "/" + CST_CHARACTER_AB_DIR + "/" + std::string(name) + ".ab";
 }
 
@@ -110,7 +119,11 @@ std::optional<engine::AssetBundleManifest> QxResourceMgr::GetMainfest() {
 engine::SceneObject* QxResourceMgr::InstantiateIn(const engine::ObjectTemplate& asset,
                                                   engine::SceneObject* parent) {
     engine::Scene& target = parent != nullptr ? parent->scene() : scene();
-    return engine::Instantiate(asset, target, parent, engine::ComponentRegistry::Global());
+    engine::SceneObject* clone =
+        engine::Instantiate(asset, target, parent, engine::ComponentRegistry::Global());
+    // Materials from bundles are bound again to this build's shaders.
+    QxUtils::RendererResetShaders(clone);
+    return clone;
 }
 
 engine::SceneObject* QxResourceMgr::CreateUIPrefab(std::string_view sub_path,
@@ -175,6 +188,20 @@ engine::SceneObject* QxResourceMgr::CreateAvatar(std::string_view model_name) {
     }
     auto asset = found->second->MainAsset(engine::ComponentRegistry::Global());
     return asset ? InstantiateIn(*asset, nullptr) : nullptr;
+}
+
+std::shared_ptr<const engine::AudioClip> QxResourceMgr::GetAbAudioClip(std::string_view abName,
+                                                                       std::string_view audioName) {
+    const std::string key(abName);
+    auto found = m_audioAbDict.find(key);
+    if (found == m_audioAbDict.end()) {
+        auto loaded = LoadAssetBundle(GetAssetBundlePath(abName));
+        if (!loaded) {
+            return nullptr;
+        }
+        found = m_audioAbDict.emplace(key, std::move(loaded)).first;
+    }
+    return found->second->LoadAudioClip(audioName.empty() ? abName : audioName);
 }
 
 void QxResourceMgr::UnloadUnusedAssets() {

@@ -13,6 +13,7 @@
 #include "engine/templates/asset_bundle.h"
 
 namespace engine {
+struct AudioClip;
 class SceneObject;
 namespace ui {
 class Atlas;
@@ -36,11 +37,12 @@ class QxResourceMgr : public MonoSingleton<QxResourceMgr> {
 
     static constexpr std::string_view kTypeName = "QxResourceMgr";
 
-    // "<data folder>/AssetBundles/All/<name>".
+    // "<data folder>/AssetBundles/All/<name>"; "" (with an engine-log error) for a name that
+    // leaves that folder (see QxFileUtils::IsSafeFileName; no leading "/" either).
     static std::string GetAssetBundlePath(std::string_view name);
     // "<data folder>/AssetBundles/All".
     static std::string GetAssetBundleDir();
-    // "<data folder>/AssetBundles/Characters/<name>.ab".
+    // "<data folder>/AssetBundles/Characters/<name>.ab"; "" for a name that leaves it.
     static std::string GetCharacterAbPath(std::string_view name);
     // The bundle file at `path`, or nullptr.
     static std::shared_ptr<engine::AssetBundle> LoadAssetBundle(const std::string& path);
@@ -62,6 +64,12 @@ class QxResourceMgr : public MonoSingleton<QxResourceMgr> {
     // Instantiates the main asset of the character bundle named by the MD5 name of the
     // lower-case model name, as a root; nullptr when it is missing.
     engine::SceneObject* CreateAvatar(std::string_view model_name);
+
+    // The sound `audioName` (`abName` when empty) of the bundle GetAssetBundlePath(abName),
+    // which is loaded once and kept; nullptr when the bundle does not load (not kept then) or
+    // the asset is no sound.
+    std::shared_ptr<const engine::AudioClip> GetAbAudioClip(std::string_view abName,
+                                                            std::string_view audioName);
 
     // Forgets the templates that nothing holds (the resources folder's cache).
     static void UnloadUnusedAssets();
@@ -87,6 +95,7 @@ class QxResourceMgr : public MonoSingleton<QxResourceMgr> {
                                        engine::SceneObject* parent);
 
     static std::optional<engine::AssetBundleManifest> m_staMainBundleMainfest;
+    std::map<std::string, std::shared_ptr<engine::AssetBundle>> m_audioAbDict;
     std::map<std::string, std::shared_ptr<engine::AssetBundle>> m_characterAbDict;
     std::map<std::string, std::shared_ptr<engine::AssetBundle>> m_uiDependAbDict;
     std::map<std::string, std::shared_ptr<engine::AssetBundle>> m_effectAbDict;

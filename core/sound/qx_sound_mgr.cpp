@@ -1,9 +1,12 @@
 #include "core/sound/qx_sound_mgr.h"
 
+#include "core/files/qx_file_utils.h"
+#include "core/resources/qx_resource_mgr.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "engine/templates/asset_bundle.h"
 #include "engine/ui/click_listener.h"
 
 namespace core {
@@ -92,8 +95,11 @@ void QxSoundMgr::_PlaySE(const std::string& name, bool loop) {
     if (!IsPlayMusic(s_isPlayMusic) || name.empty()) {
         return;
     }
-    auto clip = GetAudioClip(name);
-    engine::AudioSource* channel = m_soundEffSrc.Get();
+    PlayOn(m_soundEffSrc.Get(), GetAudioClip(name), loop);
+}
+
+void QxSoundMgr::PlayOn(engine::AudioSource* channel, std::shared_ptr<const engine::AudioClip> clip,
+                        bool loop) {
     if (clip == nullptr || channel == nullptr) {
         return;
     }
@@ -107,11 +113,58 @@ void QxSoundMgr::_PlaySE(const std::string& name, bool loop) {
     channel->Play();
 }
 
+void QxSoundMgr::PlaySeByAb(const std::string& path, bool loop) {
+    if (QxSoundMgr* mgr = Instance()) {
+        mgr->_PlaySEByAB(path, loop);
+    }
+}
+
+void QxSoundMgr::PlaySeByAbName(const std::string& name) {
+    PlaySeByAb("Sounds/SoundEffect/" + name);
+}
+
+void QxSoundMgr::PlayUiSeByAb(UISoundEffectType type, bool loop) {
+    PlaySeByAb("Sounds/SoundEffect/UI/" + GetSoundEffectName(type), loop);
+}
+
+std::shared_ptr<const engine::AudioClip> QxSoundMgr::GetAbAudioClip(const std::string& path) {
+    auto cached = m_seAbDict.find(path);
+    if (cached == m_seAbDict.end()) {
+        const std::string file = QxFileUtils::GetFilePath("/AssetBundles/" + path + ".assetbundle");
+        auto bundle = file.empty() ? nullptr : engine::AssetBundle::LoadFromFile(file);
+        if (bundle == nullptr) {
+            return nullptr;
+        }
+        cached = m_seAbDict.emplace(path, std::move(bundle)).first;
+    }
+    return cached->second->MainAudioClip();
+}
+
+void QxSoundMgr::_PlaySEByAB(const std::string& path, bool loop) {
+    if (path.empty()) {
+        return;
+    }
+    const bool ui = path.find("/UI/") != std::string::npos ||
+                    path.find("/Dialog/") != std::string::npos;
+    PlayOn(ui ? m_uiAudioSource.Get() : m_soundEffSrc.Get(), GetAbAudioClip(path), loop);
+}
+
+void QxSoundMgr::PlaySE(const std::string& abName, const std::string& audioName) {
+    QxResourceMgr* resources = QxResourceMgr::GetInstance();
+    PlayOn(m_soundEffSrc.Get(),
+           resources != nullptr ? resources->GetAbAudioClip(abName, audioName) : nullptr, false);
+}
+
 bool QxSoundMgr::_PlayBgMusic(const std::string& name, bool) {
     if (name.empty()) {
         return false;
     }
-    auto clip = engine::AudioClips::Global().Get(name);
+    // The resource manager's sound bundles first, then the package's clips.
+    QxResourceMgr* resources = QxResourceMgr::GetInstance();
+    auto clip = resources != nullptr ? resources->GetAbAudioClip(name, "") : nullptr;
+    if (clip == nullptr) {
+        clip = engine::AudioClips::Global().Get(name);
+    }
     if (clip == nullptr) {
         return false;
     }

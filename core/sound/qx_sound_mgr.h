@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 
 namespace engine {
 struct AudioClip;
+class AssetBundle;
 class AudioSource;
 }  // namespace engine
 
@@ -44,6 +46,17 @@ class QxSoundMgr : public SingletonMonoMgr<QxSoundMgr> {
     // Switches the music to the clip `name` (see _PlayBgMusic); returns false.
     static bool PlayBgMusic(const std::string& name, bool loop);
 
+    // The bundle path: plays the sound bundle of `path` (see _PlaySEByAB), whatever the music
+    // switch says.
+    static void PlaySeByAb(const std::string& path, bool loop = false);
+    // PlaySeByAb of "Sounds/SoundEffect/<name>".
+    static void PlaySeByAbName(const std::string& name);
+    // PlaySeByAb of "Sounds/SoundEffect/UI/<clip name of type>".
+    static void PlayUiSeByAb(UISoundEffectType type, bool loop = false);
+
+    // The interface-sound channel of the bundle path; none unless set.
+    engine::Handle<engine::AudioSource> m_uiAudioSource;
+
     // Nothing while the switch is off or `name` is empty or unknown; a one-shot over whatever
     // sounds; a looping effect replaces the one looping before.
     void _PlaySE(const std::string& name, bool loop);
@@ -52,6 +65,17 @@ class QxSoundMgr : public SingletonMonoMgr<QxSoundMgr> {
     bool _PlayBgMusic(const std::string& name, bool loop);
     // The first clip of AudioClipsList named `audioName`, or nullptr.
     std::shared_ptr<const engine::AudioClip> GetAudioClip(const std::string& audioName) const;
+    // The main sound of the bundle of data file "/AssetBundles/<path>.assetbundle", cached by
+    // path once it loads; nullptr when it does not load (not cached then) or holds no sound.
+    std::shared_ptr<const engine::AudioClip> GetAbAudioClip(const std::string& path);
+    // Plays the sound of GetAbAudioClip(path) once or looping, on the interface channel when
+    // the path holds "/UI/" or "/Dialog/", else on the effect channel; nothing for an empty
+    // path, a missing sound or a missing channel.
+    void _PlaySEByAB(const std::string& path, bool loop);
+    // Plays once on the effect channel the sound the resource manager finds for the two names.
+    void PlaySE(const std::string& abName, const std::string& audioName);
+    // Forgets every cached sound bundle.
+    void ClearSeAbDict() { m_seAbDict.clear(); }
     void StopFadeInOut();
     void _StopSoundEffect();
     void SetAudioPitch(float val);
@@ -63,6 +87,8 @@ class QxSoundMgr : public SingletonMonoMgr<QxSoundMgr> {
     void OnAwake() override;
     engine::Routine FadeInOutBgMsc();
     engine::Routine CheckSoundStop();
+    static void PlayOn(engine::AudioSource* channel, std::shared_ptr<const engine::AudioClip> clip,
+                       bool loop);
 
     static inline std::function<bool()> s_isPlayMusic;
     static inline std::function<float()> s_musicVolume;
@@ -70,6 +96,7 @@ class QxSoundMgr : public SingletonMonoMgr<QxSoundMgr> {
     engine::Handle<engine::AudioSource> m_soundEffSrc;
     engine::Handle<engine::AudioSource> m_bgMusicSrc;
     std::shared_ptr<const engine::AudioClip> m_currBgMscClip;
+    std::map<std::string, std::shared_ptr<engine::AssetBundle>> m_seAbDict;
     engine::RoutineId m_fadeRoutine = 0;
     engine::RoutineId m_stallRoutine = 0;
 };

@@ -21,6 +21,28 @@ TimerMgr::Lists& TimerMgr::lists() {
     return l;
 }
 
+void TimerMgr::Init(FixedStepChain& chain) {
+    const TimeCallback tick(&TimerMgr::FixUpdate);
+    Lists& l = lists();
+    if (auto previous = l.tick_chain.lock()) {
+        if (previous == chain.entries_) {
+            return;
+        }
+        auto it = std::find(previous->begin(), previous->end(), tick);
+        if (it != previous->end()) {
+            previous->erase(it);
+        }
+    }
+    chain.Add(tick);
+    l.tick_chain = chain.entries_;
+}
+
+bool TimerMgr::IsTicked() {
+    auto chain = lists().tick_chain.lock();
+    return chain != nullptr && std::find(chain->begin(), chain->end(),
+                                         TimeCallback(&TimerMgr::FixUpdate)) != chain->end();
+}
+
 void TimerMgr::StartTimer(const TimerCallBack& callback, float delay, bool repeat, bool reset) {
     if (callback.IsEmpty()) {
         engine::log::Error("TimerMgr: StartTimer with an empty callback ignored");
@@ -60,6 +82,48 @@ void TimerMgr::StopTimer(const TimerCallBack& callback) {
     }
 }
 
+void TimerMgr::StopAllTimerByTarget(const void* target) {
+    if (target == nullptr) {
+        return;
+    }
+    Lists& l = lists();
+    for (const TimerPtr& timer : l.timer_list) {
+        if (timer->enable && timer->callback.owner() == target) {
+            Stop(timer);
+        }
+    }
+    for (const TimerPtr& timer : l.add_list) {
+        if (timer->enable && timer->callback.owner() == target) {
+            timer->enable = false;
+        }
+    }
+}
+
+void TimerMgr::ResetTimer(const TimerCallBack& callback, float delay, bool repeat) {
+    if (callback.IsEmpty()) {
+        return;
+    }
+    for (const TimerPtr& timer : lists().timer_list) {
+        if (timer->enable && timer->callback == callback) {
+            timer->interval = FlooredDelay(delay);
+            timer->repeat = repeat;
+            return;
+        }
+    }
+}
+
+void TimerMgr::StartOrPauseTimer(const TimerCallBack& callback, bool state) {
+    Lists& l = lists();
+    for (auto* list : {&l.timer_list, &l.add_list}) {
+        for (const TimerPtr& timer : *list) {
+            if (timer->enable && timer->callback == callback) {
+                timer->pause = state;
+            }
+        }
+    }
+    l.test = callback;
+}
+
 void TimerMgr::Stop(const TimerPtr& timer) {
     timer->enable = false;
     auto& removes = lists().remove_list;
@@ -89,7 +153,7 @@ void TimerMgr::FixUpdate(float time) {
         TimerPtr timer = l.timer_list[i];
         if (!timer->enable) {
             Stop(timer);
-        } else {
+        } else if (!timer->pause) {
             Advance(*timer, time);
         }
     }

@@ -4,13 +4,12 @@
 #include <vector>
 
 #include "core/events/callback.h"
+#include "core/timers/fixed_step_chain.h"
 
 namespace core {
 
 // The callback of a timer.
 using TimerCallBack = Callback<>;
-// A fixed-step callback, given the step's length in seconds; TimerMgr::FixUpdate has this shape.
-using TimeCallback = Callback<float>;
 
 // The game's delayed and repeating callbacks: class-wide tables advanced once per fixed step by
 // FixUpdate. A timer started now (also from inside a callback) first advances at the next tick
@@ -24,6 +23,15 @@ class TimerMgr {
     // Delays of 0 or less (or NaN) are raised to this many seconds.
     static constexpr float kMinDelay = 0.001f;
 
+    // Registers FixUpdate on `chain`, the fixed-step chain of whoever owns the fixed step, which
+    // must run it once per fixed step with the fixed-step length. The timers are ticked by one
+    // chain only: a registration on another chain made before is taken back first, so handing
+    // the tick to a new owner never ticks twice. Calling it again for the same chain changes
+    // nothing. A chain that is destroyed simply stops ticking.
+    static void Init(FixedStepChain& chain);
+    // True while a living chain holds the tick.
+    static bool IsTicked();
+
     // Starts (or re-arms) a timer that calls `callback` after `delay` seconds, then again every
     // `delay` seconds while `repeat`. Re-arming sets the new delay and repeat flag and restarts
     // the wait unless `reset` is true. An empty callback is ignored with an engine-log error.
@@ -32,6 +40,16 @@ class TimerMgr {
     // Stops every armed timer of `callback`, pending or running: it never fires again. Timers
     // whose owner is gone are dropped on the way.
     static void StopTimer(const TimerCallBack& callback);
+    // Stops every armed timer, pending or running, whose callback is bound to `target` (the
+    // object a member-function callback was made with, through the class that declares the
+    // method); nothing for nullptr.
+    static void StopAllTimerByTarget(const void* target);
+    // Gives the first armed running timer of `callback` (not one started since the last tick)
+    // the new delay and repeat flag and keeps its elapsed time; nothing when there is none.
+    static void ResetTimer(const TimerCallBack& callback, float delay, bool repeat = false);
+    // Pauses (`state` true) or resumes every armed timer of `callback`, pending or running; a
+    // paused timer keeps its elapsed time and does not advance.
+    static void StartOrPauseTimer(const TimerCallBack& callback, bool state);
 
     // The tick: call once per fixed step with the fixed-step length, so timers keep their rate
     // at any frame rate. Takes in the timers started since the last tick, then advances and
@@ -46,12 +64,15 @@ class TimerMgr {
         double interval = 0;
         bool repeat = false;
         bool enable = true;
+        bool pause = false;
     };
     using TimerPtr = std::shared_ptr<Timer>;
     struct Lists {
         std::vector<TimerPtr> timer_list;   // running, in the order they entered
         std::vector<TimerPtr> add_list;     // started since the last tick
         std::vector<TimerPtr> remove_list;  // stopped, leave timer_list at the next tick
+        TimerCallBack test;                 // the callback last paused or resumed
+        std::weak_ptr<FixedStepChain::Entries> tick_chain;  // the chain that ticks FixUpdate
     };
     static Lists& lists();
 

@@ -1,6 +1,7 @@
 #include "core/ui/panel_tween_alpha.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/scene.h"
 #include "engine/ui/panel.h"
@@ -8,7 +9,7 @@
 namespace core {
 
 void PanelTweenAlpha::AlphaTo(engine::SceneObject* go, float toAlpha, float time,
-                              std::function<void()> finishedCallback) {
+                              engine::Callback<> finishedCallback) {
     if (go == nullptr) {
         return;
     }
@@ -27,7 +28,7 @@ void PanelTweenAlpha::AlphaTo(engine::SceneObject* go, float toAlpha, float time
 }
 
 void PanelTweenAlpha::AlphaTo(engine::SceneObject* go, float toAlpha, float time) {
-    AlphaTo(go, toAlpha, time, nullptr);
+    AlphaTo(go, toAlpha, time, {});
 }
 
 void PanelTweenAlpha::DestroyTweenAlpha(engine::SceneObject* go) {
@@ -67,11 +68,7 @@ void PanelTweenAlpha::Update() {
 void PanelTweenAlpha::Finish() {
     SetEnabled(false);
     scene().Destroy(this);
-    if (m_finishedCallback) {
-        auto callback = std::move(m_finishedCallback);
-        m_finishedCallback = nullptr;
-        callback();
-    }
+    std::exchange(m_finishedCallback, {})();
 }
 
 }  // namespace core

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <functional>
-
+#include "engine/callback.h"
 #include "engine/component.h"
 #include "engine/handle.h"
 
@@ -24,12 +23,12 @@ class PanelTweenAlpha : public engine::Component {
     float m_time = 1;
     bool m_isAdd = false;
     float m_speed = 1;
-    std::function<void()> m_finishedCallback;
+    engine::Callback<> m_finishedCallback;
 
     // Adds a fade to the panel on `go`; nothing when `go` is null or has no panel. A second
     // fade on the same panel runs alongside the first.
     static void AlphaTo(engine::SceneObject* go, float toAlpha, float time,
-                        std::function<void()> finishedCallback);
+                        engine::Callback<> finishedCallback);
     static void AlphaTo(engine::SceneObject* go, float toAlpha, float time);
     // Removes the first fade of `go`; its callback never runs and the alpha stays.
     static void DestroyTweenAlpha(engine::SceneObject* go);

@@ -94,9 +94,10 @@ void QxEndlessScrollView::Init(const Info& info) {
         wrap->min_index = 1 - m_maxLine == 0 ? -1 : 1 - m_maxLine;
         wrap->max_index = 0;
         wrap->item_size = info.m_itemHeight;
-        wrap->on_initialize_item = [this](engine::SceneObject& go, int wrapIndex, int realIndex) {
-            OnItemUpdate(&go, wrapIndex, realIndex);
-        };
+        wrap->on_initialize_item = {this,
+                                    [this](engine::SceneObject& go, int wrapIndex, int realIndex) {
+                                        OnItemUpdate(&go, wrapIndex, realIndex);
+                                    }};
         wrap->transform().SetLocalPosition(
             {static_cast<float>(info.m_subItemWidth) * 0.5f - clip_w * 0.5f,
              clip_h * 0.5f - static_cast<float>(info.m_itemHeight) * 0.5f - 4, 0});

@@ -1,7 +1,9 @@
 #include "core/ui/qx_localization.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "core/files/qx_file_utils.h"
 #include "engine/app_paths.h"
@@ -44,6 +46,33 @@ void QxLocalization::SetLanguagePaths(std::vector<std::string> resource_paths) {
         m_languages.push_back(LoadTextAsset(path));
     }
     m_languagePaths = std::move(resource_paths);
+}
+
+std::vector<std::string> QxLocalization::ShippedLanguagePaths() {
+    std::vector<std::string> paths;
+    std::error_code error;
+    const std::filesystem::path folder = engine::app_paths::ResourcesPath() / "Localization";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error) && entry.path().extension() == ".txt") {
+            paths.push_back("Localization/" + entry.path().stem().string());
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::string QxLocalization::ChooseLanguage(const std::vector<std::string>& available,
+                                           std::string_view system) {
+    auto has = [&](std::string_view name) {
+        return std::find(available.begin(), available.end(), name) != available.end();
+    };
+    if (has(system)) {
+        return std::string(system);
+    }
+    if (system.starts_with("Chinese") && has("Chinese")) {
+        return "Chinese";
+    }
+    return kFallbackLanguage;
 }
 
 bool QxLocalization::UpdateLanguage() {

@@ -39,6 +39,17 @@ class QxLocalization : public engine::Component {
     void SetLanguagePaths(std::vector<std::string> resource_paths);
     const std::vector<std::string>& languagePaths() const { return m_languagePaths; }
 
+    // The language every build ships, chosen when the system's is not shipped.
+    static constexpr const char* kFallbackLanguage = "English";
+    // The resource paths of the shipped tables, "Localization/<language>" for each
+    // "<resources>/Localization/<language>.txt", in name order.
+    static std::vector<std::string> ShippedLanguagePaths();
+    // The language to select among the table names `available` for the system language
+    // `system`: that language when a table has it; for a Chinese variant ("ChineseSimplified",
+    // "ChineseTraditional") the table "Chinese"; otherwise kFallbackLanguage.
+    static std::string ChooseLanguage(const std::vector<std::string>& available,
+                                      std::string_view system);
+
     // Reads kUpdateFile at the data-file path without unscrambling and sets its "key = value"
     // lines as the UI's table of kUpdateLanguage. Returns false and changes nothing when the
     // file is missing.

@@ -6,7 +6,7 @@
 namespace core {
 
 void QxMoveTowards::MoveToTarget(const glm::vec3& target, float speed,
-                                 std::function<void()> callback) {
+                                 engine::Callback<> callback) {
     SetEnabled(true);
     m_targetPos = target;
     m_speed = speed;
@@ -14,7 +14,7 @@ void QxMoveTowards::MoveToTarget(const glm::vec3& target, float speed,
 }
 
 QxMoveTowards* QxMoveTowards::Create(engine::SceneObject* object, const glm::vec3& target,
-                                     float speed, std::function<void()> callback) {
+                                     float speed, engine::Callback<> callback) {
     if (object == nullptr) {
         return nullptr;
     }
@@ -44,10 +44,7 @@ void QxMoveTowards::Update() {
     transform().SetPosition(arrives ? m_targetPos : position + offset / distance * step);
     if (arrives) {
         SetEnabled(false);
-        if (m_callback) {
-            auto callback = m_callback;  // the callback may start a new move
-            callback();
-        }
+        m_callback();  // may start a new move
     }
 }
 

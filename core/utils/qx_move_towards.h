@@ -1,9 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include <glm/glm.hpp>
 
+#include "engine/callback.h"
 #include "engine/component.h"
 
 namespace engine {
@@ -19,14 +18,14 @@ class QxMoveTowards : public engine::Component {
   public:
     glm::vec3 m_targetPos{0.0f};
     float m_speed = 0.0f;
-    std::function<void()> m_callback;  // may be empty
+    engine::Callback<> m_callback;  // may be empty
 
     // Enables the component and starts moving toward `target`.
-    void MoveToTarget(const glm::vec3& target, float speed, std::function<void()> callback);
+    void MoveToTarget(const glm::vec3& target, float speed, engine::Callback<> callback);
     // The object's QxMoveTowards (added when it has none) after MoveToTarget; nullptr when
     // `object` is nullptr or refuses components.
     static QxMoveTowards* Create(engine::SceneObject* object, const glm::vec3& target, float speed,
-                                 std::function<void()> callback);
+                                 engine::Callback<> callback);
     // Makes the component nameable in templates ("QxMoveTowards": m_targetPos, m_speed).
     static void Register(engine::ComponentRegistry& registry);
 

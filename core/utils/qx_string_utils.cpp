@@ -1,5 +1,7 @@
 #include "core/utils/qx_string_utils.h"
 
+#include <charconv>
+
 #include "core/utils/qx_md5.h"
 
 namespace core {
@@ -82,6 +84,27 @@ bool QxStringUtils::IsNumericAndLetter(std::string_view text) {
         }
     }
     return true;
+}
+
+std::string QxStringUtils::Format(std::string_view format, const std::vector<std::string>& args) {
+    std::string out;
+    size_t i = 0;
+    while (i < format.size()) {
+        size_t close = format[i] == '{' ? format.find('}', i) : std::string_view::npos;
+        size_t index = 0;
+        if (close != std::string_view::npos) {
+            const char* first = format.data() + i + 1;
+            const char* last = format.data() + close;
+            auto [ptr, ec] = std::from_chars(first, last, index);
+            if (ec == std::errc() && ptr == last && first != last && index < args.size()) {
+                out += args[index];
+                i = close + 1;
+                continue;
+            }
+        }
+        out += format[i++];
+    }
+    return out;
 }
 
 std::string QxStringUtils::CentReplaceToUsd(std::string text) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -43,6 +44,9 @@ class QxStringUtils : public QxParsers {
     static std::string CentReplaceToUsd(std::string text);
     // The MD5 name, as QxUtils::GetMD5.
     static std::string GetMD5(std::string_view text);
+    // `format` with every "{N}" replaced by args[N]; a placeholder without an argument, or
+    // that is no plain decimal index, stays as it is.
+    static std::string Format(std::string_view format, const std::vector<std::string>& args);
 
     // The value as JSON text (through its nlohmann to_json).
     template <class T>

@@ -16,7 +16,11 @@
 
 namespace engine {
 class LegacyAnimation;
+class MeshRenderer;
 class SceneObject;
+namespace ui {
+class UiCamera;
+}
 }  // namespace engine
 
 namespace core {
@@ -128,6 +132,24 @@ class QxUtils : public QxParsers {
     static float DirectionInspection(const engine::SceneObject* self,
                                      const engine::SceneObject* target);
 
+    // Binds every material of every renderer below `object` (itself included, inactive ones
+    // too) to the running build's shader of its shader's name (engine::FindShader), as objects
+    // from bundles need. Nothing for a null object.
+    static void RendererResetShaders(engine::SceneObject* object);
+    // The same over the mesh renderers only.
+    static void MeshRendererResetMaterialsInChrildren(engine::SceneObject* object);
+    // The same over one mesh renderer, or over the object's own mesh renderer; nothing when it
+    // is missing.
+    static void MeshRendererResetMaterials(engine::MeshRenderer* renderer);
+    static void MeshRendererResetMaterials(engine::SceneObject* object);
+
+    // The world position of `object` as a screen point of the first camera below its root
+    // (inactive ones included); see the camera form.
+    static glm::vec3 GetScreenPos(const engine::SceneObject* object);
+    // The camera's screen point of `world`; without a camera the engine log gets the error
+    // "GetScreenPos, can not find the camera" and the result is the zero vector.
+    static glm::vec3 GetScreenPos(const engine::ui::UiCamera* camera, const glm::vec3& world);
+
     // 16:9 divided by the current aspect (4:3, 3:2, 16:10); 1 for every other value.
     static float GetScreenAspect();
 
@@ -151,6 +173,9 @@ class QxUtils : public QxParsers {
     static std::string GetSymbol() { return "$"; }
     // The text as a number with two decimals ("0.00" for text that is no number).
     static std::string ToBack(std::string_view text);
+    // The number with exactly two decimals, locale-free ("0.30"); negative zero, NaN and the
+    // infinities give "0.00".
+    static std::string ToMoneyText(double value);
 };
 
 }  // namespace core

@@ -8,6 +8,10 @@
 #include "engine/templates/component_registry.h"
 #include "engine/templates/object_template.h"
 #include "engine/templates/resources.h"
+#include "engine/log.h"
+#include "engine/render/renderer.h"
+#include "engine/render/shader_lookup.h"
+#include "engine/ui/ui_camera.h"
 
 namespace core {
 
@@ -46,6 +50,23 @@ void EnableBoxesInActive(engine::SceneObject* object, bool enabled) {
     }
     for (engine::SceneObject* child : object->children()) {
         EnableBoxesInActive(child, enabled);
+    }
+}
+
+void ResetShader(engine::Renderer& renderer) {
+    if (const std::shared_ptr<engine::Material>& material = renderer.shared_material()) {
+        material->SetShader(engine::FindShader(material->shader()));
+    }
+}
+
+// Every renderer of kind R in the hierarchy, inactive objects included.
+template <class R>
+void ResetShadersBelow(engine::SceneObject& object) {
+    for (R* renderer : object.GetComponents<R>()) {
+        ResetShader(*renderer);
+    }
+    for (engine::SceneObject* child : object.children()) {
+        ResetShadersBelow<R>(*child);
     }
 }
 
@@ -176,6 +197,50 @@ float QxUtils::DirectionInspection(const engine::SceneObject* self,
     }
     glm::vec3 to_target = target->transform().Position() - self->transform().Position();
     return glm::dot(self->transform().Forward(), to_target);
+}
+
+void QxUtils::RendererResetShaders(engine::SceneObject* object) {
+    if (object != nullptr) {
+        ResetShadersBelow<engine::Renderer>(*object);
+    }
+}
+
+void QxUtils::MeshRendererResetMaterialsInChrildren(engine::SceneObject* object) {
+    if (object != nullptr) {
+        ResetShadersBelow<engine::MeshRenderer>(*object);
+    }
+}
+
+void QxUtils::MeshRendererResetMaterials(engine::MeshRenderer* renderer) {
+    if (renderer != nullptr) {
+        ResetShader(*renderer);
+    }
+}
+
+void QxUtils::MeshRendererResetMaterials(engine::SceneObject* object) {
+    if (object != nullptr) {
+        MeshRendererResetMaterials(object->GetComponent<engine::MeshRenderer>());
+    }
+}
+
+glm::vec3 QxUtils::GetScreenPos(const engine::SceneObject* object) {
+    if (object == nullptr) {
+        return GetScreenPos(nullptr, glm::vec3(0));
+    }
+    const engine::SceneObject* root = object;
+    while (root->parent() != nullptr) {
+        root = root->parent();
+    }
+    return GetScreenPos(root->GetComponentInChildren<engine::ui::UiCamera>(true),
+                        object->transform().Position());
+}
+
+glm::vec3 QxUtils::GetScreenPos(const engine::ui::UiCamera* camera, const glm::vec3& world) {
+    if (camera == nullptr) {
+        engine::log::Error("GetScreenPos, can not find the camera");
+        return glm::vec3(0);
+    }
+    return camera->WorldToScreenPoint(world);
 }
 
 }  // namespace core

@@ -26,8 +26,14 @@ float QxUtils::GetScreenAspect() {
 }
 
 std::string QxUtils::ToBack(std::string_view text) {
-    double value = ParseFloat(text);
-    char buffer[64];
+    return ToMoneyText(ParseFloat(text));
+}
+
+std::string QxUtils::ToMoneyText(double value) {
+    if (!std::isfinite(value)) {
+        return "0.00";
+    }
+    char buffer[400];
     auto [end, error] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
     if (error != std::errc()) {

@@ -313,6 +313,9 @@ void QxUIWindowMgr::ReleaseUnusedMem() {
 void QxUIWindowMgr::CloseAll() {
     for (QxBaseWindow* window : NormalWindows()) {
         SendMsg(*window, QxWindowMsgType::E_MSG_WINDOW_CLOSE);
+        // Hidden now, destroyed at the end of the frame: the click that closes everything may
+        // still be running inside one of these windows.
+        window->object().SetActive(false);
         scene().Destroy(&window->object());
     }
     m_wndStack.Clear();

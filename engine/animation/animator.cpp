@@ -1,5 +1,7 @@
 #include "engine/animation/animator.h"
 
+#include <utility>
+
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
@@ -77,10 +79,8 @@ void Animator::Update() {
     elapsed_ += dt * speed_ * (state_speed_ > 0 ? state_speed_ : 0);
     fade_elapsed_ += dt;
     ApplyPose();
-    if (on_end_ && elapsed_ + static_cast<float>(kTimeEpsilon) >= clip_->length) {
-        EndCallback done = std::move(on_end_);
-        on_end_ = nullptr;
-        done();  // may play another state
+    if (!on_end_.IsEmpty() && elapsed_ + static_cast<float>(kTimeEpsilon) >= clip_->length) {
+        std::exchange(on_end_, {})();  // may play another state
     }
 }
 

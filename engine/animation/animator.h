@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/animation/animator_controller.h"
+#include "engine/callback.h"
 #include "engine/component.h"
 
 namespace engine {
@@ -20,7 +20,7 @@ namespace engine {
 // it is exact bookkeeping. Main thread only.
 class Animator : public Component {
   public:
-    using EndCallback = std::function<void()>;
+    using EndCallback = Callback<>;
 
     // The resource path of the controller a template named (see LoadController).
     std::string controller_path;

@@ -67,9 +67,7 @@ void CameraBrain::UpdateBrain(float dt) {
         }
         live_ = next != nullptr ? next->handle() : Handle<Component>();
         ++changes_;
-        if (on_camera_changed) {
-            on_camera_changed(next, live);
-        }
+        on_camera_changed(next, live);
         next = live_camera();  // the callback may have changed the cameras
     } else if (blend_) {
         blend_->elapsed += dt;

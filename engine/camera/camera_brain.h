@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/callback.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/component.h"
 #include "engine/handle.h"
@@ -39,7 +39,7 @@ class CameraBrain : public Component {
     CameraUpdateMode update_mode = CameraUpdateMode::AfterFrame;
     CameraBlendDefinition default_blend;
     // Called when the live camera changes, with the incoming and the outgoing (maybe null).
-    std::function<void(VirtualCamera* incoming, VirtualCamera* outgoing)> on_camera_changed;
+    Callback<VirtualCamera*, VirtualCamera*> on_camera_changed;
 
     // The camera shown now (the incoming one during a blend), or nullptr.
     VirtualCamera* live_camera() const;

@@ -1,3 +1,4 @@
+#include "engine/camera/camera.h"
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/impulse_source.h"
 #include "engine/camera/target_group.h"
@@ -26,6 +27,13 @@ void RegisterCameraComponents(ComponentRegistry& registry) {
         .Field("duration", &ImpulseSource::duration)
         .Field("frequency", &ImpulseSource::frequency);
     registry.Register<TargetGroup>("TargetGroup");
+    registry.Register<Camera>("Camera")
+        .Field("field_of_view", &Camera::field_of_view)
+        .Field("near_clip", &Camera::near_clip)
+        .Field("far_clip", &Camera::far_clip)
+        .Field("screen_width", &Camera::screen_width)
+        .Field("screen_height", &Camera::screen_height)
+        .Field("depth", &Camera::depth);
 }
 
 }  // namespace engine

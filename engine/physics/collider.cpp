@@ -32,6 +32,17 @@ void Collider::OnDisable() {
     }
 }
 
+void SetCollidersEnabled(SceneObject& object, bool enabled, bool include_children) {
+    for (Collider* collider : object.GetComponents<Collider>()) {
+        collider->SetEnabled(enabled);
+    }
+    if (include_children) {
+        for (SceneObject* child : object.children()) {
+            SetCollidersEnabled(*child, enabled, true);
+        }
+    }
+}
+
 physics::WorldShape BoxCollider::WorldShape() const {
     physics::WorldShape s;
     s.kind = physics::WorldShape::Kind::Box;

@@ -12,10 +12,13 @@ namespace engine {
 
 class PhysicsWorld;
 class RigidBody;
+class SceneObject;
 
 // The base of the collision shapes. A collider takes part in contacts and raycasts while it is
 // active and enabled; its layer is its object's layer. A trigger reports contacts and is never
-// hit by raycasts. Main thread only.
+// hit by raycasts. Switched off (SetEnabled(false)) it drops its contacts without exit events
+// and reports none until switched on again, which starts it afresh where it is then (no sweep
+// from where it was). Main thread only.
 class Collider : public Component {
   public:
     bool is_trigger = false;
@@ -33,10 +36,12 @@ class Collider : public Component {
     void OnDisable() final;
 
     friend class PhysicsWorld;
+    friend void MarkPlaced(SceneObject& object);
     std::shared_ptr<PhysicsWorld> world_;
     uint64_t id_ = 0;              // registration order in the world; 0 while not registered
     glm::vec3 last_center_{0.0f};  // shape centre at the end of the last contact pass
     bool has_last_center_ = false;
+    bool placed_ = false;  // placed since the last contact pass (see placement.h)
 };
 
 // An oriented box: `size` along the object's own axes, scaled with it.
@@ -64,5 +69,10 @@ class CapsuleCollider : public Collider {
     CapsuleAxis direction = CapsuleAxis::Y;
     physics::WorldShape WorldShape() const override;
 };
+
+// Switches every collider of `object` (and, with `include_children`, of its whole hierarchy,
+// inactive parts included) on or off: for objects that stay in the scene but must take no part
+// in contacts for a while, such as an item carried along by a body.
+void SetCollidersEnabled(SceneObject& object, bool enabled, bool include_children = true);
 
 }  // namespace engine

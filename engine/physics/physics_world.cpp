@@ -35,6 +35,7 @@ struct Posed {
     physics::WorldShape now;
     glm::vec3 moved;      // displacement since the last pass
     glm::vec3 low, high;  // bounds over the whole sweep
+    bool placed;          // placed since the last pass: its lost contacts end silently
 };
 
 }  // namespace
@@ -117,7 +118,7 @@ void PhysicsWorld::FindContacts(std::vector<Event>& events) {
     std::vector<Posed> posed;
     posed.reserve(colliders_.size());
     for (Collider* c : colliders_) {
-        Posed p{c, c->attached_rigid_body(), c->WorldShape(), {}, {}, {}};
+        Posed p{c, c->attached_rigid_body(), c->WorldShape(), {}, {}, {}, c->placed_};
         p.moved = c->has_last_center_ ? p.now.Center() - c->last_center_ : glm::vec3(0.0f);
         if (!std::isfinite(p.moved.x) || !std::isfinite(p.moved.y) || !std::isfinite(p.moved.z)) {
             p.moved = glm::vec3(0.0f);
@@ -177,17 +178,30 @@ void PhysicsWorld::FindContacts(std::vector<Event>& events) {
                 ++k;
             }
             if (k <= samples && !overlap_at(samples)) {
-                events.push_back({time_of(k), false, key, first.collider->handle().As<Collider>(),
-                                  second.collider->handle().As<Collider>()});
+                if (!(was && (first.placed || second.placed))) {
+                    events.push_back({time_of(k), false, key,
+                                      first.collider->handle().As<Collider>(),
+                                      second.collider->handle().As<Collider>()});
+                }
             } else {
                 now_touching[key] = {first.collider->handle().As<Collider>(),
                                      second.collider->handle().As<Collider>()};
             }
         }
     }
-    // Pairs in contact before that no longer qualify (e.g. the trigger flag was cleared).
+    // Pairs in contact before that no longer qualify (e.g. the trigger flag was cleared); a
+    // placed collider's pair ends without an exit.
+    std::vector<uint64_t> placed;
+    for (const Posed& p : posed) {
+        if (p.placed) {
+            placed.push_back(p.collider->id_);
+        }
+    }
+    auto is_placed = [&placed](uint64_t id) {
+        return std::find(placed.begin(), placed.end(), id) != placed.end();
+    };
     for (const auto& [key, pair] : touching_) {
-        bool seen = now_touching.count(key) != 0 ||
+        bool seen = now_touching.count(key) != 0 || is_placed(key.first) || is_placed(key.second) ||
                     std::any_of(events.begin(), events.end(),
                                 [&key](const Event& e) { return e.key == key; });
         if (!seen) {
@@ -198,6 +212,7 @@ void PhysicsWorld::FindContacts(std::vector<Event>& events) {
     for (const Posed& p : posed) {
         p.collider->last_center_ = p.now.Center();
         p.collider->has_last_center_ = true;
+        p.collider->placed_ = false;
     }
 }
 

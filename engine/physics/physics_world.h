@@ -39,7 +39,8 @@ struct RaycastHit {
 //     (sampled more finely than the two shapes are thin, so a fast collider cannot pass a thin
 //     trigger unseen). Enter and exit events are delivered ordered by when in the step they
 //     happened, an exit before an enter at the same moment, then by the colliders' order.
-//     A collider that is destroyed or deactivated loses its contacts without exit events.
+//     A collider that is destroyed or deactivated loses its contacts without exit events; one
+//     that was placed (placement.h) is not swept, and loses its contacts without exit events.
 // One world per scene, made on first use (Of); it lives until the scene is torn down.
 // Deterministic: the same scene gives the same events. Main thread only.
 class PhysicsWorld {

@@ -1,6 +1,8 @@
 #include "engine/physics/rigid_body.h"
 
 #include "engine/physics/physics_world.h"
+#include "engine/physics/placement.h"
+#include "engine/scene_object.h"
 #include "engine/transform.h"
 
 namespace engine {
@@ -11,6 +13,10 @@ glm::vec3 RigidBody::position() const {
 
 void RigidBody::SetPosition(const glm::vec3& world) {
     transform().SetPosition(world);
+}
+
+void RigidBody::Teleport(const glm::vec3& world) {
+    Place(object(), world);
 }
 
 void RigidBody::AddForce(const glm::vec3& force, ForceMode mode) {

@@ -55,8 +55,12 @@ class RigidBody : public Component {
 
     // The body's world position (its object's).
     glm::vec3 position() const;
-    // Places the body at once; the move is swept for contacts in the next fixed step.
+    // Moves the body at once; the move is swept for contacts in the next fixed step (use it
+    // for movement along the way).
     void SetPosition(const glm::vec3& world);
+    // Places the body at once without a sweep (see placement.h): a reset or a revive. The
+    // velocity is kept.
+    void Teleport(const glm::vec3& world);
     // Adds a force or velocity change (see ForceMode). Ignored for a kinematic body.
     void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
 

@@ -25,6 +25,7 @@ class Material {
     explicit Material(std::string shader) : shader_(std::move(shader)) {}
 
     const std::string& shader() const { return shader_; }
+    void SetShader(std::string shader) { shader_ = std::move(shader); }
 
     void SetColor(std::string_view name, const glm::vec4& colour);
     void SetColor(int id, const glm::vec4& colour);

@@ -16,13 +16,16 @@ std::unique_ptr<StorageDb>& Slot() {
 }
 }  // namespace
 
-StorageDb* SharedStorage() {
+bool OpenSharedStorage(std::string* error) {
     if (!Slot()) {
-        std::string error;
-        Slot() = StorageDb::Open(app_paths::DataPath() / StorageDb::kFileName, &error);
-        if (!Slot()) {
-            log::Error(error);
-        }
+        Slot() = StorageDb::Open(app_paths::DataPath() / StorageDb::kFileName, error);
+    }
+    return Slot() != nullptr;
+}
+
+StorageDb* SharedStorage() {
+    if (std::string error; !OpenSharedStorage(&error)) {
+        log::Error(error);
     }
     return Slot().get();
 }

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 #include <charconv>
+#include <string>
+#include <vector>
 
 #include "engine/log.h"
 
@@ -13,6 +15,20 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS save_data (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY, kind TEXT NOT NULL,"
     " value TEXT NOT NULL);";
+
+// The whole stored text as a number of type T; nothing when absent or malformed.
+template <class T>
+std::optional<T> Number(const std::optional<std::string>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    T value{};
+    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (ec != std::errc() || end != text->data() + text->size()) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
@@ -28,18 +44,110 @@ struct Statement {
 
 }  // namespace
 
+namespace {
+
+struct Column {
+    std::string name;
+    std::string type;
+    bool not_null;
+    bool primary_key;
+    bool operator==(const Column&) const = default;
+};
+
+// The columns of `table` as the database declares them; empty when there is no such table.
+std::vector<Column> ColumnsOf(sqlite3* db, const char* table) {
+    std::vector<Column> columns;
+    Statement s(db, (std::string("PRAGMA table_info(") + table + ")").c_str());
+    while (s.stmt != nullptr && sqlite3_step(s.stmt) == SQLITE_ROW) {
+        auto text = [&](int i) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, i));
+            return std::string(t ? t : "");
+        };
+        columns.push_back({text(1), text(2), sqlite3_column_int(s.stmt, 3) != 0,
+                           sqlite3_column_int(s.stmt, 5) != 0});
+    }
+    return columns;
+}
+
+// Why the file's tables are not this store's; "" when they are ours or not there yet.
+std::string ForeignTables(sqlite3* db) {
+    struct Table {
+        const char* name;
+        std::vector<Column> columns;
+    };
+    const Table ours[] = {
+        {"save_data", {{"key", "TEXT", false, true}, {"value", "TEXT", true, false}}},
+        {"preferences",
+         {{"key", "TEXT", false, true},
+          {"kind", "TEXT", true, false},
+          {"value", "TEXT", true, false}}},
+    };
+    for (const Table& table : ours) {
+        std::vector<Column> found = ColumnsOf(db, table.name);
+        if (found.empty() || found == table.columns) {
+            continue;
+        }
+        std::string names;
+        for (const Column& c : found) {
+            names += (names.empty() ? "" : ", ") + c.name + (c.type.empty() ? "" : " " + c.type);
+        }
+        return std::string("its table '") + table.name +
+               "' is not this game's (its columns: " + names + ")";
+    }
+    return "";
+}
+
+// Whether writes reach the file: a write made and rolled back, so that neither the database
+// nor its folder is changed. "" when they do, else why not.
+std::string WriteRefusal(sqlite3* db) {
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        return "the file is read-only";
+    }
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db,
+                          "CREATE TABLE qx_write_probe (x);"
+                          "INSERT INTO qx_write_probe VALUES (1);",
+                          nullptr, nullptr, nullptr);
+    }
+    const std::string why = rc == SQLITE_OK ? "" : sqlite3_errmsg(db);
+    const int extended = sqlite3_extended_errcode(db);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        return "";
+    }
+    if (extended == SQLITE_READONLY_DIRECTORY || (extended & 0xff) == SQLITE_CANTOPEN) {
+        return "its folder cannot be written (" + why + ")";
+    }
+    return "it cannot be written (" + why + ")";
+}
+
+}  // namespace
+
 std::unique_ptr<StorageDb> StorageDb::Open(const std::filesystem::path& file, std::string* error) {
     sqlite3* db = nullptr;
+    std::string why;
     int rc =
         sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
-        rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
-    }
     if (rc != SQLITE_OK) {
+        why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    } else {
+        sqlite3_busy_timeout(db, 2000);
+        // Reading the schema tells a database from another file without writing to it.
+        if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
+            why = sqlite3_errmsg(db);
+        } else if (why = ForeignTables(db); why.empty()) {
+            why = WriteRefusal(db);
+        }
+        if (why.empty() && sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            why = sqlite3_errmsg(db);
+        }
+    }
+    if (!why.empty()) {
         if (error) {
-            *error = "cannot open the save store '" + file.string() +
-                     "': " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+            *error = "cannot use the save store '" + file.string() + "': " + why +
+                     "; it was left as it is";
         }
         sqlite3_close(db);
         return nullptr;
@@ -173,17 +281,13 @@ bool StorageDb::InTransaction(const std::function<void()>& body) {
 }
 
 std::optional<float> StorageDb::GetFloat(std::string_view key) {
-    std::optional<std::string> text =
-        Get("SELECT value FROM preferences WHERE key = ?1 AND kind = 'float'", key);
-    if (!text) {
-        return std::nullopt;
-    }
-    float value = 0.0f;
-    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (ec != std::errc() || end != text->data() + text->size()) {
-        return std::nullopt;
-    }
-    return value;
+    return Number<float>(
+        Get("SELECT value FROM preferences WHERE key = ?1 AND kind = 'float'", key));
+}
+
+std::optional<int32_t> StorageDb::GetInt(std::string_view key) {
+    return Number<int32_t>(
+        Get("SELECT value FROM preferences WHERE key = ?1 AND kind = 'int'", key));
 }
 
 std::optional<std::string> StorageDb::GetString(std::string_view key) {
@@ -200,6 +304,14 @@ bool StorageDb::SetFloat(std::string_view key, float value) {
     (void)ec;
     return Put("INSERT OR REPLACE INTO preferences (key, kind, value) VALUES (?1, 'float', ?2)",
                key, std::string_view(buffer, static_cast<size_t>(end - buffer)));
+}
+
+bool StorageDb::SetInt(std::string_view key, int32_t value) {
+    char buffer[16];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)ec;
+    return Put("INSERT OR REPLACE INTO preferences (key, kind, value) VALUES (?1, 'int', ?2)", key,
+               std::string_view(buffer, static_cast<size_t>(end - buffer)));
 }
 
 bool StorageDb::SetString(std::string_view key, std::string_view value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -59,11 +60,14 @@ class StorageDb {
     // the commit failed (the writes are then rolled back). Not nestable.
     bool InTransaction(const std::function<void()>& body);
 
-    // Preferences (key-value, float or text).
+    // Preferences (key-value, float, integer or text). A getter gives nothing when the key is
+    // missing or holds another kind.
     std::optional<float> GetFloat(std::string_view key);
+    std::optional<int32_t> GetInt(std::string_view key);
     std::optional<std::string> GetString(std::string_view key);
     bool HasKey(std::string_view key);
     bool SetFloat(std::string_view key, float value);
+    bool SetInt(std::string_view key, int32_t value);
     bool SetString(std::string_view key, std::string_view value);
 
     // Fault injection for tests of crash safety: after `writes` more successful writes every

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -48,6 +49,31 @@ std::optional<ObjectTemplate> AssetBundle::MainAsset(const ComponentRegistry& re
         return std::nullopt;
     }
     return LoadAsset(main->get<std::string>(), registry);
+}
+
+std::shared_ptr<const AudioClip> AssetBundle::LoadAudioClip(std::string_view name) const {
+    const nlohmann::json* raw = RawAsset(name);
+    if (raw == nullptr) {
+        return nullptr;
+    }
+    const auto sound = raw->is_object() && raw->size() == 1 ? raw->find("audio_clip") : raw->end();
+    if (sound == raw->end() || !sound->is_object() || !sound->contains("length") ||
+        !(*sound)["length"].is_number() || (*sound)["length"].get<double>() < 0) {
+        log::Error("asset \"" + std::string(name) + "\" is no sound");
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::string(name);
+    clip->length = (*sound)["length"].get<float>();
+    return clip;
+}
+
+std::shared_ptr<const AudioClip> AssetBundle::MainAudioClip() const {
+    auto main = document_.find("main");
+    if (main == document_.end() || !main->is_string()) {
+        return nullptr;
+    }
+    return LoadAudioClip(main->get<std::string>());
 }
 
 std::vector<std::string> AssetBundle::AllAssetNames() const {

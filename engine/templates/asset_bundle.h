@@ -14,9 +14,10 @@
 namespace engine {
 
 class ComponentRegistry;
+struct AudioClip;
 
-// A bundle file: a JSON document {"main": "<asset name>", "assets": {"<name>": <template>}}
-// holding object templates by name (see assets/Resources/README.md). Loaded whole; read-only
+// A bundle file: a JSON document {"main": "<asset name>", "assets": {"<name>": <asset>}}
+// holding object templates and sounds by name (see assets/Resources/README.md). Loaded whole; read-only
 // afterwards and safe to read from any thread.
 class AssetBundle {
   public:
@@ -29,6 +30,11 @@ class AssetBundle {
                                             const ComponentRegistry& registry) const;
     // The main asset's template (LoadAsset of "main"), or nothing.
     std::optional<ObjectTemplate> MainAsset(const ComponentRegistry& registry) const;
+    // The sound asset named `name`, {"audio_clip": {"length": <seconds>}}, as a clip of that
+    // name; nullptr when the bundle has no such asset or it is no sound (logged).
+    std::shared_ptr<const AudioClip> LoadAudioClip(std::string_view name) const;
+    // LoadAudioClip of the main asset.
+    std::shared_ptr<const AudioClip> MainAudioClip() const;
     // The raw JSON of an asset, or nullptr.
     const nlohmann::json* RawAsset(std::string_view name) const;
     std::vector<std::string> AllAssetNames() const;

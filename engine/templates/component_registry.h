@@ -13,6 +13,7 @@
 #include "engine/component.h"
 #include "engine/scene_object.h"
 #include "engine/templates/json_values.h"
+#include "engine/templates/object_ref.h"
 
 namespace engine {
 
@@ -24,6 +25,11 @@ struct ComponentField {
     std::function<nlohmann::json(const Component&)> get;
     // True when the value fits the field's type (checked when a template is loaded).
     std::function<bool(const nlohmann::json&)> accepts;
+    // Set for a reference to another object of the template (ObjectRef): resolves the authored
+    // path below the built root; false when it names nothing there.
+    std::function<bool(Component&, const SceneObject& root)> resolve;
+    // Set for a reference: its target as a path below `root`, null when it lies outside.
+    std::function<nlohmann::json(const Component&, const SceneObject& root)> capture;
 };
 
 // A component type that templates can name: how to attach one and its settable fields.
@@ -55,12 +61,17 @@ class ComponentRegistry {
     class Registration {
       public:
         explicit Registration(ComponentType& type) : type_(type) {}
-        // A public data member, read and written through ReadJsonValue/WriteJsonValue.
+        // A public data member, read and written through ReadJsonValue/WriteJsonValue; an
+        // ObjectRef member is written as a path below the template's root.
         template <class V>
         Registration& Field(std::string name, V T::*member) {
-            return Accessor<V>(
-                std::move(name), [member](const T& c) { return c.*member; },
-                [member](T& c, V value) { c.*member = std::move(value); });
+            if constexpr (kIsObjectRef<V>) {
+                return Reference(std::move(name), member);
+            } else {
+                return Accessor<V>(
+                    std::move(name), [member](const T& c) { return c.*member; },
+                    [member](T& c, V value) { c.*member = std::move(value); });
+            }
         }
         // A field read and written through functions.
         template <class V>
@@ -88,6 +99,48 @@ class ComponentRegistry {
         }
 
       private:
+        template <class R>
+        Registration& Reference(std::string name, R T::*member) {
+            ComponentField field;
+            field.name = std::move(name);
+            field.set = [member](Component& c, const nlohmann::json& j) {
+                if (!ReferenceAccepts(j)) {
+                    return false;
+                }
+                (static_cast<T&>(c).*member).SetPath(j.is_null() ? "" : j.get<std::string>());
+                return true;
+            };
+            field.get = [member](const Component& c) {
+                const std::string& path = (static_cast<const T&>(c).*member).path();
+                return path.empty() ? nlohmann::json() : nlohmann::json(path);
+            };
+            field.accepts = &ReferenceAccepts;
+            field.resolve = [member](Component& c, const SceneObject& root) {
+                return (static_cast<T&>(c).*member).Resolve(root);
+            };
+            field.capture = [member](const Component& c, const SceneObject& root) {
+                const auto* target = (static_cast<const T&>(c).*member).Get();
+                if (target == nullptr) {
+                    return nlohmann::json();
+                }
+                const SceneObject* object;
+                if constexpr (std::is_same_v<
+                                  std::remove_cv_t<std::remove_pointer_t<decltype(target)>>,
+                                  SceneObject>) {
+                    object = target;
+                } else {
+                    object = &target->object();
+                }
+                std::string path = PathBelow(root, *object);
+                return path.empty() ? nlohmann::json() : nlohmann::json(path);
+            };
+            type_.fields.push_back(std::move(field));
+            return *this;
+        }
+        static bool ReferenceAccepts(const nlohmann::json& j) {
+            return j.is_null() || (j.is_string() && IsObjectRefPath(j.get<std::string>()));
+        }
+
         ComponentType& type_;
     };
 

@@ -137,7 +137,7 @@ class Parser {
     std::string* error_;
 };
 
-void Capture(const SceneObject& object, const ComponentRegistry& registry,
+void Capture(const SceneObject& root, const SceneObject& object, const ComponentRegistry& registry,
              std::set<std::string>& warned, ObjectTemplate& out) {
     out.name = object.name();
     out.active = object.active_self();
@@ -160,14 +160,15 @@ void Capture(const SceneObject& object, const ComponentRegistry& registry,
         }
         ComponentTemplate captured{type->name, json::object()};
         for (const ComponentField& field : type->fields) {
-            captured.fields[field.name] = field.get(*component);
+            captured.fields[field.name] =
+                field.capture ? field.capture(*component, root) : field.get(*component);
         }
         out.components.push_back(std::move(captured));
     }
     for (const SceneObject* child : object.children()) {
         if (!child->IsDestroying()) {
             ObjectTemplate captured;
-            Capture(*child, registry, warned, captured);
+            Capture(root, *child, registry, warned, captured);
             out.children.push_back(std::move(captured));
         }
     }
@@ -209,6 +210,38 @@ SceneObject* Build(const ObjectTemplate& t, Scene& scene, SceneObject* parent,
     return object;
 }
 
+// Points the references of every component below `root` at their targets; runs before the
+// new objects wake.
+void ResolveReferences(const SceneObject& root, const SceneObject& object,
+                       const ComponentRegistry& registry) {
+    for (Component* component : object.components()) {
+        const ComponentType* type = registry.TypeOf(*component);
+        if (type == nullptr) {
+            continue;
+        }
+        for (const ComponentField& field : type->fields) {
+            if (field.resolve && !field.resolve(*component, root)) {
+                log::Error("template object \"" + object.name() + "\": " + type->name + "." +
+                           field.name + " names " + field.get(*component).dump() +
+                           ", which is not below \"" + root.name() + "\"");
+            }
+        }
+    }
+    for (const SceneObject* child : object.children()) {
+        ResolveReferences(root, *child, registry);
+    }
+}
+
+SceneObject* BuildResolved(const ObjectTemplate& t, Scene& scene, SceneObject* parent,
+                           const ComponentRegistry& registry, const std::string* name) {
+    Scene::WakeBatch batch(scene);
+    SceneObject* root = Build(t, scene, parent, registry, name);
+    if (root != nullptr) {
+        ResolveReferences(*root, *root, registry);
+    }
+    return root;
+}
+
 }  // namespace
 
 std::optional<ObjectTemplate> ParseObjectTemplate(const json& document,
@@ -224,21 +257,19 @@ std::optional<ObjectTemplate> ParseObjectTemplate(const json& document,
 ObjectTemplate CaptureTemplate(const SceneObject& object, const ComponentRegistry& registry) {
     std::set<std::string> warned;
     ObjectTemplate captured;
-    Capture(object, registry, warned, captured);
+    Capture(object, object, registry, warned, captured);
     return captured;
 }
 
 SceneObject* BuildFromTemplate(const ObjectTemplate& object, Scene& scene, SceneObject* parent,
                                const ComponentRegistry& registry) {
-    Scene::WakeBatch batch(scene);
-    return Build(object, scene, parent, registry);
+    return BuildResolved(object, scene, parent, registry, nullptr);
 }
 
 SceneObject* Instantiate(const ObjectTemplate& object, Scene& scene, SceneObject* parent,
                          const ComponentRegistry& registry) {
     const std::string name = object.name + "(Clone)";
-    Scene::WakeBatch batch(scene);
-    return Build(object, scene, parent, registry, &name);
+    return BuildResolved(object, scene, parent, registry, &name);
 }
 
 SceneObject* Instantiate(const SceneObject* original, SceneObject* parent,

@@ -42,12 +42,15 @@ std::optional<ObjectTemplate> ParseObjectTemplate(const nlohmann::json& document
 
 // The template of a live object and its children, with the current field values of its
 // registered components; components of unregistered types are left out (one engine-log
-// warning per type name).
+// warning per type name). A reference is captured as the path of its target below `object`,
+// or none when the target lies outside.
 ObjectTemplate CaptureTemplate(const SceneObject& object, const ComponentRegistry& registry);
 
 // Builds the template's objects under `parent` (nullptr: a root of `scene`) with its local
-// transform values. Field values are set before any wake hook runs: the whole hierarchy is
-// built in one Scene::WakeBatch. The root is named as the template (see Instantiate for the
+// transform values. Field values are set and references to objects of the template (ObjectRef
+// fields) resolved before any wake hook runs: the whole hierarchy is built in one
+// Scene::WakeBatch; a reference that names nothing below the root is left empty with an
+// engine-log error. The root is named as the template (see Instantiate for the
 // "(Clone)" rule). Returns the root, owned by the scene, or nullptr when `parent` cannot take
 // children. A field value that does not fit is skipped with an engine-log error.
 SceneObject* BuildFromTemplate(const ObjectTemplate& object, Scene& scene, SceneObject* parent,

@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/templates/object_template.h"
+#include "engine/texture.h"
 
 namespace engine {
 
@@ -18,7 +20,9 @@ class Scene;
 class SceneObject;
 
 // The resources folder: templates loaded by path ("Windows/LoginWindow" is the file
-// "<root>/Windows/LoginWindow.json") and cached while anyone holds them. Main thread only.
+// "<root>/Windows/LoginWindow.json") and textures ("Facade/Skins/1_0" is
+// "<root>/Facade/Skins/1_0.png", else ".jpg"), each cached while anyone holds it. Main thread
+// only.
 class Resources {
   public:
     // The game's resources: engine::app_paths::ResourcesPath() (read on each load) with the
@@ -42,16 +46,34 @@ class Resources {
     // the reason in `why`.
     std::optional<nlohmann::json> ReadJson(std::string_view path, std::string* why) const;
 
-    // Forgets the cached templates that nobody else holds.
+    // The texture at `path` (a PNG or JPEG image; a JPEG loads as RGB24, a PNG as ARGB32),
+    // shared with every other holder; nullptr when the path is unsafe, there is no such file,
+    // or the file is no image (the engine log then names the file).
+    std::shared_ptr<const Texture> LoadTexture(std::string_view path);
+    // True when a texture file exists at `path` (whether or not it decodes).
+    bool TextureExists(std::string_view path) const;
+    // The resource paths of the files "<root>/<folder>/*<extension>" (not below subfolders),
+    // without the extension, sorted; empty for an unsafe or missing folder.
+    std::vector<std::string> List(std::string_view folder, std::string_view extension) const;
+    // The text of "<root>/<path><extension>"; nothing when the path is unsafe or the file is
+    // missing or unreadable.
+    std::optional<std::string> ReadText(std::string_view path, std::string_view extension) const;
+
+    // Forgets the cached templates and textures that nobody else holds.
     void UnloadUnusedAssets();
-    // How many templates are cached.
-    size_t CachedCount() const { return cache_.size(); }
+    // How many templates and textures are cached.
+    size_t CachedCount() const { return cache_.size() + textures_.size(); }
     const ComponentRegistry& registry() const { return registry_; }
 
   private:
+    std::filesystem::path Root() const;
+    // "<root>/<path><extension>" when `path` is safe; empty otherwise.
+    std::filesystem::path FileOf(std::string_view path, std::string_view extension) const;
+
     std::filesystem::path root_;
     const ComponentRegistry& registry_;
     std::map<std::string, std::shared_ptr<const ObjectTemplate>, std::less<>> cache_;
+    std::map<std::string, std::shared_ptr<const Texture>, std::less<>> textures_;
 };
 
 }  // namespace engine

@@ -4,11 +4,12 @@
 
 namespace engine {
 
-Tween::Tween(const void* target, float duration, std::function<bool()> alive,
-             std::function<void()> begin, std::function<void(float)> apply)
+Tween::Tween(const void* target, float duration, Callback<> begin, Callback<float> apply,
+             float from, float to)
     : target_(target),
       duration_(duration > 0 ? duration : 0),
-      alive_(std::move(alive)),
+      from_(from),
+      to_(to),
       begin_(std::move(begin)),
       apply_(std::move(apply)) {}
 
@@ -39,7 +40,7 @@ TweenHandle& TweenHandle::SetDelay(float seconds) {
     return *this;
 }
 
-TweenHandle& TweenHandle::OnComplete(std::function<void()> callback) {
+TweenHandle& TweenHandle::OnComplete(Callback<> callback) {
     if (auto t = Live()) {
         t->on_complete_ = std::move(callback);
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
+#include "engine/callback.h"
 #include "engine/tween/ease.h"
 
 namespace engine {
@@ -19,27 +19,30 @@ enum class LoopType { Restart, Yoyo };
 // Main thread only.
 class Tween {
   public:
-    // `begin` runs once when the delay is over (it takes the start values), `apply` every
-    // frame with the eased factor, `alive` says whether the target still exists (a tween
-    // whose target is gone is dropped without its callback). `target` is the key that
-    // TweenRunner::KillTarget matches (may be nullptr).
-    Tween(const void* target, float duration, std::function<bool()> alive,
-          std::function<void()> begin, std::function<void(float)> apply);
+    // `begin` (may be empty) runs once when the delay is over (it takes the start values),
+    // `apply` every frame with from + (to - from) x the eased factor. Once `apply` is dead (its
+    // owner is gone) the tween is dropped without its completion callback. `target` is the key
+    // that TweenRunner::KillTarget matches (may be nullptr).
+    Tween(const void* target, float duration, Callback<> begin, Callback<float> apply,
+          float from = 0, float to = 1);
 
   private:
     friend class TweenHandle;
     friend class TweenRunner;
 
+    void Apply(float eased) const { apply_(from_ + (to_ - from_) * eased); }
+
     const void* target_;
     float duration_;
+    float from_;
+    float to_;
     float delay_ = 0;
     int loops_ = 1;
     LoopType loop_type_ = LoopType::Restart;
     Ease ease_ = kDefaultEase;
-    std::function<bool()> alive_;
-    std::function<void()> begin_;
-    std::function<void(float)> apply_;
-    std::function<void()> on_complete_;
+    Callback<> begin_;
+    Callback<float> apply_;
+    Callback<> on_complete_;
     double elapsed_ = 0;
     bool started_ = false;
     bool dead_ = false;
@@ -61,7 +64,7 @@ class TweenHandle {
     // Seconds of scaled time before the tween starts (negative: 0).
     TweenHandle& SetDelay(float seconds);
     // Called once after the last cycle ends (not when killed or when the target is gone).
-    TweenHandle& OnComplete(std::function<void()> callback);
+    TweenHandle& OnComplete(Callback<> callback);
 
     // True while the tween runs (or waits for its delay).
     bool IsActive() const;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "engine/clock.h"
 #include "engine/log.h"
@@ -34,8 +35,8 @@ void TweenRunner::Advance(double seconds) {
         if (t->dead_) {
             continue;
         }
-        if (t->alive_ && !t->alive_()) {
-            t->dead_ = true;
+        if (!t->apply_.IsAlive()) {
+            t->dead_ = true;  // its target is gone
             continue;
         }
         t->elapsed_ += seconds;
@@ -45,9 +46,7 @@ void TweenRunner::Advance(double seconds) {
         }
         if (!t->started_) {
             t->started_ = true;
-            if (t->begin_) {
-                t->begin_();
-            }
+            t->begin_();
         }
         double length = t->duration_;
         bool done = t->loops_ >= 0 && (length <= 0 || run >= length * t->loops_ - kTimeEpsilon);
@@ -62,7 +61,7 @@ void TweenRunner::Advance(double seconds) {
         if (t->loop_type_ == LoopType::Yoyo && std::fmod(cycle, 2.0) >= 1.0) {
             progress = 1 - progress;
         }
-        t->apply_(Evaluate(t->ease_, static_cast<float>(progress)));
+        t->Apply(Evaluate(t->ease_, static_cast<float>(progress)));
         if (done) {
             Complete(*t);
         }
@@ -73,10 +72,7 @@ void TweenRunner::Advance(double seconds) {
 
 void TweenRunner::Complete(Tween& tween) {
     tween.dead_ = true;
-    if (!tween.on_complete_) {
-        return;
-    }
-    auto callback = std::move(tween.on_complete_);
+    Callback<> callback = std::exchange(tween.on_complete_, {});
     try {
         callback();
     } catch (const std::exception& e) {
@@ -90,15 +86,13 @@ bool TweenRunner::End(Tween& tween, bool complete) {
     if (tween.dead_) {
         return false;
     }
-    if (complete && (!tween.alive_ || tween.alive_())) {
+    if (complete && tween.apply_.IsAlive()) {
         if (!tween.started_) {
             tween.started_ = true;
-            if (tween.begin_) {
-                tween.begin_();
-            }
+            tween.begin_();
         }
         bool back = tween.loop_type_ == LoopType::Yoyo && tween.loops_ > 0 && tween.loops_ % 2 == 0;
-        tween.apply_(Evaluate(tween.ease_, back ? 0.0f : 1.0f));
+        tween.Apply(Evaluate(tween.ease_, back ? 0.0f : 1.0f));
         Complete(tween);
     } else {
         tween.dead_ = true;

@@ -1,7 +1,9 @@
 #include "engine/tween/tweens.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/render/renderer.h"
@@ -19,24 +21,17 @@ TweenHandle Make(Scene& scene, std::shared_ptr<Tween> tween) {
     return runner != nullptr ? runner->Add(std::move(tween)) : TweenHandle();
 }
 
-// A tween of one value of a live thing: `read` gives the start value when the tween starts,
-// `write` sets a blend, `mix` blends start and end.
+// A tween of one value of `target`, a scene object or a component, which owns its callbacks:
+// `read` gives the start value when the tween starts, `write` sets a blend, `mix` blends start
+// and end.
 template <class V, class Target, class Read, class Write, class Mix>
-TweenHandle Track(Scene& scene, Target& target, Handle<Target> life, V to, float duration,
-                  Read read, Write write, Mix mix) {
+TweenHandle Track(Scene& scene, Target& target, V to, float duration, Read read, Write write,
+                  Mix mix) {
     auto from = std::make_shared<V>(to);
-    auto begin = [life, from, read] {
-        if (Target* t = life.Get()) {
-            *from = read(*t);
-        }
-    };
-    auto apply = [life, from, to, write, mix](float f) {
-        if (Target* t = life.Get()) {
-            write(*t, mix(*from, to, f));
-        }
-    };
-    auto alive = [life] { return !life.IsGone(); };
-    return Make(scene, std::make_shared<Tween>(&target, duration, alive, begin, apply));
+    Target* t = &target;
+    Callback<> begin(t, [t, from, read] { *from = read(*t); });
+    Callback<float> apply(t, [t, from, to, write, mix](float f) { write(*t, mix(*from, to, f)); });
+    return Make(scene, std::make_shared<Tween>(t, duration, begin, apply));
 }
 
 glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float f) {
@@ -51,13 +46,12 @@ glm::quat Slerp(const glm::quat& a, const glm::quat& b, float f) {
 
 TweenHandle ObjectVec(SceneObject& object, const glm::vec3& to, float duration,
                       glm::vec3 (*read)(SceneObject&), void (*write)(SceneObject&, glm::vec3)) {
-    return Track(object.scene(), object, object.handle(), to, duration, read, write, Lerp);
+    return Track(object.scene(), object, to, duration, read, write, Lerp);
 }
 
 TweenHandle ObjectQuat(SceneObject& object, const glm::quat& to, float duration,
                        glm::quat (*read)(SceneObject&), void (*write)(SceneObject&, glm::quat)) {
-    return Track(object.scene(), object, object.handle(), glm::normalize(to), duration, read, write,
-                 Slerp);
+    return Track(object.scene(), object, glm::normalize(to), duration, read, write, Slerp);
 }
 
 glm::quat WorldRotation(SceneObject& o) {
@@ -69,24 +63,45 @@ void SetWorldRotation(SceneObject& o, glm::quat r) {
 
 TweenHandle RendererColor(Renderer& renderer, int property, const glm::vec4& to, float duration) {
     return Track(
-        renderer.scene(), renderer, HandleOf(&renderer), to, duration,
+        renderer.scene(), renderer, to, duration,
         [property](Renderer& r) { return r.material().GetColor(property); },
         [property](Renderer& r, glm::vec4 c) { r.material().SetColor(property, c); }, Lerp4);
 }
 
+// The point a fraction `f` of the way along the straight segments from `start` through
+// `points`, measured by length.
+glm::vec3 PointAlong(const glm::vec3& start, const std::vector<glm::vec3>& points, float f) {
+    float total = 0;
+    glm::vec3 from = start;
+    for (const glm::vec3& p : points) {
+        total += glm::distance(from, p);
+        from = p;
+    }
+    if (points.empty() || total <= 0 || f >= 1) {
+        return points.empty() ? start : points.back();
+    }
+    float left = std::max(f, 0.0f) * total;
+    from = start;
+    for (const glm::vec3& p : points) {
+        const float length = glm::distance(from, p);
+        if (left <= length && length > 0) {
+            return from + (p - from) * (left / length);
+        }
+        left -= length;
+        from = p;
+    }
+    return points.back();
+}
+
 }  // namespace
 
-TweenHandle Value(Scene& scene, float from, float to, float duration,
-                  std::function<void(float)> setter, Handle<Component> owner) {
-    if (!setter) {
+TweenHandle Value(Scene& scene, float from, float to, float duration, Callback<float> setter) {
+    if (!setter.IsAlive()) {
         return {};
     }
-    bool owned = owner.Get() != nullptr;
-    auto alive = [owner, owned] { return !owned || !owner.IsGone(); };
-    auto apply = [from, to, setter = std::move(setter)](float f) {
-        setter(from + (to - from) * f);
-    };
-    return Make(scene, std::make_shared<Tween>(owner.Get(), duration, alive, nullptr, apply));
+    const void* owner = setter.owner();
+    return Make(
+        scene, std::make_shared<Tween>(owner, duration, Callback<>(), std::move(setter), from, to));
 }
 
 TweenHandle Move(SceneObject& object, const glm::vec3& to, float duration) {
@@ -99,6 +114,17 @@ TweenHandle LocalMove(SceneObject& object, const glm::vec3& to, float duration) 
     return ObjectVec(
         object, to, duration, [](SceneObject& o) { return o.transform().local_position(); },
         [](SceneObject& o, glm::vec3 p) { o.transform().SetLocalPosition(p); });
+}
+
+TweenHandle Path(SceneObject& object, std::vector<glm::vec3> points, float duration) {
+    const glm::vec3 end = points.empty() ? object.transform().Position() : points.back();
+    auto along = [points = std::move(points)](const glm::vec3& start, const glm::vec3&, float f) {
+        return PointAlong(start, points, f);
+    };
+    return Track(
+        object.scene(), object, end, duration,
+        [](SceneObject& o) { return o.transform().Position(); },
+        [](SceneObject& o, glm::vec3 p) { o.transform().SetPosition(p); }, along);
 }
 
 TweenHandle Rotate(SceneObject& object, const glm::quat& to, float duration) {
@@ -153,7 +179,7 @@ TweenHandle MaterialColor(Renderer& renderer, std::string_view property, const g
 TweenHandle MaterialFloat(Renderer& renderer, std::string_view property, float to, float duration) {
     int id = PropertyToId(property);
     return Track(
-        renderer.scene(), renderer, HandleOf(&renderer), to, duration,
+        renderer.scene(), renderer, to, duration,
         [id](Renderer& r) { return r.material().GetFloat(id); },
         [id](Renderer& r, float v) { r.material().SetFloat(id, v); },
         [](float a, float b, float f) { return a + (b - a) * f; });

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <functional>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/handle.h"
+#include "engine/callback.h"
 #include "engine/tween/tween.h"
 
 namespace engine {
 
-class Component;
 class Renderer;
 class Scene;
 class SceneObject;
@@ -23,14 +22,18 @@ class SceneObject;
 // have the renderer as target. Main thread only.
 namespace tween {
 
-// Calls `setter` with values from `from` to `to`. Its kill target is `owner` (may be empty);
-// when `owner` is given and is destroyed, the tween is dropped.
-TweenHandle Value(Scene& scene, float from, float to, float duration,
-                  std::function<void(float)> setter, Handle<Component> owner = {});
+// Calls `setter` with values from `from` to `to`. Its kill target is the setter's owner
+// (nullptr for a free function); once that owner is destroyed, the tween is dropped. An empty
+// or dead setter makes no tween.
+TweenHandle Value(Scene& scene, float from, float to, float duration, Callback<float> setter);
 
 // World position, local position.
 TweenHandle Move(SceneObject& object, const glm::vec3& to, float duration);
 TweenHandle LocalMove(SceneObject& object, const glm::vec3& to, float duration);
+// World position along a path: straight segments from where the object is when the tween starts
+// through each of `points` in order, at an even speed over the whole length (the eased factor
+// is a fraction of the length, not of the segments). No points: the object stays.
+TweenHandle Path(SceneObject& object, std::vector<glm::vec3> points, float duration);
 // World rotation, local rotation (shortest arc); the vector forms take Euler angles in degrees.
 TweenHandle Rotate(SceneObject& object, const glm::quat& to, float duration);
 TweenHandle Rotate(SceneObject& object, const glm::vec3& euler_degrees, float duration);

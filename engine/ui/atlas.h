@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/texture.h"
+
 namespace engine::ui {
 
 // What a widget is drawn with: a shader name and the name of its main texture. Plain data.
@@ -17,11 +19,14 @@ struct Material {
     std::string main_texture;
 };
 
-// One sprite of an atlas: its name and pixel size.
+// One sprite of an atlas: its name, pixel size and place in the atlas texture (pixels from
+// the texture's top-left corner).
 struct AtlasSprite {
     std::string name;
     int width = 0;
     int height = 0;
+    int x = 0;
+    int y = 0;
 };
 
 // The two kinds of atlas the toolkit knows: a stand-alone asset, and the older kind that lives
@@ -36,6 +41,8 @@ class Atlas {
     std::string name;
     AtlasKind kind = AtlasKind::Asset;
     std::shared_ptr<Material> sprite_material;
+    // The atlas texture, when it was loaded from an atlas file whose texture exists.
+    std::shared_ptr<const Texture> texture;
     std::shared_ptr<Atlas> replacement;
     std::map<std::string, AtlasSprite, std::less<>> sprites;
 

@@ -12,62 +12,49 @@ ClickListener* ClickListener::Get(SceneObject& object) {
     return object.AddComponent<ClickListener>();
 }
 
-std::function<void()>& ClickListener::DefaultClickSound() {
-    static std::function<void()> sound;
+Callback<>& ClickListener::DefaultClickSound() {
+    static Callback<> sound;
     return sound;
 }
 
 void ClickListener::Awake() {
-    onClickPlaySound = [this] { OnClickPlayDefaultSound(); };
+    onClickPlaySound = {this, &ClickListener::OnClickPlayDefaultSound};
 }
 
 void ClickListener::OnClickPlayDefaultSound() {
-    if (!MuteAudio && DefaultClickSound()) {
+    if (!MuteAudio) {
         DefaultClickSound()();
     }
 }
 
 void ClickListener::OnPointerPress(const PointerEvent&, bool pressed) {
-    if (on_press) {
-        on_press(object(), pressed);
-    }
+    on_press(object(), pressed);
 }
 
 void ClickListener::OnPointerClick(const PointerEvent&) {
     const auto* collider = object().GetComponent<WidgetCollider>();
-    if (collider == nullptr || !collider->enabled() || !on_click) {
+    if (collider == nullptr || !collider->enabled() || !on_click.IsAlive()) {
         return;
     }
-    auto handler = on_click;  // the handlers may replace themselves
-    if (onClickPlaySound) {
-        auto sound = onClickPlaySound;
-        sound();
-    }
+    ObjectCallback handler = on_click;  // the sound may replace the click handler
+    onClickPlaySound();
     handler(object());
 }
 
 void ClickListener::OnPointerLongPress(const PointerEvent&) {
-    if (on_long_press) {
-        on_long_press(object());
-    }
+    on_long_press(object());
 }
 
 void ClickListener::OnPointerDragStart(const PointerEvent&) {
-    if (on_drag_start) {
-        on_drag_start(object());
-    }
+    on_drag_start(object());
 }
 
 void ClickListener::OnPointerDrag(const PointerEvent& e) {
-    if (on_drag) {
-        on_drag(object(), e.delta);
-    }
+    on_drag(object(), e.delta);
 }
 
 void ClickListener::OnPointerDragEnd(const PointerEvent&) {
-    if (on_drag_end) {
-        on_drag_end(object());
-    }
+    on_drag_end(object());
 }
 
 }  // namespace engine::ui

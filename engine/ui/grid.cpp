@@ -7,7 +7,7 @@ namespace engine::ui {
 void Grid::Reposition() {
     int index = 0;
     for (SceneObject* child : object().children()) {
-        if (hide_inactive && !child->active_self()) {
+        if (child->IsDestroying() || (hide_inactive && !child->active_self())) {
             continue;
         }
         int along = max_per_line > 0 ? index % max_per_line : index;

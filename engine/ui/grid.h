@@ -5,8 +5,9 @@
 namespace engine::ui {
 
 // Lays its children out in cells: along x (Horizontal) or down y (Vertical), starting a new
-// line after `max_per_line` cells (0: one line). Inactive children are skipped when
-// `hide_inactive`. Lays out when it starts and on Reposition(). Main thread only.
+// line after `max_per_line` cells (0: one line). Children being destroyed (whose destroy
+// waits for the end of the frame) are skipped, and inactive ones when `hide_inactive`. Lays
+// out when it starts and on Reposition(). Main thread only.
 class Grid : public Component {
   public:
     enum class Arrangement { Horizontal, Vertical };

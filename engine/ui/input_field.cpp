@@ -32,10 +32,7 @@ void InputField::SetValue(std::string_view value) {
     if (Label* l = label.Get()) {
         l->SetText(value_);
     }
-    if (on_change) {
-        auto callback = on_change;
-        callback(value_);
-    }
+    on_change(value_);
 }
 
 void InputField::Select() {
@@ -55,10 +52,7 @@ void InputField::Submit() {
     if (selected()) {
         SelectedField() = {};
     }
-    if (on_submit) {
-        auto callback = on_submit;
-        callback(value_);
-    }
+    on_submit(value_);
 }
 
 void InputField::OnDisable() {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
+#include "engine/callback.h"
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/ui/pointer_target.h"
@@ -19,8 +19,8 @@ class InputField : public Component, public PointerTarget {
   public:
     Handle<Label> label;
     int character_limit = 0;
-    std::function<void(const std::string&)> on_change;
-    std::function<void(const std::string&)> on_submit;
+    Callback<const std::string&> on_change;
+    Callback<const std::string&> on_submit;
 
     // The selected field of the program, or nullptr.
     static InputField* Selected();

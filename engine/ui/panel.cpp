@@ -45,17 +45,15 @@ void Panel::MoveContent(glm::vec2 local_delta) {
     Transform& t = transform();
     t.SetLocalPosition(t.local_position() + glm::vec3(local_delta, 0.0f));
     clip_offset -= local_delta;
-    std::erase_if(clip_move_listeners_, [](const auto& l) { return l.first.IsGone(); });
-    auto listeners = clip_move_listeners_;
-    for (auto& [owner, fn] : listeners) {
-        if (!owner.IsGone()) {
-            fn();
-        }
+    std::erase_if(clip_move_listeners_, [](const Callback<>& l) { return !l.IsAlive(); });
+    std::vector<Callback<>> listeners = clip_move_listeners_;  // a listener may add another
+    for (const Callback<>& listener : listeners) {
+        listener();
     }
 }
 
-void Panel::AddClipMoveListener(Handle<Component> owner, std::function<void()> fn) {
-    clip_move_listeners_.emplace_back(std::move(owner), std::move(fn));
+void Panel::AddClipMoveListener(Callback<> listener) {
+    clip_move_listeners_.push_back(std::move(listener));
 }
 
 }  // namespace engine::ui

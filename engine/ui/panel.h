@@ -1,13 +1,11 @@
 #pragma once
 
-#include <functional>
-#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "engine/callback.h"
 #include "engine/component.h"
-#include "engine/handle.h"
 
 namespace engine::ui {
 
@@ -40,12 +38,12 @@ class Panel : public Component {
     // Moves the panel by `local_delta` (in its parent's space) and the clip offset the other
     // way, then tells the clip-move listeners.
     void MoveContent(glm::vec2 local_delta);
-    // Calls `fn` after every MoveContent while `owner` lives.
-    void AddClipMoveListener(Handle<Component> owner, std::function<void()> fn);
+    // Calls `listener` after every MoveContent while its owner lives.
+    void AddClipMoveListener(Callback<> listener);
 
   private:
     float alpha_ = 1.0f;
-    std::vector<std::pair<Handle<Component>, std::function<void()>>> clip_move_listeners_;
+    std::vector<Callback<>> clip_move_listeners_;
 };
 
 }  // namespace engine::ui

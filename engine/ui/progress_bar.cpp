@@ -26,10 +26,7 @@ void ProgressBar::SetValue(float value) {
         fg->width = full_width * value_;
         fg->MarkChanged();
     }
-    if (on_change) {
-        auto callback = on_change;
-        callback(value_);
-    }
+    on_change(value_);
 }
 
 void Slider::OnPointerPress(const PointerEvent& e, bool pressed) {

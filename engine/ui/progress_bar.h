@@ -1,7 +1,6 @@
 #pragma once
 
-#include <functional>
-
+#include "engine/callback.h"
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/ui/pointer_target.h"
@@ -18,7 +17,7 @@ class ProgressBar : public Component {
     Handle<Widget> foreground;
     float full_width = 100;
     int number_of_steps = 0;
-    std::function<void(float)> on_change;
+    Callback<float> on_change;
 
     float value() const { return value_; }
     // Clamps to 0..1 (and snaps to the steps), resizes the foreground and calls on_change when

@@ -27,11 +27,30 @@ void ScrollView::Drag(glm::vec2 screen_delta, const UiCamera* camera) {
     MoveRelative(local);
 }
 
+void ScrollView::NoteStart() {
+    if (!has_start_ && panel() != nullptr) {
+        start_ = glm::vec2(transform().local_position());
+        has_start_ = true;
+    }
+}
+
+void ScrollView::ResetPosition() {
+    Panel* p = panel();
+    if (p == nullptr || !has_start_) {
+        return;
+    }
+    const glm::vec2 back = start_ - glm::vec2(transform().local_position());
+    if (back != glm::vec2(0.0f)) {
+        p->MoveContent(back);
+    }
+}
+
 void ScrollView::MoveRelative(glm::vec2 local_delta) {
     Panel* p = panel();
     if (p == nullptr) {
         return;
     }
+    NoteStart();
     if (movement == Movement::Horizontal) {
         local_delta.y = 0;
     } else if (movement == Movement::Vertical) {

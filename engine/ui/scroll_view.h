@@ -8,7 +8,8 @@ namespace engine::ui {
 class Panel;
 
 // Scrolls the clipping panel on its object: a drag moves the panel's content along the
-// allowed axes (Panel::MoveContent), so the clip region stays where it is. Main thread only.
+// allowed axes (Panel::MoveContent), so the clip region stays where it is. Its start is where
+// the content stood when the view started (or first scrolled, if earlier). Main thread only.
 class ScrollView : public Component, public PointerTarget {
   public:
     enum class Movement { Horizontal, Vertical, Unrestricted };
@@ -20,9 +21,19 @@ class ScrollView : public Component, public PointerTarget {
     void Drag(glm::vec2 screen_delta, const UiCamera* camera = nullptr);
     // Moves the content by `local_delta` in the panel's parent space, along the allowed axes.
     void MoveRelative(glm::vec2 local_delta);
+    // Puts the content back at its start (through Panel::MoveContent, so lists that follow the
+    // clip region refill); nothing before the view started or without a panel.
+    void ResetPosition();
     Panel* panel() const;
 
     void OnPointerDrag(const PointerEvent& e) override { Drag(e.delta, e.camera); }
+
+  private:
+    void Start() override { NoteStart(); }
+    void NoteStart();
+
+    glm::vec2 start_{0.0f};
+    bool has_start_ = false;
 };
 
 // Lets drags on its object scroll a scroll view: `scroll_view` when set, else the nearest

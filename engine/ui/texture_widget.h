@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/texture.h"
 #include "engine/ui/atlas.h"
 #include "engine/ui/widget.h"
 
@@ -13,6 +14,8 @@ namespace engine::ui {
 class TextureWidget : public Widget {
   public:
     std::string texture;
+    // A texture made at run time (from a file); shown instead of `texture` when set.
+    std::shared_ptr<const Texture> main_texture;
     std::shared_ptr<Material> material;
     // The part of the texture shown, in texture space: (x, y, width, height).
     glm::vec4 uv_rect{0, 0, 1, 1};

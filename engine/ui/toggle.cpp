@@ -20,10 +20,7 @@ void Toggle::SetValue(bool value) {
     if (Widget* mark = checkmark.Get()) {
         mark->SetAlpha(value_ ? 1.0f : 0.0f);
     }
-    if (on_change) {
-        auto callback = on_change;
-        callback(value_);
-    }
+    on_change(value_);
 }
 
 void Toggle::OnPointerClick(const PointerEvent&) {

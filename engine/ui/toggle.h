@@ -1,7 +1,6 @@
 #pragma once
 
-#include <functional>
-
+#include "engine/callback.h"
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/ui/pointer_target.h"
@@ -18,7 +17,7 @@ class Toggle : public Component, public PointerTarget {
   public:
     int group = 0;
     Handle<Widget> checkmark;
-    std::function<void(bool)> on_change;
+    Callback<bool> on_change;
 
     bool value() const { return value_; }
     // Sets the state; calls on_change when it changed.

@@ -71,6 +71,11 @@ UiCamera* UiCamera::Main() {
     return scene != nullptr ? scene->FindComponent<UiCamera>() : nullptr;
 }
 
+PointerState UiCamera::MainPointer() {
+    const UiCamera* camera = Main();
+    return camera != nullptr ? camera->pointer_state() : PointerState{};
+}
+
 glm::vec3 UiCamera::ScreenToWorldPoint(glm::vec3 screen) const {
     float k = WorldPerPixel();
     glm::vec3 centre = transform().Position();
@@ -148,6 +153,8 @@ void UiCamera::OnDestroy() {
 }
 
 void UiCamera::PlayPointer() {
+    state_.pressed_this_frame = false;
+    state_.released_this_frame = false;
     if (!IsActiveAndEnabled()) {
         return;
     }
@@ -176,9 +183,12 @@ void UiCamera::PlayPointer() {
 }
 
 void UiCamera::Press(glm::vec2 at) {
-    if (pressed_.Get() != nullptr) {
-        Release();
+    if (state_.held || pressed_.Get() != nullptr) {
+        Release();  // a second press ends the first touch
     }
+    state_.held = true;
+    state_.pressed_this_frame = true;
+    state_.position = at;
     SceneObject* hit = Raycast(at);
     pressed_ = hit != nullptr ? hit->handle() : Handle<SceneObject>();
     press_position_ = last_position_ = at;
@@ -192,6 +202,7 @@ void UiCamera::Press(glm::vec2 at) {
 void UiCamera::Move(glm::vec2 to) {
     glm::vec2 delta = to - last_position_;
     last_position_ = to;
+    state_.position = to;
     SceneObject* held = pressed_.Get();
     if (held == nullptr) {
         return;
@@ -207,6 +218,10 @@ void UiCamera::Move(glm::vec2 to) {
 }
 
 void UiCamera::Release() {
+    if (state_.held) {
+        state_.held = false;
+        state_.released_this_frame = true;
+    }
     SceneObject* held = pressed_.Get();
     pressed_ = {};
     if (held == nullptr) {

@@ -87,10 +87,7 @@ void WidgetTween::Update() {
     Sample(factor_);
     if (finished) {
         SetEnabled(false);
-        if (on_finished) {
-            auto callback = on_finished;
-            callback();
-        }
+        on_finished();
     }
 }
 

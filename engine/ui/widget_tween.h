@@ -1,9 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include <glm/glm.hpp>
 
+#include "engine/callback.h"
 #include "engine/component.h"
 
 namespace engine::ui {
@@ -22,7 +21,7 @@ class WidgetTween : public Component {
     Style style = Style::Once;
     Ease ease = Ease::Linear;
     bool ignore_time_scale = false;
-    std::function<void()> on_finished;
+    Callback<> on_finished;
 
     // Runs forwards or backwards from where it is; enables the tween.
     void Play(bool forward = true);

@@ -16,7 +16,7 @@ void WrapContent::Start() {
     SortBasedOnScrollMovement();
     if (Panel* p = panel(); p != nullptr && !listening_) {
         listening_ = true;
-        p->AddClipMoveListener(handle(), [this] { WrapItems(); });
+        p->AddClipMoveListener({this, &WrapContent::WrapItems});
     }
 }
 
@@ -87,14 +87,13 @@ void WrapContent::WrapItems() {
 }
 
 void WrapContent::UpdateItem(SceneObject& child, int wrap_index) {
-    if (!on_initialize_item) {
+    if (!on_initialize_item.IsAlive()) {
         return;
     }
     glm::vec3 pos = child.transform().local_position();
     float along = horizontal ? pos.x : pos.y;
     int real = static_cast<int>(std::lround(along / static_cast<float>(item_size)));
-    auto callback = on_initialize_item;
-    callback(child, wrap_index, real);
+    on_initialize_item(child, wrap_index, real);
 }
 
 }  // namespace engine::ui

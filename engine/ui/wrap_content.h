@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <vector>
 
+#include "engine/callback.h"
 #include "engine/component.h"
 
 namespace engine::ui {
@@ -17,7 +17,8 @@ class Panel;
 // (min_index == max_index: no limit). Going down, real indices are negative. Main thread only.
 class WrapContent : public Component {
   public:
-    using ItemCallback = std::function<void(SceneObject& item, int wrap_index, int real_index)>;
+    // Called with (item, wrap index, real index).
+    using ItemCallback = Callback<SceneObject&, int, int>;
 
     int item_size = 100;
     bool horizontal = false;

@@ -21,6 +21,16 @@ struct PlatformSubmitEventInfo {
     std::string ToJson() const;
 };
 
+// An order record of an earlier payment service; nothing fills or reads it.
+struct MsdkOrderInfo {
+    std::string openId;
+    std::string openKey;
+    std::string purchaseToken;
+    std::string pf;
+    std::string pfKey;
+    std::string order;
+};
+
 // The records whose fields the game never fills: each is written with every member null
 // (and the purchase record's `isFirstPurchase` false).
 enum class PlatformRecordKind { CreateRole, RoleLvUp, SubmitData, PurchaseParam };

@@ -174,4 +174,10 @@ void QxPlatformFuncWrapMgr::GetOrderIdNow(int32_t goodId, int32_t price,
     m_isOtherPurchase = isOtherPurchase;
 }
 
+engine::Routine QxPlatformFuncWrapMgr::LoginOtherPartySuccProc() {
+    while (true) {
+        co_await engine::NextFrame();
+    }
+}
+
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/framework/mono_singleton.h"
+#include "engine/routine.h"
 
 namespace platform {
 
@@ -83,6 +84,8 @@ class QxPlatformFuncWrapMgr : public core::MonoSingleton<QxPlatformFuncWrapMgr> 
     void LogoutNotify(const std::string&) {}
     void ChargingNotify(const std::string&) {}
     void ResVersionNotify(const std::string&) {}
+    // A routine that waits one frame after another and never ends; nothing starts it.
+    engine::Routine LoginOtherPartySuccProc();
 };
 
 }  // namespace platform

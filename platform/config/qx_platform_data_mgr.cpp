@@ -7,23 +7,28 @@
 #include "core/utils/qx_parse.h"
 #include "engine/app_paths.h"
 #include "engine/log.h"
+#include "engine/storage/shared_storage.h"
+#include "engine/storage/storage_db.h"
 #include "platform/bridge/qx_platform_func_wrap_mgr.h"
 #include "platform/config/platform_file.h"
 
 namespace platform {
 namespace {
 
-QxPlatformDataMgr::Preferences MemoryPreferences() {
-    auto memory = std::make_shared<std::map<std::string, std::string>>();
-    return {[memory](const std::string& key) -> std::optional<std::string> {
-                auto it = memory->find(key);
-                return it == memory->end() ? std::nullopt : std::optional(it->second);
+QxPlatformDataMgr::Preferences StoredPreferences() {
+    return {[](const std::string& key) -> std::optional<std::string> {
+                engine::StorageDb* store = engine::SharedStorage();
+                return store != nullptr ? store->GetString(key) : std::nullopt;
             },
-            [memory](const std::string& key, const std::string& value) { (*memory)[key] = value; }};
+            [](const std::string& key, const std::string& value) {
+                if (engine::StorageDb* store = engine::SharedStorage()) {
+                    store->SetString(key, value);
+                }
+            }};
 }
 
 QxPlatformDataMgr::Preferences& PreferenceStore() {
-    static QxPlatformDataMgr::Preferences store = MemoryPreferences();
+    static QxPlatformDataMgr::Preferences store = StoredPreferences();
     return store;
 }
 
@@ -48,7 +53,7 @@ QxPlatformDataMgr& QxPlatformDataMgr::SharedInstance() {
 
 void QxPlatformDataMgr::SetPreferences(Preferences preferences) {
     if (!preferences.get || !preferences.set) {
-        preferences = MemoryPreferences();
+        preferences = StoredPreferences();
     }
     PreferenceStore() = std::move(preferences);
 }

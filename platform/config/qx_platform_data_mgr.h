@@ -20,8 +20,9 @@ class QxPlatformDataMgr {
     // file or required key keeps the defaults of what is missing, with one warning in the log.
     static QxPlatformDataMgr& SharedInstance();
 
-    // The preference store behind the locale; empty functions restore the default, an
-    // in-memory map.
+    // The preference store behind the locale; empty functions restore the default, the text
+    // preferences of the shared store file (engine::SharedStorage), where nothing is kept
+    // while that file cannot be opened.
     struct Preferences {
         std::function<std::optional<std::string>(const std::string& key)> get;
         std::function<void(const std::string& key, const std::string& value)> set;

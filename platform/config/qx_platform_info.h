@@ -39,7 +39,7 @@ struct QxPlatformInfo {
     bool m_unzipModelsRes = false;
     bool m_showPrivacy = false;
     bool m_isDoubleModels = false;
-    // The platform's web domain: plain HTTP, no path, no trailing slash (setting "PlatformDomain").
+    // The platform's web domain: https, no path, no trailing slash (setting "PlatformDomain").
     std::string m_domain = core::QxSettings::Get("PlatformDomain");
 };
 

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -12,15 +13,23 @@ struct HttpClient::Job {
     std::shared_ptr<HttpCall> call;
     std::vector<uint8_t> reply;
     curl_slist* headers = nullptr;
+    bool too_large = false;
     char error[CURL_ERROR_SIZE] = {};
 };
 
 namespace {
 
 size_t CollectBody(char* data, size_t size, size_t count, void* user) {
-    auto* reply = static_cast<std::vector<uint8_t>*>(user);
-    reply->insert(reply->end(), data, data + size * count);
-    return size * count;
+    auto* job = static_cast<HttpClient::Job*>(user);
+    const size_t n = size * count;
+    const size_t limit = job->request.max_reply_bytes;
+    if (limit != 0 && n > limit - std::min(limit, job->reply.size())) {
+        // Any count other than n makes libcurl end the transfer.
+        job->too_large = true;
+        return 0;
+    }
+    job->reply.insert(job->reply.end(), data, data + n);
+    return n;
 }
 
 CURL* MakeEasy(HttpClient::Job& job);
@@ -112,7 +121,18 @@ CURL* MakeEasy(HttpClient::Job& job) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, r.connect_timeout_ms);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, r.total_timeout_ms);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CollectBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &job.reply);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &job);
+    // A reply that announces its length is refused before any of it is read.
+    if (r.max_reply_bytes != 0) {
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(r.max_reply_bytes));
+    }
+    if (!r.trusted_ca_pem.empty()) {
+        curl_blob authorities{const_cast<char*>(r.trusted_ca_pem.data()), r.trusted_ca_pem.size(),
+                              CURL_BLOB_COPY};
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &authorities);
+        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    }
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job.error);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &job);
     // The client adds no header of its own: no default content type, no "Expect".
@@ -129,10 +149,23 @@ HttpResult ResultOf(CURL* easy, CURLcode code, HttpClient::Job& job) {
     HttpResult result;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
     result.body = std::move(job.reply);
-    if (code != CURLE_OK) {
+    if (job.too_large || code == CURLE_FILESIZE_EXCEEDED) {
+        result.body.clear();
+        result.error =
+            "reply larger than " + std::to_string(job.request.max_reply_bytes) + " bytes";
+    } else if (code != CURLE_OK) {
         result.error = job.error[0] != '\0' ? job.error : curl_easy_strerror(code);
     } else if (result.status >= 400) {
         result.error = "HTTP status " + std::to_string(result.status);
+    } else if (job.request.digest) {
+        std::string why;
+        try {
+            result.digested = job.request.digest(result.body, why);
+        } catch (const std::exception& e) {
+            why = e.what();
+        }
+        result.ok = why.empty();
+        result.error = std::move(why);
     } else {
         result.ok = true;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <any>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -22,15 +24,28 @@ struct HttpRequest {
     std::vector<std::string> headers;
     long connect_timeout_ms = 10000;
     long total_timeout_ms = 30000;
+    // A reply body longer than this fails the request as soon as it is announced or exceeded:
+    // the transfer stops and nothing beyond the limit is kept; 0: no limit.
+    size_t max_reply_bytes = 0;
+    // PEM certificates of the authorities trusted in place of the system's store, for tests
+    // against a local authority; empty: the system's store. Verification is never off.
+    std::string trusted_ca_pem;
+    // Run on the worker thread over a reply that arrived whole (never on the main thread, so a
+    // long parse stalls no frame); its value becomes HttpResult::digested. It must not touch
+    // the game's state. An error text it sets fails the call.
+    std::function<std::any(const std::vector<uint8_t>& body, std::string& error)> digest;
 };
 
 // How a request ended. `error` is set (and `ok` false) on a network error, a failed
-// certificate check, a time-out or an HTTP status of 400 or above.
+// certificate check, a time-out, a reply over the request's size limit, an HTTP status of 400
+// or above or a digest that failed.
 struct HttpResult {
     bool ok = false;
     long status = 0;
     std::vector<uint8_t> body;
     std::string error;
+    // What the request's digest made of the body (empty without a digest).
+    std::any digested;
 };
 
 // The state of one request as the main thread sees it. Main thread only.

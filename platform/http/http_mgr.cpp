@@ -1,11 +1,14 @@
 #include "platform/http/http_mgr.h"
 
+#include <any>
+#include <charconv>
 #include <utility>
 
 #include "core/files/qx_settings.h"
 #include "core/framework/qx_debugger.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "platform/http/command_url.h"
 
 namespace platform {
 namespace {
@@ -23,6 +26,11 @@ struct WaitingWindow {
 WaitingWindow& Waiting() {
     static WaitingWindow window;
     return window;
+}
+
+std::function<std::string()>& UidSource() {
+    static std::function<std::string()> source;
+    return source;
 }
 
 // Shows the waiting window for its lifetime, so it closes on every way out of the routine,
@@ -61,6 +69,16 @@ void HttpMgr::LoadSettings() {
     m_staSessionId = core::QxSettings::Get("PlaceholderSessionId");
     m_staCmdUrl = core::QxSettings::Get("GameServerCmdUrl");
     m_tinyGameUrl = core::QxSettings::Get("WebApiBaseUrl");
+    const std::string limit = core::QxSettings::Get("HttpReplyLimitBytes");
+    size_t bytes = 0;
+    const auto [end, error] = std::from_chars(limit.data(), limit.data() + limit.size(), bytes);
+    if (error == std::errc() && end == limit.data() + limit.size() && bytes > 0) {
+        m_replyLimitBytes = bytes;
+    } else {
+        engine::log::Error("settings: \"HttpReplyLimitBytes\" is not a positive number; " +
+                           std::to_string(m_replyLimitBytes) + " bytes it is");
+    }
+    m_commandsHttpsOnly = core::QxSettings::Get("CommandUrlsHttpsOnly") != "false";
 }
 
 HttpMgr::~HttpMgr() = default;
@@ -81,6 +99,22 @@ void HttpMgr::SetWaitingWindow(std::function<void()> show, std::function<void()>
     Waiting() = {std::move(show), std::move(hide)};
 }
 
+void HttpMgr::SetUidSource(std::function<std::string()> uid) {
+    UidSource() = std::move(uid);
+}
+
+std::string HttpMgr::UidHeader(const std::string& uid) {
+    for (unsigned char c : uid) {
+        if (c <= 0x20 || c == 0x7F) {
+            engine::log::Error(
+                "web API: the user id holds a character a header cannot carry; "
+                "it is not sent");
+            return "uid;";
+        }
+    }
+    return uid.empty() ? "uid;" : "uid: " + uid;
+}
+
 void HttpMgr::RejectRecord(int32_t msgId, const char* what) {
     engine::log::Error("message " + std::to_string(msgId) + " not sent: " + what);
 }
@@ -91,34 +125,36 @@ HttpRequest HttpMgr::MakeRequest(std::string url, std::vector<uint8_t> body) con
     request.body = std::move(body);
     request.connect_timeout_ms = m_connectTimeoutMs;
     request.total_timeout_ms = m_totalTimeoutMs;
+    request.max_reply_bytes = m_replyLimitBytes;
+    request.trusted_ca_pem = m_trustedCaPem;
     return request;
 }
 
 std::shared_ptr<const WebApiCall> HttpMgr::Request(const std::string& cmd,
-                                                   std::function<void(const WebApiCall&)> onDone) {
+                                                   engine::Callback<const WebApiCall&> onDone) {
     HttpMgr* mgr = GetInstance();
     if (mgr == nullptr) {
         return nullptr;
     }
     HttpRequest request = mgr->MakeRequest(cmd, {});
-    // Nothing sets a user id, so the header goes out empty.
-    request.headers.push_back("uid;");
+    request.headers.push_back(UidHeader(UidSource() ? UidSource()() : std::string()));
+    // The reply is parsed on the client's worker, so no frame waits for a long parse.
+    request.digest = [](const std::vector<uint8_t>& body, std::string& error) -> std::any {
+        return ParseWebApiReply(body, error);
+    };
     auto call = std::make_shared<WebApiCall>();
     mgr->client_->Post(std::move(request))
         ->OnDone([call, onDone = std::move(onDone)](const HttpResult& result) {
+            // The digest runs on every reply that came whole, readable or not.
+            call->answered = result.digested.has_value();
             if (!result.ok) {
                 call->error = result.error;
                 core::QxDebugger::Log(result.error);
             } else {
-                call->reply = ParseWebApiReply(result.body, call->error);
-                if (!call->reply) {
-                    core::QxDebugger::LogError(call->error);
-                }
+                call->reply = std::any_cast<std::optional<WebApiReply>>(result.digested);
             }
             call->done = true;
-            if (onDone) {
-                onDone(*call);
-            }
+            onDone(*call);
             call->asyncOp->Complete();
         });
     return call;
@@ -129,6 +165,11 @@ void HttpMgr::_Request(const std::string& url, int32_t msgId, const std::vector<
     const std::shared_ptr<ProtocolFraming>& framing = Framing();
     if (!framing) {
         engine::log::Error("message " + std::to_string(msgId) + " not sent: no framing");
+        return;
+    }
+    if (!CommandUrlAllowed(ClassifyCommandUrl(url), m_commandsHttpsOnly,
+                           framing->CarriesPassword(msgId))) {
+        RejectRecord(msgId, "its address is not https (plain HTTP only to loopback)");
         return;
     }
     std::optional<std::vector<uint8_t>> frame = framing->PackMsg(msgId, m_staSessionId, payload);

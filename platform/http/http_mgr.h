@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/framework/mono_singleton.h"
+#include "engine/callback.h"
 #include "engine/frame_hooks.h"
 #include "engine/routine.h"
 #include "platform/http/http_client.h"
@@ -20,9 +21,11 @@ namespace platform {
 
 // One web API request as its caller sees it: `done` turns true (and `asyncOp` completes) on
 // the main thread once the reply is in; `reply` is then set on success and empty on any
-// failure (`error` says why). A routine awaits it with `co_await WebRequestAwaiter(asyncOp)`.
+// failure (`error` says why; `answered` tells a reply that could not be read from no reply). A
+// routine awaits it with `co_await WebRequestAwaiter(asyncOp)`.
 struct WebApiCall {
     bool done = false;
+    bool answered = false;
     std::optional<WebApiReply> reply;
     std::string error;
     std::shared_ptr<core::WebRequestOperation> asyncOp =
@@ -45,15 +48,22 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
     // Time-outs of every request, in milliseconds.
     static inline long m_connectTimeoutMs = 10000;
     static inline long m_totalTimeoutMs = 30000;
+    // The largest reply body taken; a longer one fails its request (setting
+    // "HttpReplyLimitBytes", 16 MiB when it is missing or not a positive number).
+    static inline size_t m_replyLimitBytes = 16u << 20;
+    // Protocol commands go only to https addresses, plain HTTP being left to loopback (setting
+    // "CommandUrlsHttpsOnly", on unless it is "false"). Off, plain HTTP elsewhere still never
+    // carries a password.
+    static inline bool m_commandsHttpsOnly = true;
 
     HttpMgr();
     ~HttpMgr() override;
 
-    // POSTs an empty body with the header "uid" (empty) to `cmd`, the full address. Returns
-    // the call, or nullptr when there is no scene to run the client in; `onDone`, when given,
-    // runs on the main thread when the call is done.
+    // POSTs an empty body with the header "uid" (the player's user id, see SetUidSource) to
+    // `cmd`, the full address. Returns the call, or nullptr when there is no scene to run the
+    // client in; `onDone`, when given, runs on the main thread when the call is done.
     static std::shared_ptr<const WebApiCall> Request(
-        const std::string& cmd, std::function<void(const WebApiCall&)> onDone = {});
+        const std::string& cmd, engine::Callback<const WebApiCall&> onDone = {});
 
     // Packs `cmdData` and POSTs it to `url`; the reply's frames are broadcast by the framing.
     // With `waiting`, the waiting window is shown until the request ends, however it ends.
@@ -92,11 +102,23 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
         LoadSettings();
         return m_staSessionId;
     }
-    // Fills the addresses and the session id from the settings, once.
+    // Fills the addresses, the session id, the reply limit and the https rule from the settings,
+    // once.
     static void LoadSettings();
+
+    // Trusts the certificate authorities in `pem` in place of the system's store, for tests
+    // against a server whose certificate a local authority signs; "" returns to the system's
+    // store. Certificates are checked either way.
+    static void TrustAuthoritiesForTests(std::string pem) { m_trustedCaPem = std::move(pem); }
 
     // The network layer's framing; shared by every request.
     static void SetProtocolFraming(std::shared_ptr<ProtocolFraming> framing);
+    // Where the "uid" header of the web API comes from (the saved user id); empty by default.
+    // An id holding a control character or a blank is not sent (the header goes out empty).
+    static void SetUidSource(std::function<std::string()> uid);
+    // The header line "uid: <id>" for `uid`, or "uid;" (empty value) for an id that is empty or
+    // holds a control character or a blank.
+    static std::string UidHeader(const std::string& uid);
     // How the waiting window is shown and hidden; nothing by default.
     static void SetWaitingWindow(std::function<void()> show, std::function<void()> hide);
 
@@ -110,6 +132,8 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
   private:
     static void RejectRecord(int32_t msgId, const char* what);
     HttpRequest MakeRequest(std::string url, std::vector<uint8_t> body) const;
+
+    static inline std::string m_trustedCaPem;
 
     std::unique_ptr<HttpClient> client_;
     engine::HookId drain_hook_ = 0;

@@ -20,6 +20,9 @@ class ProtocolFraming {
     // Splits `reply` and broadcasts its frames; returns false (broadcasting nothing) when the
     // reply is malformed.
     virtual bool ParseRspCmd(const std::vector<uint8_t>& reply) = 0;
+    // True when the request or the reply of `msgId` holds a password, so it never travels over
+    // plain HTTP outside loopback, whatever the settings allow for other messages.
+    virtual bool CarriesPassword(int32_t msgId) const = 0;
 };
 
 }  // namespace platform

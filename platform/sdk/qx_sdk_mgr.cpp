@@ -1,8 +1,16 @@
 #include "platform/sdk/qx_sdk_mgr.h"
 
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <memory>
 #include <utility>
 
+#include "core/files/qx_settings.h"
 #include "engine/host/host_bridge.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/timeline/vibration_sink.h"
 
 namespace platform {
 namespace {
@@ -12,6 +20,18 @@ engine::host::HostBridge* OnDevice() {
     return host.IsOnDevice() ? &host : nullptr;
 }
 
+// The timeline's vibration clips, handed to the vibration manager while one exists.
+class SdkVibrationSink : public engine::VibrationSink {
+  public:
+    void Vibrate(int64_t milliseconds, int amplitude) override {
+        if (QxSdkMgr* mgr = QxSdkMgr::Instance()) {
+            mgr->Shake(static_cast<int32_t>(std::clamp<int64_t>(
+                           milliseconds, 0, std::numeric_limits<int32_t>::max())),
+                       amplitude);
+        }
+    }
+};
+
 }  // namespace
 
 void QxSdkMgr::OnAwake() {
@@ -20,17 +40,44 @@ void QxSdkMgr::OnAwake() {
             mgr->HandleRewardedAdClosed(result);
         }
     });
+    engine::SetVibrationSink(std::make_shared<SdkVibrationSink>());
 }
 
 void QxSdkMgr::OnDestroy() {
     if (Instance() == this) {
         engine::host::Current().SetAdResultHandler({});
+        engine::SetVibrationSink(nullptr);
     }
+}
+
+double QxSdkMgr::AdTimeout() {
+    if (s_adTimeout <= 0) {
+        const std::string text = core::QxSettings::Get("RewardedAdTimeoutSeconds");
+        double seconds = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        s_adTimeout =
+            ec == std::errc() && end == text.data() + text.size() && seconds > 0 ? seconds : 60.0;
+    }
+    return s_adTimeout;
+}
+
+double& QxSdkMgr::ClaimedAt(AdKind kind) {
+    return kind == AdKind::Rewarded ? m_rewardedSince : m_interstitialSince;
 }
 
 void QxSdkMgr::Update() {
     for (AdKind kind : std::exchange(m_late, {})) {
         Settle(kind, true);
+    }
+    const double now = scene().clock().real_time_since_startup;
+    for (AdKind kind : {AdKind::Rewarded, AdKind::Interstitial}) {
+        if (SlotOf(kind).IsAlive() && now - ClaimedAt(kind) > AdTimeout()) {
+            engine::log::Warning(
+                std::string(kind == AdKind::Rewarded ? "rewarded" : "interstitial") +
+                " advertisement: no result after " + std::to_string(AdTimeout()) +
+                " s; taken as not shown");
+            Settle(kind, false);
+        }
     }
 }
 
@@ -45,6 +92,7 @@ bool QxSdkMgr::Claim(AdKind kind, core::Callback<bool> callback) {
         return false;
     }
     slot = callback;
+    ClaimedAt(kind) = scene().clock().real_time_since_startup;
     return true;
 }
 

@@ -22,7 +22,10 @@ enum class OffDeviceAds {
 
 // The one door to advertisements and the vibrator, placed in the first scene. Rewarded and
 // interstitial advertisements each have their own pending callback, which is called exactly
-// once with the result. Main thread only.
+// once with the result; one whose result has not come back after the advertisement time-out
+// (real time) is called with false, so a lost report never blocks later advertisements. A
+// report that arrives after that finds no callback and is ignored. While it exists, the
+// timeline's vibration clips reach Shake (length and amplitude of the clip). Main thread only.
 class QxSdkMgr : public core::SingletonMonoMgr<QxSdkMgr> {
   public:
     // Shows a rewarded advertisement; `finishCallback(true)` when the reward is earned, false
@@ -49,6 +52,10 @@ class QxSdkMgr : public core::SingletonMonoMgr<QxSdkMgr> {
     // Called before a rewarded advertisement that is not ready fails (the pop-up text
     // "AD_NOT_READY"); nothing by default.
     static void SetNotReadyNotice(std::function<void()> notice) { s_notReady = std::move(notice); }
+    // Seconds of real time an advertisement may take to report its result (setting
+    // "RewardedAdTimeoutSeconds", 60 when it is missing or not a positive number).
+    static void SetAdTimeout(double seconds) { s_adTimeout = seconds; }
+    static double AdTimeout();
     // The saved vibration switch; on by default.
     static void SetVibrationSwitch(std::function<bool()> isShake) {
         s_isShake = std::move(isShake);
@@ -64,17 +71,22 @@ class QxSdkMgr : public core::SingletonMonoMgr<QxSdkMgr> {
     core::Callback<bool>& SlotOf(AdKind kind);
     // Stores the callback; false (and the callback told false) when the slot is taken.
     bool Claim(AdKind kind, core::Callback<bool> callback);
+    double& ClaimedAt(AdKind kind);
     // Empties the slot, then calls what it held.
     void Settle(AdKind kind, bool value);
     void SettleOffDevice(AdKind kind);
 
     core::Callback<bool> m_onRewardedClose;
     core::Callback<bool> m_onInterstitialClose;
+    // Real time since start-up when each slot was filled.
+    double m_rewardedSince = 0;
+    double m_interstitialSince = 0;
     std::vector<AdKind> m_late;
 
     static inline OffDeviceAds s_offDeviceAds = OffDeviceAds::Succeed;
     static inline std::function<void()> s_notReady;
     static inline std::function<bool()> s_isShake;
+    static inline double s_adTimeout = 0;  // 0: from the settings
 };
 
 // A manager of the scene shape with no behaviour.

@@ -42,7 +42,7 @@ class Reader {
     };
 
     explicit Reader(std::span<const std::uint8_t> bytes)
-        : p_(bytes.data()), limit_(bytes.data() + bytes.size()) {}
+        : begin_(bytes.data()), p_(bytes.data()), limit_(bytes.data() + bytes.size()) {}
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
@@ -68,6 +68,11 @@ class Reader {
         return true;
     }
     std::uint32_t field() const { return field_; }
+    // Where the key of the field being read began, in bytes from the start of the input (0
+    // before the first key); after a fault, the field at fault.
+    std::size_t FieldOffset() const {
+        return fieldStart_ != nullptr ? static_cast<std::size_t>(fieldStart_ - begin_) : 0;
+    }
     std::uint32_t wireType() const { return wireType_; }
 
     QX_WIRE_INLINE std::int32_t ReadInt32() {
@@ -263,6 +268,7 @@ class Reader {
     [[noreturn]] void FailWireType(std::uint32_t expected);
     [[noreturn]] static void FailUnknownWireType(std::uint32_t wireType);
 
+    const std::uint8_t* begin_;
     const std::uint8_t* p_;
     const std::uint8_t* limit_;
     const std::uint8_t* fieldStart_ = nullptr;

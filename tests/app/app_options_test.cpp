@@ -17,6 +17,9 @@ struct OptionCase {
     std::optional<int64_t> frames;
     std::string data_dir;  // expected when ok and not empty
     bool help = false;
+    std::string script = "";
+    std::string trace = "";
+    std::optional<platform::OffDeviceAds> ads = std::nullopt;
 };
 
 void PrintTo(const OptionCase& c, std::ostream* os) {
@@ -35,6 +38,9 @@ TEST_P(ParseOptionsTest, ParsesOrExplains) {
     }
     EXPECT_EQ(r.options->frames, c.frames);
     EXPECT_EQ(r.options->help, c.help);
+    EXPECT_EQ(r.options->script, c.script);
+    EXPECT_EQ(r.options->trace, c.trace);
+    EXPECT_EQ(r.options->ads, c.ads);
     if (!c.data_dir.empty()) {
         EXPECT_EQ(r.options->data_dir, c.data_dir);
     }
@@ -55,7 +61,29 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"FramesTrailingText", {"--frames", "5x"}, false, std::nullopt, ""},
         OptionCase{"FramesOverflow", {"--frames", "99999999999999999999"}, false, std::nullopt, ""},
         OptionCase{"EmptyDataDir", {"--data-dir="}, false, std::nullopt, ""},
-        OptionCase{"Unknown", {"--fast"}, false, std::nullopt, ""}),
+        OptionCase{"Unknown", {"--fast"}, false, std::nullopt, ""},
+        OptionCase{"ScriptTraceAds",
+                   {"--script", "play.txt", "--trace=run.jsonl", "--ads", "late", "--frames", "9"},
+                   true,
+                   9,
+                   "",
+                   false,
+                   "play.txt",
+                   "run.jsonl",
+                   platform::OffDeviceAds::Late},
+        OptionCase{"AdsFail",
+                   {"--ads=fail"},
+                   true,
+                   std::nullopt,
+                   "",
+                   false,
+                   "",
+                   "",
+                   platform::OffDeviceAds::Fail},
+        OptionCase{"AdsUnknown", {"--ads", "sometimes"}, false, std::nullopt, ""},
+        OptionCase{"AdsMissing", {"--ads"}, false, std::nullopt, ""},
+        OptionCase{"ScriptMissingFile", {"--script"}, false, std::nullopt, ""},
+        OptionCase{"EmptyTrace", {"--trace="}, false, std::nullopt, ""}),
     [](const auto& info) { return info.param.name; });
 
 // Restores an environment variable when it goes out of scope.

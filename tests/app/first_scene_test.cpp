@@ -1,19 +1,29 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/first_scene.h"
+#include "core/dialogs/qx_query_window.h"
 #include "core/framework/qx_app_manager.h"
 #include "core/pool/qx_object_pool_mgr.h"
 #include "core/resources/qx_resource_mgr.h"
 #include "core/timers/qx_timer_mgr.h"
+#include "core/timers/timer_mgr.h"
 #include "core/windows/qx_ui_window_mgr.h"
+#include "core/windows/qx_window_pointer.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
+#include "engine/ui/atlas.h"
+#include "engine/ui/label.h"
+#include "engine/ui/localization.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/ui_camera.h"
 #include "engine/virtual_clock_driver.h"
+#include "tests/support/unique_temp_dir.h"
 
 namespace app_test {
 namespace {
@@ -36,14 +46,44 @@ std::vector<std::string> ChildNames(const engine::SceneObject& object) {
     return names;
 }
 
+// Sets the locale variables for its lifetime, as a user's session would.
+class LocaleSet {
+  public:
+    explicit LocaleSet(const char* locale) {
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+            ::unsetenv(name);
+        }
+        ::setenv("LC_ALL", locale, 1);
+    }
+    ~LocaleSet() {
+        for (size_t i = 0; i < std::size(kNames); ++i) {
+            if (saved_[i]) {
+                ::setenv(kNames[i], saved_[i]->c_str(), 1);
+            } else {
+                ::unsetenv(kNames[i]);
+            }
+        }
+    }
+
+  private:
+    static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::optional<std::string>> saved_;
+};
+
 class FirstSceneTest : public ::testing::Test {
   protected:
-    FirstSceneTest() {
-        scene.LoadScene(app::kFirstSceneName, [](engine::Scene& s) {
-            app::BuildFirstScene(s, app::AppContext{"/tmp/qx-first-scene"});
+    explicit FirstSceneTest(const char* locale = "en_GB.UTF-8") : locale_(locale) {
+        engine::ui::Localization::Reset();
+        scene.LoadScene(app::kFirstSceneName, [this](engine::Scene& s) {
+            app::BuildFirstScene(s, app::AppContext{test_support::UniqueTempDir("qx_first_scene_")});
         });
         driver.Run(3);
     }
+    ~FirstSceneTest() override { engine::ui::Localization::Reset(); }
+
+    LocaleSet locale_;
     engine::Scene scene;
     engine::VirtualClockDriver driver{scene};
 };
@@ -53,12 +93,13 @@ class FirstSceneTest : public ::testing::Test {
 TEST_F(FirstSceneTest, StartUpMakesTheManagersInOrderAndTheyOutliveSceneLoads) {
     ASSERT_NE(scene.Find("QxAppManager"), nullptr);
     EXPECT_NE(scene.Find("QxAppManager")->GetComponent<core::QxAppManager>(), nullptr);
-    const std::vector<std::string> kept = {"QxAppManager",    "UIRoot",     "QxResourceMgr",
-                                           "QxObjectPoolMgr", "QxTimerMgr", "QxPlatformFuncWrapMgr",
-                                           "HttpMgr"};
+    const std::vector<std::string> kept = {
+        "QxAppManager",    "QxLocalization", "UIRoot",  "QxResourceMgr", "QxObjectPoolMgr",
+        "QxTimerMgr",      "QxPlatformFuncWrapMgr",     "HttpMgr"};
     std::vector<std::string> placed = kept;
-    placed.insert(placed.begin() + 1, {"QxSdkMgr", "QxAdMobMgr"});
-    placed.insert(placed.begin() + 4, "QxSoundMgr");  // lives with the first scene
+    placed.insert(placed.begin() + 2, {"QxSdkMgr", "QxAdMobMgr"});
+    // These live with the first scene.
+    placed.insert(placed.begin() + 5, {"QxSoundMgr", "QxFixedStepMgr"});
     EXPECT_EQ(RootNames(scene), placed);
     EXPECT_NE(core::QxResourceMgr::GetInstance(), nullptr);
     EXPECT_NE(core::QxObjectPoolMgr::GetInstance(), nullptr);
@@ -86,6 +127,12 @@ TEST_F(FirstSceneTest, UiRootHoldsTheCameraAndTheThreeLayerRoots) {
     EXPECT_EQ(&mgr->camera()->object(), scene.Find("UIRoot/UICamera"));
 }
 
+TEST_F(FirstSceneTest, StartUpFillsTheAtlasLibraryFromTheShippedAtlases) {
+    std::shared_ptr<engine::ui::Atlas> common = engine::ui::AtlasLibrary::Global().Find("Common");
+    ASSERT_NE(common, nullptr);
+    EXPECT_NE(common->texture, nullptr);
+}
+
 TEST_F(FirstSceneTest, StartUpRegistersEngineAndCoreTemplateComponents) {
     const engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
     for (const char* name : {"Sprite", "Label", "UiCamera", "CapsuleCollider", "RigidBody",
@@ -93,6 +140,69 @@ TEST_F(FirstSceneTest, StartUpRegistersEngineAndCoreTemplateComponents) {
                              "QxBaseWindow", "QxEndlessScrollView", "QxLocalization"}) {
         EXPECT_NE(registry.Find(name), nullptr) << name;
     }
+}
+
+// The UI speaks the user's language from the shipped tables: a dialog opened in the running
+// game shows its localised title, not the raw key.
+TEST_F(FirstSceneTest, TheUiReadsTheShippedEnglishTable) {
+    EXPECT_EQ(engine::ui::Localization::language(), "English");
+    EXPECT_EQ(engine::ui::Localization::Get("TIPS"), "Tips");
+    core::QxQueryWindow::ShowQueryWindow("", "Delete the save?", "", "", {}, {}, false);
+    driver.Step();
+    engine::SceneObject* title =
+        core::QxFindWindowWidget(core::QxWindowID::E_WINDOW_ID_QUERY, "PanelRoot/Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetComponent<engine::ui::Label>()->text(), "Tips");
+    engine::SceneObject* confirm = core::QxFindWindowWidget(core::QxWindowID::E_WINDOW_ID_QUERY,
+                                                            "PanelRoot/BtnGrid/RightBtn/Label");
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->GetComponent<engine::ui::Label>()->text(), "OK");
+}
+
+class FirstSceneInGermanTest : public FirstSceneTest {
+  protected:
+    FirstSceneInGermanTest() : FirstSceneTest("de_DE.UTF-8") {}
+};
+
+TEST_F(FirstSceneInGermanTest, ASystemLanguageWithoutATableFallsBackToEnglish) {
+    EXPECT_EQ(engine::ui::Localization::language(), "English");
+    EXPECT_EQ(engine::ui::Localization::Get("CANCEL"), "Cancel");
+}
+
+class FirstSceneInChineseTest : public FirstSceneTest {
+  protected:
+    FirstSceneInChineseTest() : FirstSceneTest("zh_CN.UTF-8") {}
+};
+
+// Multilingual sprites take the language code as they wake.
+TEST_F(FirstSceneInChineseTest, SpritesTakeTheLanguageCode) {
+    engine::SceneObject* logo = scene.CreateObject("Logo");
+    logo->SetActive(false);
+    auto* multilingual = logo->AddComponent<engine::ui::Sprite>();
+    multilingual->m_isMultiingual = true;
+    multilingual->SetSpriteName("title");
+    logo->SetActive(true);  // wakes now
+    EXPECT_EQ(multilingual->spriteName(), "title_CN");
+    // Outside review mode the review suffix is empty.
+    EXPECT_EQ(core::QxAppManager::GetPrefabReviewAffix(), "");
+}
+
+// Records when its timer fires.
+class TimerEar : public engine::Component {
+  public:
+    std::vector<int64_t> fired;
+    void Ring() { fired.push_back(scene().clock().frame_count); }
+};
+
+// The running program ticks the timers once per fixed step with the fixed-step length.
+TEST_F(FirstSceneTest, TheProgramTicksTheTimers) {
+    EXPECT_TRUE(core::TimerMgr::IsTicked());
+    auto* ear = scene.CreateObject("Ear")->AddComponent<TimerEar>();
+    const int64_t start = scene.clock().frame_count;
+    core::TimerMgr::StartTimer({ear, &TimerEar::Ring}, 0.1f);
+    driver.Run(20);
+    // Taken in at the next step, 0.1 s is exceeded at the sixth.
+    EXPECT_EQ(ear->fired, (std::vector<int64_t>{start + 6}));
 }
 
 }  // namespace

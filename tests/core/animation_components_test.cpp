@@ -147,7 +147,7 @@ TEST_F(AnimationComponentsTest, SpriteProgressFillsOnTimeAndCallsItsFunctionOnce
     auto* sprite = object->AddComponent<engine::ui::Sprite>();
     auto* progress = object->AddComponent<core::AnimationSpProgress>();
     int calls = 0;
-    progress->StartMovie(0, 1, 1, [&calls] { ++calls; });
+    progress->StartMovie(0, 1, 1, {this, [&calls] { ++calls; }});
     EXPECT_EQ(sprite->fill_amount(), 0.0f);
     RunSeconds(0.5);
     EXPECT_NEAR(sprite->fill_amount(), 0.5f, 1e-4f);
@@ -158,9 +158,28 @@ TEST_F(AnimationComponentsTest, SpriteProgressFillsOnTimeAndCallsItsFunctionOnce
     RunSeconds(1);
     EXPECT_EQ(calls, 1);
 
-    progress->StartMovie(0, 0.7f, 0, [&calls] { ++calls; });  // no time: at once
+    progress->StartMovie(0, 0.7f, 0, {this, [&calls] { ++calls; }});  // no time: at once
     EXPECT_FLOAT_EQ(sprite->fill_amount(), 0.7f);
     EXPECT_EQ(calls, 2);
+}
+
+TEST_F(AnimationComponentsTest, SpriteProgressStopsAtItsEndWhenAStepJumpsPastIt) {
+    auto* object = scene.CreateObject("Bar");
+    auto* sprite = object->AddComponent<engine::ui::Sprite>();
+    auto* progress = object->AddComponent<core::AnimationSpProgress>();
+    struct Case {
+        float start, end, time;
+    };
+    // Each frame step moves the fill by about 0.14 or 0.29: no step lands within 0.01 of
+    // the end.
+    for (const Case& c : {Case{0, 0.5f, 0.07f}, Case{1, 0.3f, 0.07f}, Case{0.2f, 0.9f, 0.05f}}) {
+        int calls = 0;
+        progress->StartMovie(c.start, c.end, c.time, {this, [&calls] { ++calls; }});
+        RunSeconds(0.5);
+        EXPECT_FALSE(progress->m_isStart) << c.start << " to " << c.end;
+        EXPECT_FLOAT_EQ(sprite->fill_amount(), c.end) << c.start << " to " << c.end;
+        EXPECT_EQ(calls, 1);
+    }
 }
 
 }  // namespace

@@ -137,10 +137,16 @@ TEST_F(AnimationUvAndClipsTest, PlayClipStartsAndStopsTheDefaultClip) {
     EXPECT_EQ(alone->Clip.Get(), nullptr);
 }
 
-TEST_F(AnimationUvAndClipsTest, ExpectedDurationFollowsTheSpeedRule) {
-    EXPECT_FLOAT_EQ(core::AnimationMgr::ExpectedDuration(1, 2), 0);
-    EXPECT_FLOAT_EQ(core::AnimationMgr::ExpectedDuration(1, 0.5f), 2.5f);
-    EXPECT_FLOAT_EQ(core::AnimationMgr::ExpectedDuration(1, 1), 1);
+TEST_F(AnimationUvAndClipsTest, ExpectedDurationIsTheLengthOverTheSpeed) {
+    struct Case {
+        float length, speed, expected;
+    };
+    for (const Case& c : {Case{1, 1, 1}, Case{1, 2, 0.5f}, Case{1, 3, 1.0f / 3}, Case{1, 0.5f, 2},
+                          Case{2, 0.25f, 8}, Case{1, -2, 0.5f}, Case{1.5f, 0, 1.5f}}) {
+        const float d = core::AnimationMgr::ExpectedDuration(c.length, c.speed);
+        EXPECT_FLOAT_EQ(d, c.expected) << c.length << " s at speed " << c.speed;
+        EXPECT_GT(d, 0);
+    }
 }
 
 TEST_F(AnimationUvAndClipsTest, PlayOnceSchedulesItsCallbackForTheExpectedEnd) {
@@ -151,16 +157,20 @@ TEST_F(AnimationUvAndClipsTest, PlayOnceSchedulesItsCallbackForTheExpectedEnd) {
     EXPECT_EQ(mgr.PlayAnimationOnce(player, "jump", probe->callback(), 0.5f, 0, 0)->name, "jump");
     EXPECT_TRUE(player->IsPlaying("jump"));
     EXPECT_FLOAT_EQ(player->speed(), 0.5f);
-    RunSeconds(2.3);
+    RunSeconds(1.9);
     EXPECT_TRUE(probe->fired.empty());
-    RunSeconds(0.5);
+    RunSeconds(0.3);
     ASSERT_EQ(probe->fired.size(), 1u);
-    EXPECT_NEAR(probe->fired[0], 2.5, 0.05);
+    EXPECT_NEAR(probe->fired[0], 2.0, 0.05);
 
-    mgr.PlayAnimationOnce(player, "jump", probe->callback(), 2, 0, 0);  // due at once
-    driver.Step();
-    driver.Step();
-    EXPECT_EQ(probe->fired.size(), 2u);
+    // Three times as fast: a third of the clip's length, never a time that has passed.
+    const double started = scene.clock().time;
+    mgr.PlayAnimationOnce(player, "jump", probe->callback(), 3, 0, 0);
+    RunSeconds(0.2);
+    EXPECT_EQ(probe->fired.size(), 1u);
+    RunSeconds(0.3);
+    ASSERT_EQ(probe->fired.size(), 2u);
+    EXPECT_NEAR(probe->fired[1] - started, 1.0 / 3, 0.05);
 }
 
 TEST_F(AnimationUvAndClipsTest, PlayOnceWithoutTheClipCallsBackAfterHalfASecond) {

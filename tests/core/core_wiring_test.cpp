@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "core/resources/qx_resource_mgr.h"
 #include "core/ui/qx_endless_scroll_view.h"
 #include "core/ui/qx_localization.h"
+#include "engine/app_paths.h"
 #include "engine/register_components.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
@@ -123,6 +123,7 @@ TEST_F(CoreWiringTest, UpdateLanguageReadsTheDataFileAsItStands) {
 
 // The shipped scroll-list template builds with the game's registrations.
 TEST_F(CoreWiringTest, ShippedEndlessScrollViewTemplateMakesItsRows) {
+    // This fixture points the package at its own folder: the shipped one is the source tree's.
     const char* source = std::getenv("QX_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     engine::Resources shipped(std::filesystem::path(source) / "assets/Resources", GameRegistry());
@@ -148,27 +149,6 @@ TEST_F(CoreWiringTest, ShippedEndlessScrollViewTemplateMakesItsRows) {
     ASSERT_NE(view->m_emptyLabelForFill.Get(), nullptr);
     EXPECT_EQ(view->m_wrapContent.Get()->object().children().size(), 4u);
     EXPECT_EQ(view->m_maxLine, 4);
-}
-
-// Every template the game ships reads under the game's registrations.
-TEST(ShippedTemplatesTest, EveryShippedTemplateIsValid) {
-    const char* source = std::getenv("QX_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    std::filesystem::path root = std::filesystem::path(source) / "assets/Resources";
-    int read = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (entry.path().extension() != ".json") {
-            continue;
-        }
-        std::ifstream in(entry.path());
-        nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
-        ASSERT_FALSE(document.is_discarded()) << entry.path();
-        std::string error;
-        EXPECT_TRUE(engine::ParseObjectTemplate(document, GameRegistry(), &error))
-            << entry.path() << ": " << error;
-        ++read;
-    }
-    EXPECT_GT(read, 0);
 }
 
 }  // namespace

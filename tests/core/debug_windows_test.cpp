@@ -1,5 +1,7 @@
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,8 +12,11 @@
 #include "core/events/messenger.h"
 #include "core/framework/core_components.h"
 #include "core/framework/qx_app_manager.h"
+#include "core/utils/qx_random.h"
+#include "core/utils/qx_utils.h"
 #include "core/windows/qx_ui_window_mgr.h"
 #include "core/windows/qx_window_pointer.h"
+#include "engine/app_paths.h"
 #include "engine/register_components.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
@@ -19,9 +24,13 @@
 #include "engine/templates/resources.h"
 #include "engine/ui/click_listener.h"
 #include "engine/ui/label.h"
+#include "engine/ui/localization.h"
 #include "engine/ui/progress_bar.h"
+#include "engine/ui/texture_widget.h"
+#include "engine/ui/ui_camera.h"
 #include "engine/virtual_clock_driver.h"
-#include "tests/core/window_test_helpers.h"
+#include "tests/support/window_test_helpers.h"
+#include "tests/support/unique_temp_dir.h"
 
 namespace {
 
@@ -29,8 +38,7 @@ using core::QxUIWindowMgr;
 using core::QxWindowID;
 
 std::filesystem::path ShippedResources() {
-    const char* root = std::getenv("QX_SOURCE_DIR");
-    return std::filesystem::path(root != nullptr ? root : ".") / "assets" / "Resources";
+    return engine::app_paths::ResourcesPath();
 }
 
 class DebugWindowsTest : public ::testing::Test {
@@ -139,6 +147,53 @@ TEST_F(DebugWindowsTest, LoadingWindowShowsProgressAndBroadcastsTheFinish) {
     core::AsyncLoadingScene::m_staSceneLoader = nullptr;
 }
 
+TEST_F(DebugWindowsTest, LoadingWindowShowsOneOfTheFourTips) {
+    engine::ui::Localization::Set("English", {{"LOADING_SCENE_TIP_1", "one"},
+                                              {"LOADING_SCENE_TIP_2", "two"},
+                                              {"LOADING_SCENE_TIP_3", "three"},
+                                              {"LOADING_SCENE_TIP_4", "four"}});
+    engine::ui::Localization::SetLanguage("English");
+    core::QxRandom::GetInstance().SetSeed(19);
+    std::set<std::string> shown;
+    for (int i = 0; i < 200; ++i) {
+        engine::SceneObject* root = scene.CreateObject("Loading");
+        auto* tip = scene.CreateObject("TipLabel", root)->AddComponent<engine::ui::Label>();
+        root->AddComponent<core::AsyncLoadingScene>();
+        driver.Step();
+        shown.insert(tip->text());
+        scene.Destroy(root);
+    }
+    driver.Step();
+    EXPECT_EQ(shown, (std::set<std::string>{"four", "one", "three", "two"}));
+    engine::ui::Localization::Reset();
+}
+
+TEST_F(DebugWindowsTest, LoadingWindowTakesItsPictureAndFitsItsCamera) {
+    const std::filesystem::path data = test_support::UniqueTempDir("qx_loading_");
+    std::filesystem::create_directories(data / "AssetBundles/Textures");
+    // A JPEG of 48 x 16 pixels (the start-of-frame marker is all the reader needs).
+    std::ofstream(data / "AssetBundles/Textures/loading_bg", std::ios::binary)
+        << std::string("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC0\x00\x11\x08\x00\x10\x00\x30", 17);
+    engine::app_paths::SetDataPath(data);
+    core::QxUtils::m_staScreenAspect = core::ScreenAspect::E_4_3;
+
+    engine::SceneObject* root = scene.CreateObject("Loading");
+    auto* bg = scene.CreateObject("Background", root)->AddComponent<engine::ui::TextureWidget>();
+    auto* camera = scene.CreateObject("Camera", root)->AddComponent<engine::ui::UiCamera>();
+    root->AddComponent<core::AsyncLoadingScene>();
+    ASSERT_NE(bg->main_texture, nullptr);
+    EXPECT_EQ(bg->main_texture->width, 48);
+    EXPECT_EQ(bg->main_texture->format, engine::TextureFormat::RGB24);
+    EXPECT_FLOAT_EQ(camera->aspect, 1.777778f);
+    EXPECT_FLOAT_EQ(camera->rect.y, 0.125f);
+
+    core::QxUtils::m_staScreenAspect = core::ScreenAspect::E_16_9;
+    engine::app_paths::SetDataPath({});
+    std::filesystem::remove_all(data);
+    scene.Destroy(root);
+    driver.Step();
+}
+
 TEST_F(DebugWindowsTest, LoadingWindowInReviewModeHidesItsPictureTipAndBar) {
     core::QxAppManager::m_staIsForApCheck = true;
     engine::SceneObject* root = scene.CreateObject("Loading");
@@ -148,6 +203,25 @@ TEST_F(DebugWindowsTest, LoadingWindowInReviewModeHidesItsPictureTipAndBar) {
     root->AddComponent<core::AsyncLoadingScene>();
     core::QxAppManager::m_staIsForApCheck = false;
     EXPECT_FALSE(bg->active_self());
+    EXPECT_FALSE(tip->enabled());
+    EXPECT_FALSE(bar->object().active_self());
+    scene.Destroy(root);
+    driver.Step();
+}
+
+// Shown again in review mode (not a fake model), the window hides its tip and bar once more.
+TEST_F(DebugWindowsTest, LoadingWindowReEnabledInReviewModeHidesItsTipAndBar) {
+    engine::SceneObject* root = scene.CreateObject("Loading");
+    auto* tip = scene.CreateObject("TipLabel", root)->AddComponent<engine::ui::Label>();
+    auto* bar = scene.CreateObject("ProgressBar", root)->AddComponent<engine::ui::ProgressBar>();
+    root->AddComponent<core::AsyncLoadingScene>();
+    EXPECT_TRUE(tip->enabled());
+    root->SetActive(false);
+    EXPECT_FALSE(core::AsyncLoadingScene::mStaIsLoadingNow);
+    core::QxAppManager::m_staIsForApCheck = true;
+    root->SetActive(true);
+    core::QxAppManager::m_staIsForApCheck = false;
+    EXPECT_TRUE(core::AsyncLoadingScene::mStaIsLoadingNow);
     EXPECT_FALSE(tip->enabled());
     EXPECT_FALSE(bar->object().active_self());
     scene.Destroy(root);

@@ -14,6 +14,7 @@
 #include "core/dialogs/qx_waiting_window.h"
 #include "core/windows/qx_ui_window_mgr.h"
 #include "core/windows/qx_window_pointer.h"
+#include "engine/app_paths.h"
 #include "engine/register_components.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
@@ -23,7 +24,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/toggle.h"
 #include "engine/virtual_clock_driver.h"
-#include "tests/core/window_test_helpers.h"
+#include "tests/support/window_test_helpers.h"
 
 namespace {
 
@@ -48,8 +49,7 @@ class Answers : public engine::Component {
 };
 
 std::filesystem::path ShippedResources() {
-    const char* root = std::getenv("QX_SOURCE_DIR");
-    return std::filesystem::path(root != nullptr ? root : ".") / "assets" / "Resources";
+    return engine::app_paths::ResourcesPath();
 }
 
 // The UI root with the shipped dialog templates, an English table and the virtual clock.
@@ -226,14 +226,19 @@ TEST_F(DialogTest, EveryDialogHasATemplate) {
     }
 }
 
-TEST(DialogsWithoutManager, ShowNothingAndDoNotCrash) {
+TEST(DialogsWithoutManager, ShowNothing) {
+    engine::Scene scene;
+    engine::VirtualClockDriver driver{scene};
     ASSERT_EQ(QxUIWindowMgr::SharedInstance(), nullptr);
     core::QxQueryWindow::ShowQueryWindow("t", "c", "", "", {}, {});
     core::QxPopupWindow::ShowPopupWindow("x");
     core::QxWaitingWindow::ShowWaitingWindow(1);
     core::QxLockScreenWindow::Create(1);
     core::QxQueryWindow::HideWindowProc();
-    SUCCEED();
+    EXPECT_EQ(QxUIWindowMgr::CreateHighPriorityWindow(kTips), nullptr);
+    driver.Run(100);  // no delayed hide or release is left behind to run
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+    EXPECT_EQ(QxUIWindowMgr::SharedInstance(), nullptr);
 }
 
 class PopupAnimTest : public ::testing::Test {
@@ -260,11 +265,14 @@ TEST_F(PopupAnimTest, PanelPopsPastFullSizeSettlesAndReportsOnce) {
     EXPECT_EQ(answers->log, (std::vector<std::string>{"finished"}));
 }
 
-TEST_F(PopupAnimTest, ObjectAnimationTakesOnlyTheTargetAndCallbackFromCreate) {
+TEST_F(PopupAnimTest, ObjectAnimationRunsFromTheStartGivenToCreate) {
     auto* go = scene.CreateObject("Badge");
     core::QxUIPopupAnimation::Create(go, {0.5f, 0.5f, 1}, {1.2f, 1.2f, 1},
                                      Callback<>(answers, &Answers::Finished));
-    EXPECT_EQ(go->transform().local_scale(), glm::vec3(0.2f, 0.2f, 1));  // the default start
+    EXPECT_EQ(go->transform().local_scale(), glm::vec3(0.5f, 0.5f, 1));
+    driver.Step();
+    // One step of 0.02 s at 3 per second from the start given, not from the default 0.2.
+    EXPECT_NEAR(go->transform().local_scale().x, 0.56f, 1e-4f);
     float widest = 0;
     for (int i = 0; i < 100; ++i) {
         driver.Step();

@@ -5,6 +5,7 @@
 #include "core/files/qx_file_utils.h"
 #include "core/files/qx_settings.h"
 #include "engine/app_paths.h"
+#include "engine/log.h"
 #include "temp_folders.h"
 
 using namespace core;
@@ -146,6 +147,34 @@ TEST_F(FileUtilsTest, TexturesTakeTheImageSizeAndTheFormatOfTheName) {
     Write(package / "StreamingAssets/inner", png);
     EXPECT_TRUE(QxFileUtils::CreateInnerTextureFromFile("inner.png", false).has_value());
     EXPECT_EQ(QxFileUtils::CreateInnerTextureFromFile("photo.jpg", true)->width, 48);
+}
+
+// Names that would reach outside their folder are refused by every helper that joins them to
+// a folder, even when the file they point at exists and is a valid image.
+TEST_F(FileUtilsTest, NamesThatLeaveTheirFolderAreRefused) {
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x40\0\0\0\x20", 24);
+    Write(data / "secret", png);     // outside AssetBundles/Textures
+    Write(package / "secret", png);  // outside StreamingAssets
+    Write(data / "AssetBundles/Textures/ok", png);
+    ASSERT_TRUE(QxFileUtils::CreateTextureFromFile("ok.png").has_value());
+    const char* refused[] = {"../../secret.png", "a/../../../secret", "..", "a//b", "a\\b",
+                             "/../secret"};
+    for (const char* name : refused) {
+        engine::log::Capture log;
+        EXPECT_FALSE(QxFileUtils::CreateTextureFromFile(name).has_value()) << name;
+        EXPECT_FALSE(QxFileUtils::CreateInnerTextureFromFile(name, true).has_value()) << name;
+        EXPECT_EQ(QxFileUtils::GetTextureFilePath(name), "") << name;
+        EXPECT_FALSE(QxFileUtils::IsTextureFileExist(name)) << name;
+        EXPECT_TRUE(log.Contains(engine::log::Level::Error, "leaves its folder")) << name;
+    }
+    EXPECT_EQ(QxFileUtils::GetFilePath("/../secret"), "");
+    EXPECT_FALSE(QxFileUtils::ReadFileBytes("/../secret").has_value());
+    EXPECT_FALSE(QxFileUtils::ReadXmlFile("/Config/../../secret", false).has_value());
+    EXPECT_EQ(QxFileUtils::GetAbFilePath("../../secret"), "");
+    EXPECT_TRUE(QxFileUtils::IsSafeFileName("/Config/GameInfo.pb"));
+    EXPECT_TRUE(QxFileUtils::IsSafeFileName("Textures/a.b"));
+    EXPECT_FALSE(QxFileUtils::IsSafeFileName(""));
+    EXPECT_FALSE(QxFileUtils::IsSafeFileName("Textures/"));
 }
 
 TEST(SettingsTest, ShippedKeysHaveTheirLengths) {

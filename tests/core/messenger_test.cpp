@@ -3,11 +3,13 @@
 
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/events/messenger.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/transform.h"
 
 namespace core_test {
 namespace {
@@ -195,6 +197,8 @@ TEST_F(MessengerTest, ListenerRemovedDuringBroadcastIsNotCalledAfterwards) {
 TEST_F(MessengerTest, ListenerOfADestroyedComponentIsSkippedAndDropped) {
     Ear* gone = MakeEar("gone");
     Messenger::AddListener<QxMacro::ADD_GEM>(gone, &Ear::OnGem);
+    Messenger::AddListener<QxMacro::ADD_GEM>(
+        {gone, [this](int32_t total) { trace.push_back("bound:" + std::to_string(total)); }});
     scene.DestroyImmediate(&gone->object());
 
     Messenger::Broadcast<QxMacro::ADD_GEM>(5);
@@ -280,6 +284,76 @@ TEST(QxMacroTest, NamesFollowTheEnumeration) {
     EXPECT_EQ(core::QxMacroName(QxMacro::STOP_BATTLE_CLICK), "STOP_BATTLE_CLICK");
     EXPECT_EQ(core::QxMacroName(QxMacro::MAX), "MAX");
     EXPECT_EQ(core::QxMacroName(static_cast<QxMacro>(200)), "200");
+    EXPECT_EQ(core::QxMacroFromName("GAME_RESET"), QxMacro::GAME_RESET);
+    EXPECT_EQ(core::QxMacroFromName("CST_NETWORK_CMD"), QxMacro::CST_NETWORK_CMD);
+    EXPECT_EQ(core::QxMacroFromName("STOP_BATTLE_CLICK"), QxMacro::STOP_BATTLE_CLICK);
+    EXPECT_EQ(core::QxMacroFromName("game_reset"), std::nullopt);
+    EXPECT_EQ(core::QxMacroFromName("MAX"), std::nullopt);
+    EXPECT_EQ(core::QxMacroFromName(""), std::nullopt);
+}
+
+// Writes every broadcast it sees, with its arguments, as text.
+class BusWatcher : public core::BroadcastObserver {
+  public:
+    explicit BusWatcher(Trace& trace) : trace_(trace) {}
+    void OnBroadcast(QxMacro event, const std::vector<core::BusArg>& args) override {
+        std::string line = core::QxMacroName(event) + "(";
+        for (size_t i = 0; i < args.size(); ++i) {
+            line += (i > 0 ? ", " : "") + Text(args[i]);
+        }
+        trace_.push_back(line + ")");
+    }
+
+  private:
+    static std::string Text(const core::BusArg& arg) {
+        struct {
+            std::string operator()(std::monostate) const { return "null"; }
+            std::string operator()(bool b) const { return b ? "true" : "false"; }
+            std::string operator()(int64_t n) const { return std::to_string(n); }
+            std::string operator()(double d) const { return std::to_string(d); }
+            std::string operator()(const std::string& s) const { return "'" + s + "'"; }
+            std::string operator()(const std::vector<double>& v) const {
+                std::string list;
+                for (double d : v) {
+                    list += (list.empty() ? "[" : " ") + std::to_string(d);
+                }
+                return list + "]";
+            }
+        } visit;
+        return std::visit(visit, arg);
+    }
+    Trace& trace_;
+};
+
+// The watcher sees each broadcast before its listeners, also one without listeners, with the
+// arguments described: numbers, enumerations as numbers, object names, records by their kind.
+TEST_F(MessengerTest, AnObserverSeesEveryBroadcastWithItsArgumentsBeforeTheListeners) {
+    BusWatcher watcher(trace);
+    ASSERT_EQ(Messenger::SetObserver(&watcher), nullptr);
+    Ear* ear = MakeEar("ear");
+    Messenger::AddListener<QxMacro::ADD_GEM>(ear, &Ear::OnGem);
+    engine::SceneObject* anchor = scene.CreateObject("Guadian");
+    int placeholder = 0;
+
+    Messenger::Broadcast<QxMacro::ADD_GEM>(int32_t{7});
+    Messenger::Broadcast<QxMacro::GAME_START>();
+    Messenger::Broadcast<QxMacro::DRAG_MOVE>(glm::vec2(1.5f, -2));
+    Messenger::Broadcast<QxMacro::CHANGE_COLOR>(static_cast<play::ColorType>(2));
+    Messenger::Broadcast<QxMacro::ADD_ITEM>(&anchor->transform());
+    Messenger::Broadcast<QxMacro::REMOVE_ITEM>(static_cast<engine::Transform*>(nullptr));
+    Messenger::Broadcast<QxMacro::HERO_HP>(0.25f);
+    Messenger::Broadcast<QxMacro::E_FOCUS>(false);
+    Messenger::Broadcast<QxMacro::ADD_LOG_MSG>(std::string("hello"));
+    Messenger::Broadcast<QxMacro::BOSS_LAST_STRAW>(
+        reinterpret_cast<play::QxCharacterBase*>(&placeholder));
+    EXPECT_EQ(Messenger::SetObserver(nullptr), &watcher);
+    Messenger::Broadcast<QxMacro::ADD_GEM>(int32_t{8});
+
+    EXPECT_THAT(
+        trace, ElementsAre("ADD_GEM(7)", "ear:7", "GAME_START()", "DRAG_MOVE([1.500000 -2.000000])",
+                           "CHANGE_COLOR(2)", "ADD_ITEM('Guadian')", "REMOVE_ITEM(null)",
+                           "HERO_HP(0.250000)", "E_FOCUS(false)", "ADD_LOG_MSG('hello')",
+                           "BOSS_LAST_STRAW('QxCharacterBase')", "ear:8"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -113,6 +114,16 @@ TEST(ToBackTest, FormatsTwoDecimals) {
     EXPECT_EQ(QxUtils::ToBack("3"), "3.00");
     EXPECT_EQ(QxUtils::ToBack("abc"), "0.00");
     EXPECT_EQ(QxUtils::ToBack("1,5"), "0.00");
+}
+
+TEST(ToMoneyTextTest, TwoDecimalsRoundedWithoutASignOnZero) {
+    EXPECT_EQ(QxUtils::ToMoneyText(0.01f * 30), "0.30");  // single precision: 0.300000012
+    EXPECT_EQ(QxUtils::ToMoneyText(0.2f * 5), "1.00");
+    EXPECT_EQ(QxUtils::ToMoneyText(2.345), "2.35");
+    EXPECT_EQ(QxUtils::ToMoneyText(-0.001), "0.00");
+    EXPECT_EQ(QxUtils::ToMoneyText(-1.5), "-1.50");
+    EXPECT_EQ(QxUtils::ToMoneyText(1e300).substr(0, 4), "1000");
+    EXPECT_EQ(QxUtils::ToMoneyText(std::nan("")), "0.00");
 }
 
 }  // namespace

@@ -3,11 +3,19 @@
 #include <string>
 
 #include "core/resources/qx_resource_mgr.h"
+#include "core/sound/qx_sound_mgr.h"
 #include "core/utils/qx_md5.h"
 #include "core/utils/qx_utils.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_source.h"
 #include "engine/log.h"
+#include "engine/register_components.h"
+#include "engine/render/renderer.h"
+#include "engine/render/shader_lookup.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
+#include "engine/virtual_clock_driver.h"
 #include "temp_folders.h"
 
 using namespace core;
@@ -36,9 +44,86 @@ class ResourceMgrTest : public TempFolders {
                         R"("}}]}}})");
     }
     std::filesystem::path AllDir() const { return data / "AssetBundles" / "All"; }
+    // A bundle of sound assets, each {"audio_clip": {"length": s}}, the first one its main asset.
+    void WriteSoundBundle(const std::filesystem::path& path, std::vector<std::string> sounds) {
+        std::string assets;
+        for (const std::string& name : sounds) {
+            assets += (assets.empty() ? "" : ", ") +
+                      ("\"" + name + "\": {\"audio_clip\": {\"length\": 0.5}}");
+        }
+        Write(path, "{\"main\": \"" + sounds.front() + "\", \"assets\": {" + assets +
+                        ", \"Tpl\": {\"name\": \"Tpl\"}}}");
+    }
 
     engine::Scene scene_;
 };
+
+TEST_F(ResourceMgrTest, BundleNamesThatLeaveTheirFolderAreRefused) {
+    Write(data / "secret", R"({"main": "s", "assets": {"s": {"audio_clip": {"length": 1}}}})");
+    engine::log::Capture log;
+    EXPECT_EQ(QxResourceMgr::GetAssetBundlePath("../../secret"), "");
+    EXPECT_EQ(QxResourceMgr::GetAssetBundlePath("/etc/passwd"), "");
+    EXPECT_EQ(QxResourceMgr::GetCharacterAbPath("../x"), "");
+    EXPECT_EQ(QxResourceMgr::GetInstance()->GetAbAudioClip("../../secret", "s"), nullptr);
+    EXPECT_EQ(QxResourceMgr::GetInstance()->CreateAvatar("../../secret"), nullptr);
+    EXPECT_TRUE(log.Contains(engine::log::Level::Error, "refused the bundle name"));
+}
+
+TEST_F(ResourceMgrTest, SoundsComeFromTheirBundleWhichIsKeptOnceLoaded) {
+    QxResourceMgr* mgr = QxResourceMgr::GetInstance();
+    EXPECT_EQ(mgr->GetAbAudioClip("sfx", "pop"), nullptr);  // not there yet, and not cached
+    WriteSoundBundle(AllDir() / "sfx", {"sfx", "pop"});
+    ASSERT_NE(mgr->GetAbAudioClip("sfx", "pop"), nullptr);
+    EXPECT_EQ(mgr->GetAbAudioClip("sfx", "pop")->name, "pop");
+    EXPECT_EQ(mgr->GetAbAudioClip("sfx", "")->name, "sfx");  // no audio name: the bundle's
+    engine::log::Capture log;
+    EXPECT_EQ(mgr->GetAbAudioClip("sfx", "Tpl"), nullptr);  // a template is no sound
+    EXPECT_EQ(mgr->GetAbAudioClip("sfx", "none"), nullptr);
+    std::filesystem::remove(AllDir() / "sfx");
+    EXPECT_NE(mgr->GetAbAudioClip("sfx", "pop"), nullptr);  // the loaded bundle was kept
+}
+
+TEST_F(ResourceMgrTest, SoundManagerPlaysBundleSoundsOnTheirChannelsWhateverTheSwitch) {
+    QxSoundMgr::SetMusicSwitchSource([] { return false; });  // the bundle path ignores it
+    engine::VirtualClockDriver driver(scene_);
+    auto* sound = scene_.CreateObject("QxSoundMgr")->AddComponent<QxSoundMgr>();
+    auto* ui = scene_.CreateObject("UiAudio")->AddComponent<engine::AudioSource>();
+    sound->m_uiAudioSource = engine::HandleOf(ui);
+    WriteSoundBundle(data / "AssetBundles/Sounds/SoundEffect/UI/click.assetbundle", {"click"});
+    WriteSoundBundle(data / "AssetBundles/Sounds/SoundEffect/boom.assetbundle", {"boom"});
+    QxSoundMgr::PlayUiSeByAb(UISoundEffectType::E_COMMON_BUTTON_CLICK);
+    QxSoundMgr::PlaySeByAbName("boom");
+    QxSoundMgr::PlaySeByAbName("../../../secret");  // refused
+    QxSoundMgr::PlaySeByAb("");
+    std::vector<std::string> played;
+    for (const engine::AudioEvent& e : engine::AudioMixer::Of(scene_)->record()) {
+        played.push_back(e.source + ":" + e.clip);
+    }
+    EXPECT_EQ(played, (std::vector<std::string>{"UiAudio:click", "SoundEffectSource:boom"}));
+    QxSoundMgr::SetMusicSwitchSource(nullptr);
+}
+
+TEST_F(ResourceMgrTest, ObjectsFromBundlesAreBoundToThisBuildsShaders) {
+    engine::SetShaderResolver([](std::string_view name) { return "Build/" + std::string(name); });
+    QxResourceMgr* mgr = QxResourceMgr::GetInstance();
+    Write(AllDir() / Md5Name("fx"),
+          R"({"main": "fx", "assets": {"fx": {"name": "Fx", "components": [
+        {"type": "MeshRenderer", "fields": {"material": {"shader": "Glow"}}}],
+        "children": [{"name": "Off", "active": false, "components": [
+        {"type": "MeshRenderer", "fields": {"material": {"shader": "Smoke"}}}]}]}}})");
+    engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
+    if (registry.Find("MeshRenderer") == nullptr) {
+        engine::RegisterRenderComponents(registry);
+    }
+    engine::SceneObject* effect = mgr->CreateEffectByAb("FX", nullptr, glm::vec3(0));
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->GetComponent<engine::MeshRenderer>()->shared_material()->shader(),
+              "Build/Glow");
+    EXPECT_EQ(
+        effect->FindChild("Off")->GetComponent<engine::MeshRenderer>()->shared_material()->shader(),
+        "Build/Smoke");  // inactive ones too
+    engine::SetShaderResolver({});
+}
 
 TEST_F(ResourceMgrTest, BundlePathsFollowTheDataFolder) {
     std::string root = data.string() + "/AssetBundles";

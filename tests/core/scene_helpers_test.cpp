@@ -8,8 +8,12 @@
 #include "core/utils/qx_scene_object_utils.h"
 #include "core/utils/qx_utils.h"
 #include "core/utils/web_request_awaiter.h"
+#include "engine/log.h"
+#include "engine/render/renderer.h"
+#include "engine/render/shader_lookup.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
+#include "engine/ui/ui_camera.h"
 #include "engine/virtual_clock_driver.h"
 
 using namespace core;
@@ -31,6 +35,50 @@ class SceneHelpersTest : public testing::Test {
     }
     engine::Scene scene_;
 };
+
+TEST_F(SceneHelpersTest, ScreenPositionComesFromTheFirstCameraUnderTheRoot) {
+    engine::SceneObject* ui = scene_.CreateObject("UI");
+    engine::SceneObject* eye = scene_.CreateObject("Eye", ui);
+    eye->AddComponent<engine::ui::UiCamera>();
+    eye->SetActive(false);  // an inactive camera still counts
+    engine::SceneObject* icon = scene_.CreateObject("Icon", scene_.CreateObject("Panel", ui));
+    icon->transform().SetPosition({0.5f, -0.25f, 3});
+    // 720 x 1280 pixels over 2 world units of height: 640 pixels per unit, centre (360, 640).
+    EXPECT_EQ(QxUtils::GetScreenPos(icon), glm::vec3(680, 480, 3));
+
+    engine::log::Capture log;
+    EXPECT_EQ(QxUtils::GetScreenPos(scene_.CreateObject("Elsewhere")), glm::vec3(0));
+    EXPECT_EQ(QxUtils::GetScreenPos(nullptr, glm::vec3(1)), glm::vec3(0));
+    EXPECT_TRUE(log.Contains(engine::log::Level::Error, "GetScreenPos, can not find the camera"));
+}
+
+TEST_F(SceneHelpersTest, ShaderResetsRebindEveryMaterialOfTheirRenderers) {
+    engine::SetShaderResolver([](std::string_view name) { return std::string(name) + "@build"; });
+    auto renderer = [&](engine::SceneObject* parent, auto kind, const char* shader) {
+        using R = std::remove_pointer_t<decltype(kind)>;
+        auto* r = scene_.CreateObject(shader, parent)->AddComponent<R>();
+        r->SetSharedMaterial(std::make_shared<engine::Material>(shader));
+        return r;
+    };
+    engine::SceneObject* root = scene_.CreateObject("Model");
+    auto* mesh = renderer(root, static_cast<engine::MeshRenderer*>(nullptr), "Body");
+    auto* skin = renderer(root, static_cast<engine::SkinnedMeshRenderer*>(nullptr), "Skin");
+    auto* hidden =
+        renderer(mesh->object().parent(), static_cast<engine::MeshRenderer*>(nullptr), "Hidden");
+    hidden->object().SetActive(false);
+
+    QxUtils::MeshRendererResetMaterials(&mesh->object());  // its own mesh renderer only
+    EXPECT_EQ(mesh->shared_material()->shader(), "Body@build");
+    EXPECT_EQ(hidden->shared_material()->shader(), "Hidden");
+    QxUtils::MeshRendererResetMaterialsInChrildren(root);  // meshes, inactive ones too
+    EXPECT_EQ(hidden->shared_material()->shader(), "Hidden@build");
+    EXPECT_EQ(skin->shared_material()->shader(), "Skin");
+    QxUtils::RendererResetShaders(root);  // every kind of renderer
+    EXPECT_EQ(skin->shared_material()->shader(), "Skin@build");
+    QxUtils::RendererResetShaders(nullptr);
+    QxUtils::MeshRendererResetMaterials(static_cast<engine::MeshRenderer*>(nullptr));
+    engine::SetShaderResolver({});
+}
 
 TEST_F(SceneHelpersTest, NullSafeShortcuts) {
     QxSceneObjectUtils::SetActive(nullptr, true);
@@ -154,7 +202,8 @@ TEST_F(SceneHelpersTest, PoolHandsBackAndReusesObjects) {
 TEST_F(SceneHelpersTest, MoverArrivesDisablesItselfAndCallsBackOnce) {
     engine::SceneObject* gem = scene_.CreateObject("gem");
     int arrivals = 0;
-    QxMoveTowards* mover = QxMoveTowards::Create(gem, {0, 0, 1}, 10.0f, [&] { ++arrivals; });
+    QxMoveTowards* mover =
+        QxMoveTowards::Create(gem, {0, 0, 1}, 10.0f, {this, [&] { ++arrivals; }});
     ASSERT_NE(mover, nullptr);
     engine::VirtualClockDriver driver(scene_);
     driver.Run(3);  // 0.2 units per 0.02 s frame: 1 unit takes 5 frames
@@ -164,7 +213,7 @@ TEST_F(SceneHelpersTest, MoverArrivesDisablesItselfAndCallsBackOnce) {
     EXPECT_EQ(gem->transform().Position(), glm::vec3(0, 0, 1));
     EXPECT_EQ(arrivals, 1);
     EXPECT_FALSE(mover->enabled());
-    EXPECT_EQ(QxMoveTowards::Create(gem, {0, 0, 0}, 50.0f, nullptr), mover);  // reused
+    EXPECT_EQ(QxMoveTowards::Create(gem, {0, 0, 0}, 50.0f, {}), mover);  // reused
     driver.Run(2);
     EXPECT_EQ(gem->transform().Position(), glm::vec3(0));
     EXPECT_EQ(arrivals, 1);

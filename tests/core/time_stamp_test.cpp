@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -47,9 +48,15 @@ class TimeZoneTest : public testing::TestWithParam<const char*> {
 };
 
 TEST_P(TimeZoneTest, TimeStampIsUnixTimeInEveryZone) {
-    int64_t before = static_cast<int64_t>(std::time(nullptr));
+    // time() reads a coarse clock that can trail the precise one across a second boundary.
+    auto now_seconds = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    int64_t before = now_seconds();
     int64_t stamp = QxUtils::GetTimeStamp();
-    int64_t after = static_cast<int64_t>(std::time(nullptr));
+    int64_t after = now_seconds();
     EXPECT_GE(stamp, before);
     EXPECT_LE(stamp, after);
     EXPECT_EQ(QxUtils::ConvertDateTimeInt(QxUtils::GetDateTime(stamp)), static_cast<double>(stamp));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/timers/qx_fixed_step_mgr.h"
 #include "core/timers/timer_mgr.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -17,16 +18,14 @@ using core::TimerMgr;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// Ticks TimerMgr from the fixed step, as the level manager does, and counts the steps.
+// Counts the fixed steps; made before the fixed-step manager, so a timer firing in step n
+// sees n.
 class FixedStepTicker : public engine::Component {
   public:
     int64_t steps = 0;
 
   private:
-    void FixedUpdate() override {
-        ++steps;
-        TimerMgr::FixUpdate(static_cast<float>(scene().clock().fixed_delta_time));
-    }
+    void FixedUpdate() override { ++steps; }
 };
 
 // An owner of timers that records "<tag>@<fixed step>" when one fires.
@@ -49,7 +48,11 @@ class Alarm : public engine::Component {
 
 class TimerMgrTest : public ::testing::Test {
   protected:
-    TimerMgrTest() { ticker = scene.CreateObject("ticker")->AddComponent<FixedStepTicker>(); }
+    TimerMgrTest() {
+        ticker = scene.CreateObject("ticker")->AddComponent<FixedStepTicker>();
+        // The game's own fixed-step owner ticks the timers, as in the first scene.
+        fixed = scene.CreateObject("QxFixedStepMgr")->AddComponent<core::QxFixedStepMgr>();
+    }
 
     Alarm* MakeAlarm(const std::string& tag) {
         return scene.CreateObject(tag)->AddComponent<Alarm>(trace, *ticker, tag);
@@ -66,6 +69,7 @@ class TimerMgrTest : public ::testing::Test {
     std::vector<std::string> trace;
     engine::Scene scene;  // its alarms' timers are dropped once it is gone
     FixedStepTicker* ticker = nullptr;
+    core::QxFixedStepMgr* fixed = nullptr;
     double real_time = 0;
 };
 
@@ -192,6 +196,84 @@ TEST_F(TimerMgrTest, TimersChangedFromACallbackTakeEffectAsQueued) {
     RunFixedSteps(20);
     // Started at step 6, "late" first advances at step 7 and exceeds 0.02 s at step 8.
     EXPECT_THAT(trace, ElementsAre("late@8"));
+}
+
+TEST_F(TimerMgrTest, HandingTheTickToAnotherChainNeverTicksTwice) {
+    ASSERT_TRUE(TimerMgr::IsTicked());
+    EXPECT_EQ(fixed->chain().size(), 1u);
+    // A second owner (as the level manager will be) takes the tick over when it wakes.
+    auto* second = scene.CreateObject("second")->AddComponent<core::QxFixedStepMgr>();
+    EXPECT_EQ(fixed->chain().size(), 0u);
+    EXPECT_EQ(second->chain().size(), 1u);
+
+    Alarm* alarm = MakeAlarm("a");
+    TimerMgr::StartTimer(alarm->ring(), 0.1f);
+    RunFixedSteps(10);
+    EXPECT_THAT(trace, ElementsAre("a@6"));  // one tick per step, not two
+
+    // Without a living chain nothing advances.
+    scene.DestroyImmediate(&second->object());
+    EXPECT_FALSE(TimerMgr::IsTicked());
+    TimerMgr::StartTimer(alarm->ring(), 0.02f);
+    RunFixedSteps(20);
+    EXPECT_THAT(trace, ElementsAre("a@6"));
+
+    // Registering on the same chain twice keeps one entry; running it ticks once.
+    core::FixedStepChain chain;
+    TimerMgr::Init(chain);
+    TimerMgr::Init(chain);
+    EXPECT_EQ(chain.size(), 1u);
+    chain.Run(0.03f);  // takes the pending timer in and advances it past 0.02 s
+    EXPECT_THAT(trace, ElementsAre("a@6", "a@20"));
+}
+
+TEST_F(TimerMgrTest, PausedTimerKeepsItsTimeAndResumesFromIt) {
+    Alarm* alarm = MakeAlarm("a");
+    TimerMgr::StartTimer(alarm->ring(), 0.1f);
+    RunFixedSteps(3);  // 0.06 s advanced
+    TimerMgr::StartOrPauseTimer(alarm->ring(), true);
+    RunFixedSteps(20);
+    EXPECT_THAT(trace, IsEmpty());
+    TimerMgr::StartOrPauseTimer(alarm->ring(), false);
+    RunFixedSteps(40);
+    // 0.06 s before the pause: 0.1 s is exceeded at the third step after step 20.
+    EXPECT_THAT(trace, ElementsAre("a@23"));
+
+    // Pausing a timer that is still pending holds it too.
+    trace.clear();
+    TimerMgr::StartTimer(alarm->ring(), 0.02f);
+    TimerMgr::StartOrPauseTimer(alarm->ring(), true);
+    RunFixedSteps(50);
+    EXPECT_THAT(trace, IsEmpty());
+    TimerMgr::StopTimer(alarm->ring());
+}
+
+TEST_F(TimerMgrTest, ResetTimerChangesTheDelayOfARunningTimerKeepingItsTime) {
+    Alarm* alarm = MakeAlarm("a");
+    Alarm* pending = MakeAlarm("p");
+    TimerMgr::StartTimer(alarm->ring(), 1.0f);
+    RunFixedSteps(6);  // 0.12 s elapsed
+    TimerMgr::ResetTimer(alarm->ring(), 0.15f, true);
+    // A timer started since the last tick is not reset.
+    TimerMgr::StartTimer(pending->ring(), 0.1f);
+    TimerMgr::ResetTimer(pending->ring(), 0.5f);
+    RunFixedSteps(17);
+    // Keeps its 0.12 s, exceeds 0.15 s at step 8, then repeats every 8 steps; "p" keeps 0.1 s.
+    EXPECT_THAT(trace, ElementsAre("a@8", "p@12", "a@16"));
+    TimerMgr::StopTimer(alarm->ring());
+}
+
+TEST_F(TimerMgrTest, StopAllByTargetStopsEveryTimerOfThatOwnerOnly) {
+    Alarm* target = MakeAlarm("t");
+    Alarm* other = MakeAlarm("o");
+    TimerMgr::StartTimer(target->ring(), 0.1f);
+    RunFixedSteps(1);
+    TimerMgr::StartTimer({target, &Alarm::RingOther}, 0.1f, true);  // still pending
+    TimerMgr::StartTimer(other->ring(), 0.1f);
+    TimerMgr::StopAllTimerByTarget(target);
+    TimerMgr::StopAllTimerByTarget(nullptr);
+    RunFixedSteps(30);
+    EXPECT_THAT(trace, ElementsAre("o@7"));
 }
 
 TEST_F(TimerMgrTest, EmptyCallbackIsIgnoredWithAnError) {

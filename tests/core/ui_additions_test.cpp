@@ -38,7 +38,7 @@ TEST_F(UiAdditionsTest, AlphaFadeEndsAtTheEndValueAndCallsBackOnce) {
     SceneObject* o = scene.CreateObject("Toast");
     auto* panel = o->AddComponent<engine::ui::Panel>();
     int calls = 0;
-    PanelTweenAlpha::AlphaTo(o, 0.0f, 1.0f, [&] { ++calls; });
+    PanelTweenAlpha::AlphaTo(o, 0.0f, 1.0f, {this, [&] { ++calls; }});
     driver.Run(25);
     EXPECT_NEAR(panel->alpha(), 0.5f, 1e-4);
     driver.Run(30);
@@ -60,7 +60,7 @@ TEST_F(UiAdditionsTest, DestroyedFadeKeepsItsAlphaAndNeverCallsBack) {
     SceneObject* o = scene.CreateObject("Toast");
     auto* panel = o->AddComponent<engine::ui::Panel>();
     int calls = 0;
-    PanelTweenAlpha::AlphaTo(o, 0.0f, 1.0f, [&] { ++calls; });
+    PanelTweenAlpha::AlphaTo(o, 0.0f, 1.0f, {this, [&] { ++calls; }});
     PanelTweenAlpha::AlphaTo(nullptr, 0.0f, 1.0f);                        // nothing
     PanelTweenAlpha::AlphaTo(scene.CreateObject("NoPanel"), 0.0f, 1.0f);  // nothing
     driver.Run(10);

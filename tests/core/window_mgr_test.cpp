@@ -52,20 +52,21 @@ class TraceWindow : public QxBaseWindow {
             }
         }
         if (engine::SceneObject* close = object().FindChild("CloseBtn")) {
-            engine::ui::ClickListener::Get(*close)->on_click = [this](engine::SceneObject& go) {
-                OnCloseBtnEvent(&go);
-                g_trace.push_back("handler done, window alive=" +
-                                  std::to_string(!object().IsDestroying() ? 1 : 0));
-            };
+            engine::ui::ClickListener::Get(*close)->on_click = {
+                this, [this](engine::SceneObject& go) {
+                    OnCloseBtnEvent(&go);
+                    g_trace.push_back("handler done, window alive=" +
+                                      std::to_string(!object().IsDestroying() ? 1 : 0));
+                }};
         }
         if (engine::SceneObject* home = object().FindChild("HomeBtn")) {
-            engine::ui::ClickListener::Get(*home)->on_click = [this](engine::SceneObject& go) {
-                OnBackToCityBtnEvent(&go);
-                g_trace.push_back(
-                    "close-all handler done, in scene=" +
-                    std::to_string(object().scene().Find("UIRoot/NormalRoot/" + object().name()) !=
-                                   nullptr));
-            };
+            engine::ui::ClickListener::Get(*home)->on_click = {
+                this, [this](engine::SceneObject& go) {
+                    OnBackToCityBtnEvent(&go);
+                    // The window is still there for its running handler, but already hidden.
+                    g_trace.push_back("close-all handler done, active=" +
+                                      std::to_string(object().active_in_hierarchy()));
+                }};
         }
     }
 };
@@ -181,6 +182,53 @@ TEST_F(WindowMgrTest, OpeningLayeringAndClosingByIdAcrossTheLayers) {
     EXPECT_TRUE(mgr->IsEmpty());
 }
 
+std::vector<int> OpenIds() {
+    std::vector<int> ids;
+    for (QxBaseWindow* w : core::QxOpenWindows()) {
+        ids.push_back(w->m_wndID);
+    }
+    return ids;
+}
+
+// What a player can see or uncover, top first: shown high-layer windows, the normal stack from
+// its top (covered ones too), shown low-layer windows; closed and hidden ones are not open.
+TEST_F(WindowMgrTest, OpenWindowsAreListedTopFirst) {
+    EXPECT_TRUE(OpenIds().empty());
+    QxUIWindowMgr::CreateWindow(kMain);
+    QxUIWindowMgr::CreateWindow(kGame);
+    QxUIWindowMgr::CreateHighPriorityWindow(kShop);
+    EXPECT_EQ(OpenIds(), (std::vector<int>{10006, 251, 250}));
+    EXPECT_NE(core::QxOpenWindow(250), nullptr);  // covered, still open
+
+    QxUIWindowMgr::CloseHightPriorityWindow(kShop);
+    EXPECT_EQ(OpenIds(), (std::vector<int>{251, 250}));
+    QxUIWindowMgr::CloseWindow(kGame);  // its object goes at the end of the frame
+    EXPECT_EQ(OpenIds(), (std::vector<int>{250}));
+    EXPECT_EQ(core::QxOpenWindow(251), nullptr);
+    EXPECT_EQ(core::QxOpenWindow(10006), nullptr);
+}
+
+TEST(WindowWidgetLookup, PathsOrBareNamesFirstShownDepthFirst) {
+    engine::Scene scene;
+    engine::SceneObject* window = scene.CreateObject("SettlementWindow");
+    engine::SceneObject* hidden_group = scene.CreateObject("Chest", window);
+    engine::SceneObject* hidden = scene.CreateObject("ClaimBtn", hidden_group);
+    hidden_group->SetActive(false);
+    engine::SceneObject* buttons = scene.CreateObject("Buttons", window);
+    engine::SceneObject* shown = scene.CreateObject("ClaimBtn", buttons);
+    engine::SceneObject* only_hidden = scene.CreateObject("AdBtn", hidden_group);
+
+    EXPECT_EQ(core::QxFindWidgetBelow(*window, "ClaimBtn"), shown);
+    EXPECT_EQ(core::QxFindWidgetBelow(*window, "Buttons/ClaimBtn"), shown);
+    EXPECT_EQ(core::QxFindWidgetBelow(*window, "Chest/ClaimBtn"), hidden);
+    EXPECT_EQ(core::QxFindWidgetBelow(*window, "AdBtn"), only_hidden);
+    EXPECT_EQ(core::QxFindWidgetBelow(*window, "Buttons"), buttons);
+    EXPECT_EQ(core::QxFindWidgetBelow(*window, "Missing"), nullptr);
+    EXPECT_EQ(core::QxFindWidgetBelow(*window, "Buttons/Missing"), nullptr);
+    EXPECT_EQ(core::QxFindWidgetBelow(*window, ""), nullptr);
+    EXPECT_EQ(core::QxFindWidgetBelow(*window, "SettlementWindow"), nullptr);  // below only
+}
+
 TEST_F(WindowMgrTest, ReopeningACoveredWindowBringsItBackOnTop) {
     QxBaseWindow* main = QxUIWindowMgr::CreateWindow(kMain);
     QxBaseWindow* game = QxUIWindowMgr::CreateWindow(kGame);
@@ -209,13 +257,13 @@ TEST_F(WindowMgrTest, WindowClosedFromItsOwnButtonHandlerGoesAtTheEndOfTheFrame)
     EXPECT_FALSE(core::QxTapWindowWidget(kMain, "CloseBtn"));  // no such window any more
 }
 
-TEST_F(WindowMgrTest, CloseAllFromAWindowsOwnHandlerDefersTheDestroys) {
+TEST_F(WindowMgrTest, CloseAllHidesAtOnceAndDefersTheDestroys) {
     auto game = engine::HandleOf(QxUIWindowMgr::CreateWindow(kGame));
     auto main = engine::HandleOf(QxUIWindowMgr::CreateWindow(kMain));
     g_trace.clear();
     ASSERT_TRUE(core::QxTapWindowWidget(kMain, "HomeBtn"));
     driver.Run(1);
-    EXPECT_EQ(Trace("close-all"), (std::vector<std::string>{"close-all handler done, in scene=1"}));
+    EXPECT_EQ(Trace("close-all"), (std::vector<std::string>{"close-all handler done, active=0"}));
     EXPECT_EQ(Trace("250."), (std::vector<std::string>{"250.Msg5"}));  // no Close() on CloseAll
     EXPECT_TRUE(main.IsGone());
     EXPECT_TRUE(game.IsGone());

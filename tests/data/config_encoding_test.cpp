@@ -1,4 +1,7 @@
+#include <any>
 #include <cstdint>
+#include <iterator>
+#include <typeinfo>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,6 +28,58 @@ Bytes Encode(const T& record) {
     protocol::wire::Writer writer;
     Write(record, writer);
     return writer.CopyOut();
+}
+
+// The type model's keys are those of the configuration's fixed registry.
+TEST(ConfigTypeModel, KeysFollowTheRegistry) {
+    const char* const registry[] = {"ItemType",
+                                    "QxAttackPointInfo",
+                                    "QxAttackPointInfo/AttackInfo",
+                                    "QxAttackPointInfo/AttackPoint",
+                                    "QxLocalAbilityInfo",
+                                    "QxLocalActionDelay",
+                                    "QxLocalCharacterInfo",
+                                    "QxLocalGameInfo",
+                                    "QxLocalItemInfo",
+                                    "QxLocalItemUnlockPrice",
+                                    "QxLocalLevelDistance",
+                                    "QxLocalLevelInfo",
+                                    "QxLocalLevelInfo/RoadData",
+                                    "QxLocalLevelItemInfo",
+                                    "QxLocalPassRewardInfo",
+                                    "QxLocalPassRewardInfo/RewardInfo",
+                                    "QxLocalQuestInfo",
+                                    "QxLocalQuestInfo/QuestType",
+                                    "QxLocalRedPacketInfo",
+                                    "QxLocalSetting",
+                                    "QxLocalShopItemInfo",
+                                    "QxLocalSkillInfo",
+                                    "LevelType"};
+    const auto& schema = LocalDataProtoSerializer::Schema();
+    ASSERT_EQ(schema.types.size(), std::size(registry));
+    EXPECT_EQ(LocalDataProtoSerializer::kTypeCount, 23);
+    for (size_t key = 0; key < std::size(registry); ++key) {
+        EXPECT_EQ(schema.type(static_cast<int>(key)).orderName, registry[key]) << "key " << key;
+        EXPECT_EQ(schema.FindKey(registry[key]), static_cast<int>(key)) << registry[key];
+    }
+    const LocalDataProtoSerializer& model = LocalDataProtoSerializer::Instance();
+    EXPECT_EQ(model.GetKeyImpl(&typeid(ItemType)), 0);
+    EXPECT_EQ(model.GetKeyImpl(&typeid(QxLocalGameInfo)), 7);
+    EXPECT_EQ(model.GetKeyImpl(&typeid(QxLocalLevelInfo::RoadData)), 12);
+    EXPECT_EQ(model.GetKeyImpl(&typeid(LevelType)), 22);
+
+    // A root record written and read back through its key.
+    auto info = std::make_shared<QxLocalGameInfo>();
+    auto setting = std::make_shared<QxLocalSetting>();
+    setting->set_mType("WallHp");
+    info->mSettingInfoList().push_back(setting);
+    protocol::wire::Writer writer;
+    model.Serialize(7, info, writer);
+    const Bytes bytes = writer.CopyOut();
+    protocol::wire::Reader reader(bytes);
+    auto back = std::any_cast<std::shared_ptr<QxLocalGameInfo>>(model.Deserialize(7, {}, reader));
+    ASSERT_EQ(back->mSettingInfoList().size(), 1u);
+    EXPECT_EQ(back->mSettingInfoList()[0]->mType(), "WallHp");
 }
 
 TEST(ConfigEncoding, LevelTypeDefaultsToNormalAndEmptyIsWritten) {

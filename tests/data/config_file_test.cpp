@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -10,18 +11,24 @@
 #include <nlohmann/json.hpp>
 
 #include "data/config_file.h"
+#include "engine/app_paths.h"
 
 namespace {
 
 namespace cf = data::config_file;
 
-std::filesystem::path SourceDir() {
-    const char* dir = std::getenv("QX_SOURCE_DIR");
-    return dir ? dir : ".";
+// The shipped configuration, found where the program finds its package.
+std::filesystem::path ConfigDir() {
+    return engine::app_paths::StreamingAssetsPath() / "Config";
 }
 
 nlohmann::json ShippedSource() {
-    std::ifstream in(SourceDir() / "assets/StreamingAssets/Config/GameInfo.json");
+    const std::filesystem::path file = ConfigDir() / "GameInfo.json";
+    std::ifstream in(file);
+    if (!in) {
+        ADD_FAILURE() << "cannot read the shipped configuration source " << file;
+        return nlohmann::json::object();
+    }
     return nlohmann::json::parse(in);
 }
 
@@ -37,7 +44,8 @@ TEST(ConfigFile, ShippedSourceRoundTripsThroughTheScrambledFile) {
 }
 
 TEST(ConfigFile, CommittedShippedFileIsTheBuiltSource) {
-    std::ifstream in(SourceDir() / "assets/StreamingAssets/Config/GameInfo.pb", std::ios::binary);
+    std::ifstream in(ConfigDir() / "GameInfo.pb", std::ios::binary);
+    ASSERT_TRUE(in) << "cannot read " << ConfigDir() / "GameInfo.pb";
     std::vector<uint8_t> shipped{std::istreambuf_iterator<char>(in),
                                  std::istreambuf_iterator<char>()};
     std::string error;
@@ -93,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A small sound configuration that each case breaks in one place.
 class ConfigCheck : public ::testing::Test {
-  protected:
+  public:
     void SetUp() override {
         std::string error;
         auto shipped = cf::FromJson(ShippedSource(), &error);
@@ -175,6 +183,65 @@ TEST_F(ConfigCheck, AttackWithoutDelayAndUnknownStartingItem) {
     const auto faults = Faults();
     EXPECT_TRUE(Has(faults, "mAttackPointInfoList[1].mAttackInfoList[0].mDelayTime"));
     EXPECT_TRUE(Has(faults, "\"9999\" names no row of mShopItemInfoList"));
+}
+
+// Contents that load but could not be played: each names its table, row and field.
+TEST_F(ConfigCheck, ContentsThatCannotBePlayed) {
+    struct Case {
+        const char* name;
+        std::function<void(ConfigCheck&)> change;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"AllZeroChestPrizes",
+         [](ConfigCheck& t) { t.Setting("BonusCoinMaxNum")["mContent"] = "0;0"; },
+         "(BonusCoinMaxNum): the last prize is 0"},
+        {"NegativeChestPrize",
+         [](ConfigCheck& t) { t.Setting("BonusCoinMaxNum")["mContent"] = "50;-1;80"; },
+         "(BonusCoinMaxNum): a negative prize"},
+        {"NegativeGemRange",
+         [](ConfigCheck& t) { t.Setting("BonusCoinRange")["mContent"] = "-5;10"; },
+         "(BonusCoinRange): a negative lower bound"},
+        {"UnlockRangeEndsBeforeItStarts",
+         [](ConfigCheck& t) { t.json_["mLevelItemInfoList"][1]["mMaxLevel"] = 4; },
+         "mLevelItemInfoList[1].mMaxLevel: 4 ends before the range starts at 5"},
+        {"UnlockRangesOverlap",
+         [](ConfigCheck& t) { t.json_["mLevelItemInfoList"][2]["mMinLevel"] = 7; },
+         "mLevelItemInfoList[2].mMinLevel: the range 7..10 overlaps mLevelItemInfoList[1]"},
+        {"UnlockOfAnUnknownItem",
+         [](ConfigCheck& t) { t.json_["mLevelItemInfoList"][0]["mItemId"] = 4242; },
+         "mLevelItemInfoList[0].mItemId: 4242 names no row"},
+        {"UnlockBeforeTheFirstLevel",
+         [](ConfigCheck& t) { t.json_["mLevelItemInfoList"][0]["mMinLevel"] = 0; },
+         "mLevelItemInfoList[0].mMinLevel: must be a level"},
+        {"NoStartingWeapon",
+         [](ConfigCheck& t) { t.Setting("InitItemId")["mContent"] = "1001;3001"; },
+         "mSettingInfoList[\"InitItemId\"]: no Weapon among the starting items"},
+        {"NoStartingCap", [](ConfigCheck& t) { t.Setting("InitItemId")["mContent"] = "1001;2001"; },
+         "mSettingInfoList[\"InitItemId\"]: no Cap among the starting items"},
+        {"DuplicateShopId",
+         [](ConfigCheck& t) { t.json_["mShopItemInfoList"][2]["mItemId"] = 1001; },
+         "mShopItemInfoList[2].mItemId: 1001 repeats mShopItemInfoList[0]"},
+        {"ShopItemOfNoKind",
+         [](ConfigCheck& t) { t.json_["mShopItemInfoList"][1]["mItemType"] = "None"; },
+         "mShopItemInfoList[1].mItemType: None fills no slot"},
+        {"ChestDrawFlagNotABool",
+         [](ConfigCheck& t) { t.json_["mShopItemInfoList"][1]["mChestDraw"] = 2; },
+         "mShopItemInfoList[1].mChestDraw: must be 0 or 1"},
+        {"NegativeUpgradePrice",
+         [](ConfigCheck& t) { t.json_["mLevelDistanceList"][3]["mUnLockNum"] = -10; },
+         "mLevelDistanceList[3].mUnLockNum: a negative price"},
+        {"NegativeUnlockPrice",
+         [](ConfigCheck& t) { t.json_["mUnLockPriceList"][0]["mNeedUnlockItemId"] = -1; },
+         "mUnLockPriceList[0].mNeedUnlockItemId: a negative price"},
+    };
+    const nlohmann::json sound = json_;
+    for (const Case& c : cases) {
+        json_ = sound;
+        c.change(*this);
+        const std::vector<std::string> faults = Faults();
+        EXPECT_TRUE(Has(faults, c.fault)) << c.name << ": " << ::testing::PrintToString(faults);
+    }
 }
 
 }  // namespace

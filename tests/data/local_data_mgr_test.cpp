@@ -1,3 +1,7 @@
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,21 +21,40 @@ using core::QxMacro;
 struct Ear {
     std::vector<int32_t> gems, levels, purchases;
     std::vector<std::pair<ldp::ItemType, int32_t>> facades;
-    void OnGem(int32_t v) { gems.push_back(v); }
+    int power_ups = 0, rate_ups = 0;
+    // What the store held for "BaseData" while each ADD_GEM was broadcast.
+    engine::StorageDb* store = nullptr;
+    std::vector<nlohmann::json> stored_at_gem;
+    void OnGem(int32_t v) {
+        gems.push_back(v);
+        if (store != nullptr) {
+            stored_at_gem.push_back(store->ReadRecord("BaseData").value);
+        }
+    }
     void OnLevel(int32_t v) { levels.push_back(v); }
     void OnPurchase(int32_t v) { purchases.push_back(v); }
     void OnFacade(ldp::ItemType t, int32_t id) { facades.emplace_back(t, id); }
+    void OnPower() { ++power_ups; }
+    void OnRate() { ++rate_ups; }
+    size_t Heard() const {
+        return gems.size() + levels.size() + purchases.size() + facades.size() +
+               static_cast<size_t>(power_ups + rate_ups);
+    }
     Ear() {
         Messenger::AddListener<QxMacro::ADD_GEM>(this, &Ear::OnGem);
         Messenger::AddListener<QxMacro::ADD_Level>(this, &Ear::OnLevel);
         Messenger::AddListener<QxMacro::PURCHASE_ITEM>(this, &Ear::OnPurchase);
         Messenger::AddListener<QxMacro::FACADE_CHANGE>(this, &Ear::OnFacade);
+        Messenger::AddListener<QxMacro::POWER_UP>(this, &Ear::OnPower);
+        Messenger::AddListener<QxMacro::RATE_UP>(this, &Ear::OnRate);
     }
     ~Ear() {
         Messenger::RemoveListener<QxMacro::ADD_GEM>(this, &Ear::OnGem);
         Messenger::RemoveListener<QxMacro::ADD_Level>(this, &Ear::OnLevel);
         Messenger::RemoveListener<QxMacro::PURCHASE_ITEM>(this, &Ear::OnPurchase);
         Messenger::RemoveListener<QxMacro::FACADE_CHANGE>(this, &Ear::OnFacade);
+        Messenger::RemoveListener<QxMacro::POWER_UP>(this, &Ear::OnPower);
+        Messenger::RemoveListener<QxMacro::RATE_UP>(this, &Ear::OnRate);
     }
 };
 
@@ -95,14 +118,128 @@ TEST_F(Progress, ProgressSurvivesARestartOfTheStore) {
 
 TEST_F(Progress, GemsAreSavedBeforeTheyAreBroadcast) {
     auto& mgr = Start();
+    ear_.store = store_.get();  // each broadcast reads what the store holds at that moment
     EXPECT_FALSE(mgr.CostGem(10));
     EXPECT_TRUE(ear_.gems.empty());
     mgr.AddGem(10);
     EXPECT_TRUE(mgr.CostGem(10));
-    EXPECT_EQ(ear_.gems, (std::vector<int32_t>{10, 0}));
-    EXPECT_EQ(Stored("BaseData")["Gem"], 0);
     mgr.AddGem(-5);
+    EXPECT_EQ(ear_.gems, (std::vector<int32_t>{10, 0, -5}));
+    ASSERT_EQ(ear_.stored_at_gem.size(), 3u);
+    for (size_t i = 0; i < ear_.gems.size(); ++i) {
+        EXPECT_EQ(ear_.stored_at_gem[i]["Gem"], ear_.gems[i]) << "broadcast " << i;
+    }
     EXPECT_EQ(mgr.GetGem(), -5);
+}
+
+// Every change whose save fails leaves the progress in memory and in the store as it was and
+// broadcasts nothing.
+TEST_F(Progress, AChangeWhoseSaveFailsChangesNothingAndIsNotBroadcast) {
+    auto upgrade = std::make_shared<ldp::QxLocalLevelDistance>();
+    upgrade->set_mUnLockNum(4);
+    info_->mLevelDistanceList().push_back(upgrade);
+    struct Case {
+        const char* name;
+        std::function<void(data::QxLocalDataMgr&)> run;
+    };
+    const std::vector<Case> cases = {
+        {"AddGem", [](auto& m) { m.AddGem(5); }},
+        {"CostGem", [](auto& m) { EXPECT_FALSE(m.CostGem(5)); }},
+        {"AddKey", [](auto& m) { m.AddKey(1); }},
+        {"LevelUp", [](auto& m) { m.LevelUp(); }},
+        {"SetPowerUp", [](auto& m) { m.SetPowerUp(); }},
+        {"SetRateUp", [](auto& m) { m.SetRateUp(); }},
+        {"RateUp", [](auto& m) { EXPECT_FALSE(m.RateUp()); }},
+        {"UnLockItem", [](auto& m) { m.UnLockItem(1003); }},
+        {"PurchaseItem", [](auto& m) { m.PurchaseItem(1003); }},
+        {"ChangeFacade", [](auto& m) { m.ChangeFacade(ldp::ItemType::Skin, 1003); }},
+        {"ChestDrawUp", [](auto& m) { m.ChestDrawUp(); }},
+        {"SetMusic", [](auto& m) { EXPECT_TRUE(m.SetMusic()); }},
+        {"SetShake", [](auto& m) { EXPECT_TRUE(m.SetShake()); }},
+        {"UpUnLockItemProgress", [](auto& m) { m.UpUnLockItemProgress(); }},
+        {"ClearItemUnLockData", [](auto& m) { m.ClearItemUnLockData(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A new save for every case.
+        ReleaseManagers();
+        store_.reset();
+        std::filesystem::remove(folder_ / "save.db");
+        OpenStore();
+        auto& mgr = Start();
+        mgr.AddGem(10);
+        mgr.LevelUp();
+        ASSERT_NE(mgr.GetItemUnLockData(), nullptr);  // level 2 starts a range
+        const int32_t prize = mgr.GetChestDrawGold();
+        std::vector<std::optional<std::string>> stored;
+        for (const char* key : {"BaseData", "ShopItemData", "FacadeData", "SettingData",
+                                "ItemUnlock", "ChestDrawData"}) {
+            stored.push_back(store_->ReadText(key));
+        }
+        const nlohmann::json memory = {data::ToJson(mgr.baseData()), data::ToJson(mgr.shopData()),
+                                       data::ToJson(mgr.GetFacade()),
+                                       data::ToJson(mgr.GetLocalSetting())};
+        const data::ItemUnLockData unlock = *mgr.GetItemUnLockData();
+        const size_t heard = ear_.Heard();
+
+        store_->FailWritesAfter(0);
+        c.run(mgr);
+        store_->FailWritesAfter(-1);
+
+        EXPECT_EQ(ear_.Heard(), heard);
+        EXPECT_EQ(
+            (nlohmann::json{data::ToJson(mgr.baseData()), data::ToJson(mgr.shopData()),
+                            data::ToJson(mgr.GetFacade()), data::ToJson(mgr.GetLocalSetting())}),
+            memory);
+        ASSERT_NE(mgr.GetItemUnLockData(), nullptr);
+        EXPECT_EQ(data::ToJson(*mgr.GetItemUnLockData()), data::ToJson(unlock));
+        EXPECT_EQ(mgr.GetChestDrawGold(), prize);
+        size_t i = 0;
+        for (const char* key : {"BaseData", "ShopItemData", "FacadeData", "SettingData",
+                                "ItemUnlock", "ChestDrawData"}) {
+            EXPECT_EQ(store_->ReadText(key), stored[i++]) << key;
+        }
+    }
+}
+
+// A new range's record is made only when it can be saved.
+TEST_F(Progress, ANewItemUnlockThatCannotBeSavedIsNotMade) {
+    auto& mgr = Start();
+    mgr.LevelUp();
+    store_->FailWritesAfter(0);
+    EXPECT_EQ(mgr.GetItemUnLockData(), nullptr);
+    store_->FailWritesAfter(-1);
+    EXPECT_FALSE(store_->HasRecord("ItemUnlock"));
+    ASSERT_NE(mgr.GetItemUnLockData(), nullptr);  // made once the store takes it
+    EXPECT_EQ(Stored("ItemUnlock")["ItemId"], 1002);
+}
+
+// An unlock left unfinished when its range passed (a level skipped past it) gives way to the
+// next range instead of blocking every unlock after it.
+TEST_F(Progress, AStaleItemUnlockDoesNotBlockTheNextRange) {
+    auto next = std::make_shared<ldp::QxLocalLevelItemInfo>();
+    next->set_mItemId(1003);
+    next->set_mMinLevel(6);
+    next->set_mMaxLevel(8);
+    info_->mLevelItemInfoList().push_back(next);
+    auto& mgr = Start();
+    mgr.LevelUp();  // level 2: the range 2..4 starts
+    ASSERT_NE(mgr.GetItemUnLockData(), nullptr);
+    for (int i = 0; i < 4; ++i) {
+        mgr.LevelUp();  // to level 6, the unlock never completed
+    }
+    data::ItemUnLockData* unlock = mgr.GetItemUnLockData();
+    ASSERT_NE(unlock, nullptr);
+    EXPECT_EQ(unlock->ItemId, 1003);
+    EXPECT_EQ(unlock->StartLv, 6);
+    EXPECT_EQ(unlock->CurrentProgress, 0);
+    EXPECT_EQ(Stored("ItemUnlock")["ItemId"], 1003);
+    // At a level past the range with no range of its own, the stale record is dropped.
+    for (int i = 0; i < 4; ++i) {
+        mgr.LevelUp();
+    }
+    EXPECT_EQ(mgr.GetItemUnLockData(), nullptr);
+    EXPECT_EQ(store_->ReadText("ItemUnlock"), "");
 }
 
 TEST_F(Progress, PurchaseAndFacadeChange) {

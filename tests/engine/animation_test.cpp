@@ -63,7 +63,7 @@ TEST_F(AnimatorTest, FinishCallbackComesAfterTheClipAtTheGivenSpeed) {
     driver.Step();
     animator->SetSpeed(2);
     int64_t finished_frame = 0;
-    animator->Play("normal_1", [&] { finished_frame = scene.clock().frame_count; });
+    animator->Play("normal_1", {this, [&] { finished_frame = scene.clock().frame_count; }});
 
     driver.Run(40);
 
@@ -73,7 +73,7 @@ TEST_F(AnimatorTest, FinishCallbackComesAfterTheClipAtTheGivenSpeed) {
 
 TEST_F(AnimatorTest, ALaterPlayCancelsThePendingFinish) {
     int finishes = 0;
-    animator->Play("normal_1", [&] { ++finishes; });
+    animator->Play("normal_1", {this, [&] { ++finishes; }});
     driver.Run(10);
     animator->Play("idle");
     driver.Run(60);
@@ -166,11 +166,12 @@ Trace AnimatorRun() {
     auto* animator = boss->AddComponent<engine::Animator>();
     animator->SetController(BossController());
     animator->SetSpeed(1.3f);
-    std::function<void()> chain = [&] {
-        trace.push_back(std::to_string(scene.clock().frame_count) + " " +
-                        animator->current_state());
-        animator->Play(animator->current_state() == "land" ? "normal_1" : "land", chain);
-    };
+    engine::Callback<> chain;
+    chain = {animator, [&] {
+                 trace.push_back(std::to_string(scene.clock().frame_count) + " " +
+                                 animator->current_state());
+                 animator->Play(animator->current_state() == "land" ? "normal_1" : "land", chain);
+             }};
     animator->Play("normal_1", chain);
     driver.Run(120);
     trace.push_back(std::to_string(hips->transform().local_position().z));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app_paths.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
@@ -156,9 +157,7 @@ class AudioClipsTest : public ::testing::Test {
 };
 
 TEST_F(AudioClipsTest, ThePackageCatalogueHoldsEveryClipLevelPlayUses) {
-    const char* root = std::getenv("QX_SOURCE_DIR");
-    engine::AudioClips clips(std::filesystem::path(root != nullptr ? root : ".") / "assets" /
-                             "Sounds" / "clips.json");
+    engine::AudioClips clips(engine::app_paths::PackagePath() / "Sounds" / "clips.json");
     for (const char* name :
          {"click", "attack", "burst_collected", "gem_collected", "level_failed", "level_pass",
           "mob_collected", "push_plank", "upgrade", "wrong_mob_collected", "color_changing",

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/camera/camera.h"
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/camera_rig.h"
 #include "engine/camera/impulse_source.h"
@@ -19,11 +20,12 @@ class CameraTest : public SceneTest {
     CameraTest() {
         brain = scene.CreateObject("MainCamera")->AddComponent<engine::CameraBrain>();
         brain->default_blend = {engine::BlendStyle::Linear, 0.2f};
-        brain->on_camera_changed = [this](engine::VirtualCamera* in, engine::VirtualCamera* out) {
-            trace.push_back(std::to_string(scene.clock().frame_count) + " " +
-                            (out != nullptr ? out->object().name() : "-") + "->" +
-                            (in != nullptr ? in->object().name() : "-"));
-        };
+        brain->on_camera_changed = {
+            this, [this](engine::VirtualCamera* in, engine::VirtualCamera* out) {
+                trace.push_back(std::to_string(scene.clock().frame_count) + " " +
+                                (out != nullptr ? out->object().name() : "-") + "->" +
+                                (in != nullptr ? in->object().name() : "-"));
+            }};
         player = scene.CreateObject("player");
     }
     engine::VirtualCamera* Camera(const std::string& name, int priority, glm::vec3 at) {
@@ -173,6 +175,81 @@ Trace CameraRun() {
 
 TEST(CameraDeterminism, TheSameRunGivesTheSamePoses) {
     EXPECT_EQ(CameraRun(), CameraRun());
+}
+
+struct ProjectionCase {
+    const char* name;
+    glm::vec3 world;
+    glm::vec3 screen;
+};
+
+// A camera at the origin looking along +z, 90 degrees high, over a screen of 200 x 100 pixels:
+// at distance d the screen spans d up and down and 2d left and right.
+class ProjectionTest : public SceneTest, public ::testing::WithParamInterface<ProjectionCase> {
+  protected:
+    ProjectionTest() {
+        camera = scene.CreateObject("LevelCamera")->AddComponent<engine::Camera>();
+        camera->field_of_view = 90;
+        camera->screen_width = 200;
+        camera->screen_height = 100;
+    }
+    engine::Camera* camera;
+};
+
+TEST_P(ProjectionTest, WorldPointsLandOnTheScreenAndBack) {
+    const ProjectionCase& c = GetParam();
+    glm::vec3 screen = camera->WorldToScreenPoint(c.world);
+    EXPECT_NEAR(screen.x, c.screen.x, 1e-3);
+    EXPECT_NEAR(screen.y, c.screen.y, 1e-3);
+    EXPECT_NEAR(screen.z, c.screen.z, 1e-4);
+    glm::vec3 back = camera->ScreenToWorldPoint(screen);
+    EXPECT_NEAR(glm::length(back - c.world), 0, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, ProjectionTest,
+    ::testing::Values(ProjectionCase{"Centre", {0, 0, 10}, {100, 50, 10}},
+                      ProjectionCase{"TopEdge", {0, 10, 10}, {100, 100, 10}},
+                      ProjectionCase{"RightEdge", {20, 0, 10}, {200, 50, 10}},
+                      ProjectionCase{"LowerLeftQuarter", {-2, -1, 4}, {75, 37.5f, 4}},
+                      ProjectionCase{"BehindIsMirrored", {2, 1, -4}, {75, 37.5f, -4}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The drawing's matrices and the projection of game code agree for a camera that stands
+// somewhere and is turned.
+TEST_F(ProjectionTest, MatricesAgreeWithThePointProjection) {
+    camera->transform().SetPosition({3, 4, -5});
+    camera->transform().SetRotation(glm::quat(glm::radians(glm::vec3(20, -35, 5))));
+    const glm::vec3 world{1, 2, 6};
+
+    glm::vec4 clip = camera->ProjectionMatrix() * camera->ViewMatrix() * glm::vec4(world, 1);
+    glm::vec3 ndc = glm::vec3(clip) / clip.w;
+    glm::vec3 screen = camera->WorldToScreenPoint(world);
+
+    EXPECT_NEAR(screen.x, (ndc.x + 1) * 0.5f * 200, 1e-2);
+    EXPECT_NEAR(screen.y, (ndc.y + 1) * 0.5f * 100, 1e-2);
+    EXPECT_GT(ndc.z, -1);
+    EXPECT_LT(ndc.z, 1);
+    EXPECT_NEAR(glm::length(camera->ScreenToWorldPoint(screen) - world), 0, 1e-3);
+}
+
+// The brain moves the object it shares with the level camera, so what the live virtual camera
+// looks at is at the centre of the screen.
+TEST_F(CameraTest, TheBrainMovesTheLevelCameraOnItsObject) {
+    auto* level = brain->object().AddComponent<engine::Camera>();
+    engine::VirtualCamera* cam = Camera("Run", 10, {0, 0, 0});
+    cam->follow_offset = {0, 3, -4};
+    cam->SetFollow(player);
+    cam->SetLookAt(player);
+    player->transform().SetPosition({1, 0, 20});
+
+    driver.Step();
+
+    EXPECT_EQ(engine::Camera::Main(), level);
+    glm::vec3 screen = level->WorldToScreenPoint(player->transform().Position());
+    EXPECT_NEAR(screen.x, 360, 1e-2);
+    EXPECT_NEAR(screen.y, 640, 1e-2);
+    EXPECT_NEAR(screen.z, 5, 1e-4);
 }
 
 }  // namespace

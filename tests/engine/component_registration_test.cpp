@@ -12,6 +12,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/animation/legacy_animation.h"
+#include "engine/camera/camera.h"
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/impulse_source.h"
 #include "engine/camera/target_group.h"
@@ -213,7 +214,8 @@ const AreaCase kAreas[] = {
      R"([{"type": "VirtualCamera", "fields": {"priority": 20, "follow_offset": [0, 3, -6]}},
          {"type": "CameraBrain", "fields": {"update_mode": 0, "default_blend_duration": 0.5}},
          {"type": "ImpulseSource", "fields": {"frequency": 8}},
-         {"type": "TargetGroup"}])",
+         {"type": "TargetGroup"},
+         {"type": "Camera", "fields": {"field_of_view": 40, "far_clip": 300, "screen_width": 1080}}])",
      [](SceneObject& o) {
          EXPECT_EQ(Get<engine::VirtualCamera>(o).priority, 20);
          EXPECT_EQ(Get<engine::VirtualCamera>(o).follow_offset, glm::vec3(0, 3, -6));
@@ -221,6 +223,9 @@ const AreaCase kAreas[] = {
          EXPECT_FLOAT_EQ(Get<engine::CameraBrain>(o).default_blend.duration, 0.5f);
          EXPECT_FLOAT_EQ(Get<engine::ImpulseSource>(o).frequency, 8.0f);
          EXPECT_NE(o.GetComponent<engine::TargetGroup>(), nullptr);
+         EXPECT_FLOAT_EQ(Get<engine::Camera>(o).field_of_view, 40.0f);
+         EXPECT_FLOAT_EQ(Get<engine::Camera>(o).far_clip, 300.0f);
+         EXPECT_FLOAT_EQ(Get<engine::Camera>(o).screen_width, 1080.0f);
      }},
     {"Render",
      R"([{"type": "MeshRenderer", "fields": {"mesh": "Meshes/Coin", "material":

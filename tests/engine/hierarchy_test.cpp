@@ -118,5 +118,24 @@ TEST_F(HierarchyTest, SearchesComponentsDownAndUpTheHierarchy) {
     EXPECT_EQ(root->GetComponent<Probe>(), nullptr);
 }
 
+TEST_F(HierarchyTest, CollectsComponentsInChildrenDepthFirstActiveOnlyOrAll) {
+    auto* on_root = root->AddComponent<Marker>();
+    auto* on_a1 = a1->AddComponent<Marker>();
+    auto* on_a2 = a2->AddComponent<Marker>();
+    auto* on_a2_second = a2->AddComponent<Marker>();
+    auto* on_b = b->AddComponent<Marker>();
+    auto* leaving = b->AddComponent<Marker>();
+    scene.Destroy(leaving);  // outside a frame: at once
+
+    EXPECT_THAT(root->GetComponentsInChildren<Marker>(),
+                ElementsAre(on_root, on_a1, on_a2, on_a2_second, on_b));
+    a->SetActive(false);
+    EXPECT_THAT(root->GetComponentsInChildren<Marker>(), ElementsAre(on_root, on_b));
+    EXPECT_THAT(root->GetComponentsInChildren<Marker>(true),
+                ElementsAre(on_root, on_a1, on_a2, on_a2_second, on_b));
+    EXPECT_TRUE(a->GetComponentsInChildren<Marker>().empty());
+    EXPECT_THAT(a->GetComponentsInChildren<Marker>(true), ElementsAre(on_a1, on_a2, on_a2_second));
+}
+
 }  // namespace
 }  // namespace engine_test

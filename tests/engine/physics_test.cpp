@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/contact_listener.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/placement.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/shapes.h"
 #include "test_support.h"
@@ -167,6 +168,162 @@ TEST_F(PhysicsTest, AListenerMayDestroyTheTriggerItTouches) {
     // The gem is gone before its own side of the contact is delivered.
     EXPECT_THAT(trace, ElementsAre("2 enter ball->gem"));
     EXPECT_EQ(scene.Find("gem"), nullptr);
+}
+
+// How a test gets the runner (or the track under it) from z = 100 back to z = 0.
+enum class Relocation { SweptMove, Teleport, PlaceTrack, PlaceTrackLocally };
+
+struct RelocationCase {
+    const char* name;
+    Relocation how;
+    bool reports_contacts;
+};
+
+class RelocationTest : public PhysicsTest, public ::testing::WithParamInterface<RelocationCase> {};
+
+// A reset puts the runner back at the start (or rebuilds the track around it) across three
+// triggers: a move is swept through them, a placement is not.
+TEST_P(RelocationTest, OnlyASweptMoveReportsTheTriggersInBetween) {
+    auto* capsule = Runner<engine::CapsuleCollider>("runner", {0, 1, 100}, {0, 0, 0});
+    engine::SceneObject* track = scene.CreateObject("track");
+    for (float z : {25.0f, 50.0f, 75.0f}) {
+        Box("gem" + std::to_string(static_cast<int>(z)), {0, 1, z}, {4, 4, 1}, true)
+            ->object()
+            .SetParent(track);
+    }
+    driver.Run(2);
+    ASSERT_THAT(trace, IsEmpty());
+
+    auto* body = capsule->object().GetComponent<engine::RigidBody>();
+    switch (GetParam().how) {
+        case Relocation::SweptMove:
+            body->SetPosition({0, 1, 0});
+            break;
+        case Relocation::Teleport:
+            body->Teleport({0, 1, 0});
+            break;
+        case Relocation::PlaceTrack:
+            engine::Place(*track, {0, 0, 100});
+            break;
+        case Relocation::PlaceTrackLocally:
+            engine::PlaceLocal(*track, {0, 0, 100});
+            break;
+    }
+    driver.Run(3);
+
+    if (GetParam().reports_contacts) {
+        EXPECT_THAT(trace, ElementsAre("3 enter runner->gem75", "3 exit runner->gem75",
+                                       "3 enter runner->gem50", "3 exit runner->gem50",
+                                       "3 enter runner->gem25", "3 exit runner->gem25"));
+    } else {
+        EXPECT_THAT(trace, IsEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RelocationTest,
+    ::testing::Values(RelocationCase{"SweptMove", Relocation::SweptMove, true},
+                      RelocationCase{"Teleport", Relocation::Teleport, false},
+                      RelocationCase{"PlaceTrack", Relocation::PlaceTrack, false},
+                      RelocationCase{"PlaceTrackLocally", Relocation::PlaceTrackLocally, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, APlacementEndsOldContactsSilentlyAndBeginsThoseWhereItLands) {
+    auto* capsule = Runner<engine::CapsuleCollider>("runner", {0, 1, 0}, {0, 0, 0});
+    Box("lava", {0, 1, 0}, {4, 4, 4}, true);
+    Box("start", {0, 1, 50}, {4, 4, 4}, true);
+    Box("wide", {0, 1, 25}, {4, 4, 100}, true);  // holds the runner before and after
+    driver.Step();
+    ASSERT_THAT(trace, ElementsAre("1 enter runner->lava", "1 enter runner->wide"));
+
+    capsule->object().GetComponent<engine::RigidBody>()->Teleport({0, 1, 50});
+    driver.Step();
+    // Moving on from there is a move again: swept, with its exit.
+    capsule->object().GetComponent<Mover>()->step = {0, 0, 10};
+    driver.Step();
+
+    EXPECT_THAT(trace, ElementsAre("1 enter runner->lava", "1 enter runner->wide",
+                                   "2 enter runner->start", "3 exit runner->start"));
+    EXPECT_EQ(engine::PhysicsWorld::Of(scene)->ContactCount(), 1u);  // still in "wide"
+}
+
+struct PlacedBodyCase {
+    const char* name;
+    bool use_gravity;
+    bool is_kinematic;
+    bool keeps_height;
+};
+
+class PlacedBodyTest : public PhysicsTest, public ::testing::WithParamInterface<PlacedBodyCase> {};
+
+// The runner's body is moved on in every step by the movement code. Authored without gravity
+// (or kinematic), it neither sinks nor gathers speed however long it runs; with gravity the
+// world pulls it down between the steps and its fall speed grows.
+TEST_P(PlacedBodyTest, KeepsItsHeightOverALongRunOnlyWithoutGravity) {
+    engine::SceneObject* runner = scene.CreateObject("runner");
+    runner->transform().SetPosition({0, 1.25f, 0});
+    auto* body = runner->AddComponent<engine::RigidBody>();
+    body->use_gravity = GetParam().use_gravity;
+    body->is_kinematic = GetParam().is_kinematic;
+    runner->AddComponent<engine::CapsuleCollider>();
+    struct Run : engine::Component {
+        engine::RigidBody* body = nullptr;
+        void FixedUpdate() override { body->SetPosition(body->position() + glm::vec3(0, 0, 0.1f)); }
+    };
+    runner->AddComponent<Run>()->body = body;
+
+    driver.Run(20000);  // 400 seconds of play
+
+    EXPECT_NEAR(body->position().z, 2000, 0.5);
+    if (GetParam().keeps_height) {
+        EXPECT_EQ(body->position().y, 1.25f);
+        EXPECT_EQ(body->velocity, glm::vec3(0.0f));
+    } else {
+        EXPECT_LT(body->position().y, -1000);
+        EXPECT_LT(body->velocity.y, -1000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, PlacedBodyTest,
+                         ::testing::Values(PlacedBodyCase{"WithoutGravity", false, false, true},
+                                           PlacedBodyCase{"Kinematic", true, true, true},
+                                           PlacedBodyCase{"WithGravity", true, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An item pulled in during a burst rides under the runner's body; with its colliders switched
+// off, the triggers it passes are not reported to the runner.
+TEST_F(PhysicsTest, SwitchedOffCollidersOfACarriedItemReportNothing) {
+    auto* capsule = Runner<engine::CapsuleCollider>("runner", {0, 1, 0}, {0, 0, 0.5f});
+    capsule->radius = 0.1f;
+    capsule->height = 0.2f;
+    Box("gem", {0, 1, 10}, {0.5f, 0.5f, 0.5f}, true);  // ahead, in the item's way only
+    capsule->object().transform().SetPosition({5, 1, 0});
+    engine::BoxCollider* item = Box("item", {0, 1, 5}, {0.5f, 0.5f, 0.5f}, true);
+    item->object().SetParent(&capsule->object());
+    engine::SetCollidersEnabled(item->object(), false);
+
+    driver.Run(20);
+    EXPECT_THAT(trace, IsEmpty());
+
+    // Switched on again, it starts where it is (past the gem): still nothing swept from behind.
+    engine::SetCollidersEnabled(item->object(), true);
+    driver.Run(2);
+    EXPECT_THAT(trace, IsEmpty());
+    EXPECT_TRUE(item->enabled());
+}
+
+TEST_F(PhysicsTest, ACarriedItemWithItsColliderOnReportsWhatItPasses) {
+    auto* capsule = Runner<engine::CapsuleCollider>("runner", {5, 1, 0}, {0, 0, 0.5f});
+    capsule->radius = 0.1f;
+    capsule->height = 0.2f;
+    Box("gem", {0, 1, 10}, {0.5f, 0.5f, 0.5f}, true);
+    engine::BoxCollider* item = Box("item", {0, 1, 5}, {0.5f, 0.5f, 0.5f}, true);
+    item->object().SetParent(&capsule->object());
+
+    driver.Run(20);
+
+    // Without the switch the item's contact would be the runner's.
+    EXPECT_THAT(trace, ElementsAre("9 enter runner->gem", "12 exit runner->gem"));
 }
 
 struct RayCase {

@@ -4,7 +4,10 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
+
+#include <iterator>
 
 #include "engine/storage/storage_db.h"
 
@@ -32,14 +35,62 @@ class StorageDbTest : public ::testing::Test {
         db_ = StorageDb::Open(folder_ / "save.db", &error);
         ASSERT_NE(db_, nullptr) << error;
     }
+    static std::string ReadAll(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     std::filesystem::path folder_;
     std::unique_ptr<StorageDb> db_;
 };
+
+// Files that are not a store of this game are refused with the reason and left byte for byte.
+TEST_F(StorageDbTest, AFileThatIsNoStoreOfOursIsRefusedAndLeftAlone) {
+    db_.reset();
+    struct Case {
+        const char* name;
+        const char* sql;  // run on a new database; nullptr: `bytes` are the file
+        const char* bytes;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"ForeignSaveTable", "CREATE TABLE save_data (id INTEGER PRIMARY KEY, payload BLOB);",
+         nullptr,
+         "its table 'save_data' is not this game's (its columns: id INTEGER, payload BLOB)"},
+        {"ForeignPreferences",
+         "CREATE TABLE preferences (key TEXT PRIMARY KEY, value TEXT NOT NULL);", nullptr,
+         "its table 'preferences' is not this game's"},
+        {"ExtraColumn",
+         "CREATE TABLE save_data (key TEXT PRIMARY KEY, value TEXT NOT NULL, stamp INTEGER);",
+         nullptr, "its table 'save_data' is not this game's"},
+        {"NotADatabase", nullptr, "this is a text file, not a database of any kind",
+         "file is not a database"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = folder_ / (std::string(c.name) + ".db");
+        if (c.sql != nullptr) {
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(raw, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(raw);
+        } else {
+            std::ofstream(file, std::ios::binary) << c.bytes;
+        }
+        const std::string before = ReadAll(file);
+        std::string error;
+        EXPECT_EQ(StorageDb::Open(file, &error), nullptr);
+        EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        EXPECT_EQ(ReadAll(file), before);
+        EXPECT_FALSE(std::filesystem::exists(file.string() + "-journal"));
+    }
+}
 
 TEST_F(StorageDbTest, RecordsAndPreferencesSurviveReopening) {
     ASSERT_TRUE(db_->WriteRecord("BaseData", {{"Lv", 4}}));
     ASSERT_TRUE(db_->SetFloat("MscVolSize", 0.5f));
     ASSERT_TRUE(db_->SetString("LangLocale", "en_US"));
+    ASSERT_TRUE(db_->SetInt("ResVersion", -2147483647 - 1));
     Reopen();
     auto read = db_->ReadRecord("BaseData");
     EXPECT_EQ(read.status, StorageDb::ReadStatus::Ok);
@@ -48,6 +99,9 @@ TEST_F(StorageDbTest, RecordsAndPreferencesSurviveReopening) {
     EXPECT_EQ(db_->GetFloat("MscVolSize"), 0.5f);
     EXPECT_EQ(db_->GetString("LangLocale"), "en_US");
     EXPECT_EQ(db_->GetFloat("LangLocale"), std::nullopt);  // a text is not a float
+    EXPECT_EQ(db_->GetInt("ResVersion"), -2147483647 - 1);
+    EXPECT_EQ(db_->GetInt("MscVolSize"), std::nullopt);  // a float is not an integer
+    EXPECT_EQ(db_->GetFloat("ResVersion"), std::nullopt);
 }
 
 TEST_F(StorageDbTest, ThrowInsideATransactionRollsBackEveryWrite) {

@@ -10,6 +10,7 @@
 #include "engine/scene.h"
 #include "engine/templates/asset_bundle.h"
 #include "engine/templates/component_registry.h"
+#include "engine/templates/object_ref.h"
 #include "engine/templates/object_template.h"
 #include "engine/templates/resources.h"
 #include "tests/support/unique_temp_dir.h"
@@ -34,6 +35,24 @@ class Walker : public engine::Component {
 
 class Unregistered : public engine::Component {};
 
+// A door of a track piece: references to objects of its own template, as the track objects
+// and characters hold them; it notes at Awake what it found.
+class Door : public engine::Component {
+  public:
+    engine::ObjectRef<> m_wall;
+    engine::ObjectRef<Walker> m_keeper;
+    engine::ObjectRef<> m_piece;
+    engine::ObjectRef<> m_none;
+    std::string seen_at_awake;
+
+  protected:
+    void Awake() override {
+        seen_at_awake = (m_wall ? m_wall->name() : "-") + " " +
+                        (m_keeper ? m_keeper->object().name() : "-") + " " +
+                        (m_piece ? m_piece->name() : "-") + " " + (m_none ? "set" : "-");
+    }
+};
+
 class TemplatesTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -46,6 +65,11 @@ class TemplatesTest : public testing::Test {
             .Field("m_flying", &Walker::m_flying)
             .Field("m_label", &Walker::m_label)
             .Field("m_target", &Walker::m_target);
+        registry_.Register<Door>("Door")
+            .Field("m_wall", &Door::m_wall)
+            .Field("m_keeper", &Door::m_keeper)
+            .Field("m_piece", &Door::m_piece)
+            .Field("m_none", &Door::m_none);
     }
     void TearDown() override { fs::remove_all(root_); }
 
@@ -157,7 +181,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad value"},
         BadCase{"LayerOutOfRange", R"({"name": "a", "layer": 32})", "\"layer\""},
         BadCase{"ShortVector", R"({"name": "a", "position": [1, 2]})", "\"position\""},
-        BadCase{"TooDeep", Nested(80), "nest deeper"}),
+        BadCase{"TooDeep", Nested(80), "nest deeper"},
+        BadCase{"ReferenceOutOfTheTemplate",
+                R"({"name": "a", "components": [{"type": "Door", "fields": {"m_wall": "../b"}}]})",
+                "bad value of Door.m_wall"},
+        BadCase{"ReferenceNotText",
+                R"({"name": "a", "components": [{"type": "Door", "fields": {"m_wall": 3}}]})",
+                "bad value of Door.m_wall"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TemplatesTest, FieldValuesMustFitTheirType) {
@@ -218,6 +248,72 @@ TEST_F(TemplatesTest, CloneOfALiveObjectCopiesRegisteredStateAndChildren) {
     EXPECT_EQ(engine::Instantiate(clone, nullptr, registry_)->name(), "Gem(Clone)(Clone)");
     EXPECT_EQ(engine::Instantiate(static_cast<engine::SceneObject*>(nullptr), nullptr, registry_),
               nullptr);
+}
+
+constexpr const char* kPiece = R"({
+  "name": "Piece",
+  "children": [
+    {"name": "Door", "components": [{"type": "Door", "fields": {
+       "m_wall": "Wings/Wall", "m_keeper": "Keeper", "m_piece": ".", "m_none": null}}]},
+    {"name": "Wings", "children": [{"name": "Wall"}]},
+    {"name": "Keeper", "components": [{"type": "Walker"}]}
+  ]
+})";
+
+// References are resolved against each new copy before it wakes, so two copies of a piece
+// each point into themselves.
+TEST_F(TemplatesTest, ReferencesPointIntoTheirOwnCopyBeforeItWakes) {
+    WriteTemplate("Track/Piece", kPiece);
+    engine::Resources resources(root_, registry_);
+    engine::SceneObject* first = resources.Instantiate("Track/Piece", scene_, nullptr);
+    engine::SceneObject* second = resources.Instantiate("Track/Piece", scene_, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+
+    for (engine::SceneObject* piece : {first, second}) {
+        auto* door = piece->FindChild("Door")->GetComponent<Door>();
+        EXPECT_EQ(door->seen_at_awake, "Wall Keeper Piece(Clone) -");
+        EXPECT_EQ(door->m_wall.Get(), piece->FindChild("Wings/Wall"));
+        EXPECT_EQ(door->m_keeper.Get(), piece->FindChild("Keeper")->GetComponent<Walker>());
+        EXPECT_EQ(door->m_piece.Get(), piece);
+        EXPECT_EQ(door->m_wall.path(), "Wings/Wall");
+    }
+    // A destroyed target reads as none.
+    auto* door = first->FindChild("Door")->GetComponent<Door>();
+    scene_.Destroy(first->FindChild("Wings"));
+    EXPECT_EQ(door->m_wall.Get(), nullptr);
+}
+
+TEST_F(TemplatesTest, AReferenceToNothingBuildsTheObjectWithoutItAndSaysWhy) {
+    WriteTemplate("Track/Broken", R"({"name": "Broken", "components": [{"type": "Door",
+        "fields": {"m_wall": "Wings/Wall", "m_keeper": "."}}]})");
+    engine::Resources resources(root_, registry_);
+    engine::log::Capture log;
+    engine::SceneObject* piece = resources.Instantiate("Track/Broken", scene_, nullptr);
+
+    ASSERT_NE(piece, nullptr);
+    auto* door = piece->GetComponent<Door>();
+    EXPECT_EQ(door->seen_at_awake, "- - - -");  // "." has no Walker on it
+    EXPECT_TRUE(log.Contains(engine::log::Level::Error, "Door.m_wall names \"Wings/Wall\""));
+    EXPECT_TRUE(log.Contains(engine::log::Level::Error, "Door.m_keeper names \".\""));
+}
+
+// A clone keeps references inside the cloned object (now into the clone) and drops those that
+// point outside it.
+TEST_F(TemplatesTest, CloneOfALiveObjectRepointsItsInnerReferences) {
+    engine::SceneObject* piece = scene_.CreateObject("Piece");
+    engine::SceneObject* wall = scene_.CreateObject("Wall", scene_.CreateObject("Wings", piece));
+    engine::SceneObject* elsewhere = scene_.CreateObject("Elsewhere");
+    auto* door = piece->AddComponent<Door>();
+    door->m_wall.Set(wall);
+    door->m_piece.Set(elsewhere);
+
+    engine::SceneObject* clone = engine::Instantiate(piece, nullptr, registry_);
+
+    auto* cloned = clone->GetComponent<Door>();
+    EXPECT_EQ(cloned->m_wall.Get(), clone->FindChild("Wings/Wall"));
+    EXPECT_EQ(cloned->m_piece.Get(), nullptr);
+    EXPECT_EQ(door->m_piece.Get(), elsewhere);  // the original keeps its own
 }
 
 TEST_F(TemplatesTest, BundlesHoldTemplatesAndTheManifest) {

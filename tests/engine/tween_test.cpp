@@ -59,7 +59,7 @@ class TweenTest : public SceneTest {
   protected:
     // A value tween from 0 to 1 over `duration` that writes into `value`.
     engine::TweenHandle ValueTween(float duration) {
-        return tween::Value(scene, 0, 1, duration, [this](float v) { value = v; });
+        return tween::Value(scene, 0, 1, duration, {this, [this](float v) { value = v; }});
     }
     // Runs whole frames of 0.02 s up to `seconds` of scaled time.
     void RunSeconds(double seconds) { driver.Run(static_cast<int64_t>(seconds / 0.02 + 0.5)); }
@@ -70,9 +70,9 @@ class TweenTest : public SceneTest {
 
 TEST_F(TweenTest, LinearMoveReachesItsPointsOnTimeAndCompletesOnce) {
     auto* cube = scene.CreateObject("Cube");
-    tween::LocalMove(*cube, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).OnComplete([this] {
-        ++completed;
-    });
+    tween::LocalMove(*cube, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).OnComplete({this, [this] {
+                                                                                    ++completed;
+                                                                                }});
 
     RunSeconds(0.5);
     EXPECT_NEAR(cube->transform().local_position().x, 5.0f, 1e-4f);
@@ -83,6 +83,33 @@ TEST_F(TweenTest, LinearMoveReachesItsPointsOnTimeAndCompletesOnce) {
     RunSeconds(0.5);
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(engine::TweenRunner::Of(scene)->ActiveCount(), 0);
+}
+
+// Two segments of lengths 3 and 1: the object spends three quarters of the time on the first.
+TEST_F(TweenTest, PathRunsItsSegmentsAtAnEvenSpeedFromWhereTheObjectStarts) {
+    auto* hand = scene.CreateObject("Hand");
+    hand->transform().SetPosition({1, 0, 0});
+    tween::Path(*hand, {{1, 0, 0}, {4, 0, 0}, {4, 1, 0}}, 0.8f)
+        .SetEase(Ease::Linear)
+        .OnComplete({this, [this] { ++completed; }});
+
+    RunSeconds(0.3);  // 3/8 of the length: half-way along the first segment
+    EXPECT_NEAR(hand->transform().Position().x, 2.5f, 1e-4f);
+    RunSeconds(0.3);  // 3/4: the corner
+    EXPECT_NEAR(hand->transform().Position().x, 4.0f, 1e-4f);
+    EXPECT_NEAR(hand->transform().Position().y, 0.0f, 1e-4f);
+    RunSeconds(0.1);
+    EXPECT_NEAR(hand->transform().Position().y, 0.5f, 1e-4f);
+    EXPECT_EQ(completed, 0);
+    RunSeconds(0.1);
+    EXPECT_EQ(hand->transform().Position(), glm::vec3(4, 1, 0));
+    EXPECT_EQ(completed, 1);
+
+    // Without points the object stays where it is.
+    tween::Path(*hand, {}, 0.2f).OnComplete({this, [this] { ++completed; }});
+    RunSeconds(0.3);
+    EXPECT_EQ(hand->transform().Position(), glm::vec3(4, 1, 0));
+    EXPECT_EQ(completed, 2);
 }
 
 TEST_F(TweenTest, AnUnsetEaseIsTheDefault) {
@@ -123,10 +150,10 @@ TEST_F(TweenTest, LoopsRestartOrYoyoAndCompleteAfterTheLast) {
         engine::VirtualClockDriver d(s);
         float v = -1;
         int done = 0;
-        tween::Value(s, 0, 1, 1.0f, [&v](float x) { v = x; })
+        tween::Value(s, 0, 1, 1.0f, {this, [&v](float x) { v = x; }})
             .SetEase(Ease::Linear)
             .SetLoops(2, c.type)
-            .OnComplete([&done] { ++done; });
+            .OnComplete({this, [&done] { ++done; }});
         d.Run(static_cast<int64_t>(c.at / 0.02 + 0.5));
         EXPECT_NEAR(v, c.expected, 1e-4f) << c.name;
         EXPECT_EQ(done, c.at >= 2.0 ? 1 : 0) << c.name;
@@ -134,9 +161,9 @@ TEST_F(TweenTest, LoopsRestartOrYoyoAndCompleteAfterTheLast) {
 }
 
 TEST_F(TweenTest, EndlessYoyoNeverCompletes) {
-    ValueTween(0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).OnComplete([this] {
-        ++completed;
-    });
+    ValueTween(0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).OnComplete({this, [this] {
+                                                                                        ++completed;
+                                                                                    }});
     RunSeconds(10.24);  // 20 cycles and a bit: going out again
     EXPECT_EQ(completed, 0);
     EXPECT_NEAR(value, 0.48f, 1e-3f);
@@ -148,7 +175,7 @@ TEST_F(TweenTest, EndlessYoyoNeverCompletes) {
 TEST_F(TweenTest, KillAllStopsEveryTweenWithoutCallbacks) {
     auto* a = scene.CreateObject("A");
     auto* b = scene.CreateObject("B");
-    auto count = [this] { ++completed; };
+    engine::Callback<> count(this, [this] { ++completed; });
     tween::Move(*a, {1, 0, 0}, 1.0f).OnComplete(count);
     tween::Scale(*b, {2, 2, 2}, 1.0f).OnComplete(count);
     auto v = ValueTween(1.0f).OnComplete(count);
@@ -167,7 +194,7 @@ TEST_F(TweenTest, KillAllStopsEveryTweenWithoutCallbacks) {
 }
 
 TEST_F(TweenTest, KillWithCompleteJumpsToTheEndAndCallsBack) {
-    auto handle = ValueTween(1.0f).OnComplete([this] { ++completed; });
+    auto handle = ValueTween(1.0f).OnComplete({this, [this] { ++completed; }});
     RunSeconds(0.1);
     EXPECT_TRUE(handle.Kill(true));
     EXPECT_EQ(value, 1.0f);
@@ -194,7 +221,7 @@ TEST_F(TweenTest, TwoTweensOnOneTargetRunSideBySideAndDieTogether) {
 
 TEST_F(TweenTest, ATweenWhoseObjectIsDestroyedIsDroppedQuietly) {
     auto* cube = scene.CreateObject("Cube");
-    tween::Rotate(*cube, glm::vec3(0, 90, 0), 1.0f).OnComplete([this] { ++completed; });
+    tween::Rotate(*cube, glm::vec3(0, 90, 0), 1.0f).OnComplete({this, [this] { ++completed; }});
     RunSeconds(0.2);
     scene.Destroy(cube);
     RunSeconds(1.0);
@@ -205,8 +232,7 @@ TEST_F(TweenTest, ATweenWhoseObjectIsDestroyedIsDroppedQuietly) {
 TEST_F(TweenTest, AValueTweenDiesWithItsOwner) {
     auto* holder = scene.CreateObject("Holder");
     auto* owner = holder->AddComponent<Probe>(trace, "p");
-    tween::Value(
-        scene, 0, 1, 1.0f, [this](float v) { value = v; }, owner->handle());
+    tween::Value(scene, 0, 1, 1.0f, {owner, [this](float v) { value = v; }});
     RunSeconds(0.2);
     float at = value;
     scene.Destroy(holder);
@@ -234,7 +260,7 @@ TEST_F(TweenTest, AdvancesOnScaledTimeAfterUpdateAndBeforeLateUpdate) {
 TEST_F(TweenTest, ScaleFromStartsAtOnceAndReturnsToTheOldScale) {
     auto* panel = scene.CreateObject("Panel");
     panel->transform().SetLocalScale({2, 2, 2});
-    tween::ScaleFrom(*panel, {0.2f, 0.2f, 0.2f}, 0.5f).OnComplete([this] { ++completed; });
+    tween::ScaleFrom(*panel, {0.2f, 0.2f, 0.2f}, 0.5f).OnComplete({this, [this] { ++completed; }});
     EXPECT_EQ(panel->transform().local_scale(), glm::vec3(0.2f));
     RunSeconds(0.5);
     EXPECT_EQ(panel->transform().local_scale(), glm::vec3(2.0f));
@@ -273,11 +299,13 @@ TEST_F(TweenTest, MaterialTweensChangeTheRenderersOwnMaterial) {
 TEST_F(TweenTest, ACallbackMayChainAndKillTweens) {
     auto* cube = scene.CreateObject("Cube");
     auto blocker = ValueTween(5.0f);
-    tween::LocalMove(*cube, {1, 0, 0}, 0.1f).SetEase(Ease::Linear).OnComplete([&] {
-        ++completed;
-        blocker.Kill();
-        tween::LocalMove(*cube, {1, 1, 0}, 0.1f).SetEase(Ease::Linear);
-    });
+    tween::LocalMove(*cube, {1, 0, 0}, 0.1f)
+        .SetEase(Ease::Linear)
+        .OnComplete({this, [&] {
+                         ++completed;
+                         blocker.Kill();
+                         tween::LocalMove(*cube, {1, 1, 0}, 0.1f).SetEase(Ease::Linear);
+                     }});
     RunSeconds(0.1);
     EXPECT_EQ(completed, 1);
     EXPECT_FALSE(blocker.IsActive());
@@ -287,7 +315,7 @@ TEST_F(TweenTest, ACallbackMayChainAndKillTweens) {
 }
 
 TEST_F(TweenTest, ZeroDurationFinishesInTheNextTweenPhase) {
-    ValueTween(0.0f).OnComplete([this] { ++completed; });
+    ValueTween(0.0f).OnComplete({this, [this] { ++completed; }});
     EXPECT_EQ(value, -1.0f);
     driver.Step();
     EXPECT_EQ(value, 1.0f);

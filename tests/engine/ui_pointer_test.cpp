@@ -56,8 +56,9 @@ TEST_F(PointerTest, TapOnAWidgetFoundByPathClicksItOnceAfterTheClickSound) {
     SceneObject* group = scene.CreateObject("Buttons", window);
     SceneObject* ok = Button("OkBtn", group, 0, 0);
     std::vector<std::string> calls;
-    ClickListener::DefaultClickSound() = [&] { calls.push_back("sound"); };
-    ClickListener::Get(*ok)->on_click = [&](SceneObject& go) { calls.push_back(go.name()); };
+    ClickListener::DefaultClickSound() = {this, [&] { calls.push_back("sound"); }};
+    ClickListener::Get(*ok)->on_click = {this,
+                                         [&](SceneObject& go) { calls.push_back(go.name()); }};
 
     SceneObject* found = window->FindChild("Buttons/OkBtn");
     ASSERT_EQ(found, ok);
@@ -71,13 +72,28 @@ TEST_F(PointerTest, MutedListenerClicksWithoutSound) {
     SceneObject* ok = Button("OkBtn", window, 0, 0);
     int sounds = 0;
     int clicks = 0;
-    ClickListener::DefaultClickSound() = [&] { ++sounds; };
+    ClickListener::DefaultClickSound() = {this, [&] { ++sounds; }};
     auto* listener = ClickListener::Get(*ok);
     listener->MuteAudio = true;
-    listener->on_click = [&](SceneObject&) { ++clicks; };
+    listener->on_click = {this, [&](SceneObject&) { ++clicks; }};
     camera->TapObject(*ok);
     driver.Run(1);
     EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(sounds, 0);
+    ClickListener::DefaultClickSound() = nullptr;
+}
+
+TEST_F(PointerTest, AClickWhoseHandlerOwnerIsGoneDoesNothing) {
+    SceneObject* ok = Button("OkBtn", window, 0, 0);
+    SceneObject* dialog = scene.CreateObject("Dialog");
+    int sounds = 0;
+    int clicks = 0;
+    ClickListener::DefaultClickSound() = {this, [&] { ++sounds; }};
+    ClickListener::Get(*ok)->on_click = {dialog, [&](SceneObject&) { ++clicks; }};
+    scene.Destroy(dialog);
+    camera->TapObject(*ok);
+    driver.Run(1);
+    EXPECT_EQ(clicks, 0);
     EXPECT_EQ(sounds, 0);
     ClickListener::DefaultClickSound() = nullptr;
 }
@@ -87,8 +103,8 @@ TEST_F(PointerTest, PressAndReleaseReachPressHandlerAndDisabledColliderTakesNoth
     std::vector<bool> presses;
     int clicks = 0;
     auto* listener = ClickListener::Get(*ok);
-    listener->on_press = [&](SceneObject&, bool down) { presses.push_back(down); };
-    listener->on_click = [&](SceneObject&) { ++clicks; };
+    listener->on_press = {this, [&](SceneObject&, bool down) { presses.push_back(down); }};
+    listener->on_click = {this, [&](SceneObject&) { ++clicks; }};
     camera->pointer().Tap(Screen(0, 0));
     driver.Run(1);
     EXPECT_EQ(presses, (std::vector<bool>{true, false}));
@@ -127,10 +143,10 @@ TEST_F(PointerTest, DragPastTheThresholdDragsAndDoesNotClick) {
     int ends = 0;
     glm::vec2 moved{0.0f};
     auto* listener = ClickListener::Get(*ok);
-    listener->on_click = [&](SceneObject&) { ++clicks; };
-    listener->on_drag_start = [&](SceneObject&) { ++starts; };
-    listener->on_drag = [&](SceneObject&, glm::vec2 d) { moved += d; };
-    listener->on_drag_end = [&](SceneObject&) { ++ends; };
+    listener->on_click = {this, [&](SceneObject&) { ++clicks; }};
+    listener->on_drag_start = {this, [&](SceneObject&) { ++starts; }};
+    listener->on_drag = {this, [&](SceneObject&, glm::vec2 d) { moved += d; }};
+    listener->on_drag_end = {this, [&](SceneObject&) { ++ends; }};
     ASSERT_TRUE(camera->DragObject(*ok, {0, 120}, 4));
     driver.Run(8);
     EXPECT_EQ(clicks, 0);
@@ -143,7 +159,7 @@ TEST_F(PointerTest, DragPastTheThresholdDragsAndDoesNotClick) {
 TEST_F(PointerTest, ReleaseAwayFromThePressedWidgetIsNoClick) {
     SceneObject* ok = Button("OkBtn", window, 0, 0);
     int clicks = 0;
-    ClickListener::Get(*ok)->on_click = [&](SceneObject&) { ++clicks; };
+    ClickListener::Get(*ok)->on_click = {this, [&](SceneObject&) { ++clicks; }};
     camera->drag_threshold = 1000;  // a move, never a drag
     camera->pointer().Press(Screen(0, 0));
     camera->pointer().MoveTo(Screen(200, 0));
@@ -157,8 +173,8 @@ TEST_F(PointerTest, LongPressFiresOnceAndSuppressesTheClick) {
     int clicks = 0;
     int long_presses = 0;
     auto* listener = ClickListener::Get(*ok);
-    listener->on_click = [&](SceneObject&) { ++clicks; };
-    listener->on_long_press = [&](SceneObject&) { ++long_presses; };
+    listener->on_click = {this, [&](SceneObject&) { ++clicks; }};
+    listener->on_long_press = {this, [&](SceneObject&) { ++long_presses; }};
     camera->pointer().Press(Screen(0, 0));
     camera->pointer().Wait(40);  // 0.8 s
     camera->pointer().Release();
@@ -170,7 +186,7 @@ TEST_F(PointerTest, LongPressFiresOnceAndSuppressesTheClick) {
 TEST_F(PointerTest, ClickHandlerDestroyingItsOwnObjectIsSafe) {
     SceneObject* ok = Button("OkBtn", window, 0, 0);
     auto handle = ok->handle();
-    ClickListener::Get(*ok)->on_click = [&](SceneObject& go) { scene.Destroy(&go); };
+    ClickListener::Get(*ok)->on_click = {this, [&](SceneObject& go) { scene.Destroy(&go); }};
     camera->TapObject(*ok);
     driver.Run(1);
     EXPECT_TRUE(handle.IsGone());
@@ -190,6 +206,56 @@ TEST_F(PointerTest, ToggleGroupKeepsOneOn) {
     camera->TapObject(*b);  // the on toggle of a group stays on
     driver.Run(1);
     EXPECT_TRUE(tb->value());
+}
+
+// Polls the main UI camera's pointer in every frame update, as the player's steering does.
+class PointerPoller : public engine::Component {
+  public:
+    std::vector<std::string>* frames = nullptr;
+
+  private:
+    void Update() override {
+        PointerState p = UiCamera::MainPointer();
+        frames->push_back(std::string(p.held ? "held" : "up") +
+                          (p.pressed_this_frame ? " pressed" : "") +
+                          (p.released_this_frame ? " released" : "") + " " +
+                          std::to_string(static_cast<int>(p.position.x)) + "," +
+                          std::to_string(static_cast<int>(p.position.y)));
+    }
+};
+
+// One scripted finger presses a widget and steers: the widget gets its press and drag, the
+// game sees the same finger frame by frame; press and release within one frame leave it up.
+TEST_F(PointerTest, GameCodePollsTheSameFingerThatTouchesTheWidgets) {
+    SceneObject* pad = Button("Pad", window, 0, 0);
+    std::vector<bool> presses;
+    ClickListener::Get(*pad)->on_press = {
+        this, [&](SceneObject&, bool down) { presses.push_back(down); }};
+    std::vector<std::string> frames;
+    scene.CreateObject("Game")->AddComponent<PointerPoller>()->frames = &frames;
+    glm::vec2 at = Screen(0, 0);  // (360, 640)
+
+    camera->pointer().Press(at);
+    camera->pointer().Wait();
+    camera->pointer().Wait();  // held still for a frame
+    camera->pointer().MoveTo(at + glm::vec2(40, 0));
+    camera->pointer().Wait();
+    camera->pointer().Release();
+    camera->pointer().Wait();
+    camera->pointer().Tap({10, 20});  // on nothing
+    camera->pointer().Wait();
+    driver.Run(6);
+
+    EXPECT_EQ(frames, (std::vector<std::string>{"held pressed 360,640", "held 360,640",
+                                                "held 400,640", "up released 400,640",
+                                                "up pressed released 10,20", "up 10,20"}));
+    EXPECT_EQ(presses, (std::vector<bool>{true, false}));
+}
+
+TEST(PointerWithoutCamera, IsIdle) {
+    engine::Scene scene;
+    PointerState p = UiCamera::MainPointer();
+    EXPECT_FALSE(p.held || p.pressed_this_frame || p.released_this_frame);
 }
 
 }  // namespace

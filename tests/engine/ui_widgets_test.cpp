@@ -1,13 +1,16 @@
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/app_paths.h"
 #include "engine/scene.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/input_field.h"
@@ -139,6 +142,66 @@ TEST_F(WidgetTest, GridPlacesActiveChildrenInLines) {
     EXPECT_EQ(cells[3]->transform().local_position(), glm::vec3(0, -20, 0));
 }
 
+// A list rebuilt in one go: the old rows are destroyed (at the end of the frame) and the grid
+// is asked to lay out at once; only the new rows take cells.
+TEST_F(WidgetTest, GridSkipsRowsBeingDestroyed) {
+    SceneObject* root = scene.CreateObject("QuestGrid");
+    auto* grid = root->AddComponent<Grid>();
+    grid->arrangement = Grid::Arrangement::Vertical;
+    grid->cell_height = 100;
+    std::vector<SceneObject*> old_rows = {scene.CreateObject("old0", root),
+                                          scene.CreateObject("old1", root)};
+    std::vector<SceneObject*> new_rows;
+    struct Rebuild : engine::Component {
+        std::function<void()> run;
+        void Update() override {
+            if (run) {
+                std::exchange(run, nullptr)();
+            }
+        }
+    };
+    root->AddComponent<Rebuild>()->run = [&] {
+        for (SceneObject* row : old_rows) {
+            scene.Destroy(row);
+        }
+        for (int i = 0; i < 2; ++i) {
+            new_rows.push_back(scene.CreateObject("new" + std::to_string(i), root));
+        }
+        grid->Reposition();
+    };
+
+    driver.Step();
+
+    ASSERT_EQ(new_rows.size(), 2u);
+    EXPECT_EQ(new_rows[0]->transform().local_position(), glm::vec3(0, 0, 0));
+    EXPECT_EQ(new_rows[1]->transform().local_position(), glm::vec3(0, -100, 0));
+    EXPECT_EQ(root->children().size(), 2u);
+}
+
+TEST_F(WidgetTest, ScrollViewGoesBackToItsStart) {
+    SceneObject* view = scene.CreateObject("QuestView");
+    view->transform().SetLocalPosition({5, 40, 0});
+    auto* panel = view->AddComponent<Panel>();
+    panel->clipping = Clipping::SoftClip;
+    auto* scroll = view->AddComponent<ScrollView>();
+    int clip_moves = 0;
+    panel->AddClipMoveListener({scroll, [&] { ++clip_moves; }});
+    scroll->ResetPosition();  // not started: nothing to go back to
+    EXPECT_EQ(clip_moves, 0);
+    driver.Step();
+
+    scroll->MoveRelative({30, 250});  // vertical only
+    scroll->MoveRelative({0, 120});
+    ASSERT_EQ(view->transform().local_position(), glm::vec3(5, 410, 0));
+    scroll->ResetPosition();
+
+    EXPECT_EQ(view->transform().local_position(), glm::vec3(5, 40, 0));
+    EXPECT_EQ(panel->clip_offset, glm::vec2(0, 0));
+    EXPECT_EQ(clip_moves, 3);
+    scroll->ResetPosition();  // already there
+    EXPECT_EQ(clip_moves, 3);
+}
+
 // A vertical list of 100 lines over 5 recycled rows of 100 units inside a 300-unit view.
 TEST_F(WidgetTest, WrapContentReusesItsRowsOverALongList) {
     auto* camera = scene.CreateObject("UICamera")->AddComponent<UiCamera>();
@@ -156,11 +219,11 @@ TEST_F(WidgetTest, WrapContentReusesItsRowsOverALongList) {
     wrap->max_index = 0;
     std::map<int, int> fills;  // real index -> times filled
     std::set<SceneObject*> rows_used;
-    wrap->on_initialize_item = [&](SceneObject& row, int, int real) {
-        ++fills[real];
-        rows_used.insert(&row);
-        row.SetName("line " + std::to_string(-real));
-    };
+    wrap->on_initialize_item = {this, [&](SceneObject& row, int, int real) {
+                                    ++fills[real];
+                                    rows_used.insert(&row);
+                                    row.SetName("line " + std::to_string(-real));
+                                }};
     for (int i = 0; i < 5; ++i) {
         scene.CreateObject("row", list);
     }
@@ -202,7 +265,7 @@ TEST_F(WidgetTest, AlphaTweenReachesItsEndAndReportsOnce) {
     auto* w = o->AddComponent<Sprite>();
     int finished = 0;
     auto* tween = TweenAlpha::Begin(*o, 0.4f, 0.0f);
-    tween->on_finished = [&] { ++finished; };
+    tween->on_finished = {this, [&] { ++finished; }};
     driver.Run(10);
     EXPECT_NEAR(w->alpha(), 0.5f, 1e-4);
     driver.Run(20);
@@ -227,7 +290,7 @@ TEST_F(WidgetTest, ProgressBarClampsAndSizesItsForeground) {
     bar->foreground = engine::HandleOf<Widget>(fg);
     bar->full_width = 200;
     std::vector<float> seen;
-    bar->on_change = [&](float v) { seen.push_back(v); };
+    bar->on_change = {this, [&](float v) { seen.push_back(v); }};
     bar->SetValue(0.25f);
     EXPECT_FLOAT_EQ(fg->width, 50);
     bar->SetValue(7.0f);
@@ -243,7 +306,7 @@ TEST_F(WidgetTest, InputFieldTakesTypedTextUpToItsLimitAndSubmits) {
     field->label = engine::HandleOf(label);
     field->character_limit = 5;
     std::string submitted;
-    field->on_submit = [&](const std::string& v) { submitted = v; };
+    field->on_submit = {this, [&](const std::string& v) { submitted = v; }};
     EXPECT_FALSE(InputField::Type("x"));
     field->Select();
     EXPECT_TRUE(InputField::Type("abc"));
@@ -253,6 +316,36 @@ TEST_F(WidgetTest, InputFieldTakesTypedTextUpToItsLimitAndSubmits) {
     field->Submit();
     EXPECT_EQ(submitted, "abc\xC3\xA9");
     EXPECT_FALSE(field->selected());
+}
+
+// "Read the " is 9 characters, "terms" 5 and "!" 1: 15 in all, 10 units each at font size 20,
+// centred, so the line runs from x -75 to 75 and the link from 15 to 65.
+TEST_F(WidgetTest, LabelFindsTheLinkUnderAPoint) {
+    SceneObject* o = scene.CreateObject("Terms");
+    o->transform().SetPosition({100, 50, 0});
+    auto* label = o->AddComponent<Label>();
+    label->font_size = 20;
+    label->SetText("Read the [url=RedeemTOS]terms[/url]!\nsecond [url=Help]line[/url]");
+    struct Case {
+        const char* name;
+        glm::vec3 at;
+        const char* link;
+    };
+    const Case cases[] = {
+        {"on the link", {100 + 40, 50 + 10, 0}, "RedeemTOS"},
+        {"first letter of the link", {100 + 16, 55, 0}, "RedeemTOS"},
+        {"just before it", {100 + 14, 55, 0}, ""},
+        {"on the plain text", {100 - 50, 55, 0}, ""},
+        {"past the line's end", {100 + 80, 55, 0}, ""},
+        {"second line's link", {100 + 30, 50 - 10, 0}, "Help"},
+        {"above the text", {140, 50 + 25, 0}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(label->LinkAt(c.at), c.link) << c.name;
+    }
+    // Markup that opens no link is shown as it stands.
+    label->SetText("[url=]x");
+    EXPECT_EQ(label->LinkAt({100, 50, 0}), "");
 }
 
 class LocalizationTest : public WidgetTest {
@@ -322,9 +415,7 @@ namespace {
 
 // The shipped English table parses cleanly.
 TEST(ShippedLanguageTable, EnglishHasNoMalformedLines) {
-    const char* source = std::getenv("QX_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    std::ifstream in(std::string(source) + "/assets/Resources/Localization/English.txt");
+    std::ifstream in(engine::app_paths::ResourcesPath() / "Localization/English.txt");
     ASSERT_TRUE(in.good());
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     engine::ui::KeyValueTable table = engine::ui::ParseKeyValueTable(text);

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <any>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -16,11 +17,13 @@
 #include "engine/scene.h"
 #include "platform/http/http_mgr.h"
 #include "platform/http/web_api.h"
+#include "tests/support/loopback_server.h"
 
 namespace {
 
 using platform::HttpMgr;
 using platform::WebApiCall;
+using test_support::ServerRunning;
 
 // A TCP port on 127.0.0.1 that takes connections (the kernel completes them) and never
 // answers, or, once closed, refuses them.
@@ -85,34 +88,6 @@ class RawPeer {
     std::thread thread_;
 };
 
-// Runs an HTTP(S) server on 127.0.0.1 in its own thread for the life of the object.
-template <class Server>
-class ServerRunning {
-  public:
-    template <class... Args>
-    explicit ServerRunning(Args&&... args) : server(std::forward<Args>(args)...) {}
-    void Start() {
-        // One request per connection, so stopping never waits for an idle keep-alive.
-        server.set_keep_alive_max_count(1);
-        port = server.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    ~ServerRunning() {
-        server.stop();
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-    }
-    Server server;
-    int port = 0;
-
-  private:
-    std::thread thread_;
-};
-
 // A framing that marks the packed frame and records the replies it is handed.
 class RecordingFraming : public platform::ProtocolFraming {
   public:
@@ -127,6 +102,7 @@ class RecordingFraming : public platform::ProtocolFraming {
         replies.emplace_back(reply.begin(), reply.end());
         return true;
     }
+    bool CarriesPassword(int32_t) const override { return false; }
     std::vector<std::string> replies;
 };
 
@@ -203,6 +179,23 @@ TEST_F(HttpMgrTest, WebApiRequestCarriesAnEmptyUidHeaderAndNoBody) {
     EXPECT_EQ(peer.head.find("Content-Type"), std::string::npos) << peer.head;
 }
 
+TEST_F(HttpMgrTest, WebApiRequestCarriesTheSavedUserId) {
+    HttpMgr::SetUidSource([] { return std::string("player-7"); });
+    RawPeer peer;
+    auto call = Send("http://127.0.0.1:" + std::to_string(peer.port()) + "/v1/getAccount");
+    HttpMgr::SetUidSource({});
+    ASSERT_TRUE(call->reply.has_value()) << call->error;
+    EXPECT_NE(peer.head.find("\r\nuid: player-7\r\n"), std::string::npos) << peer.head;
+}
+
+// An id that would end the header line early is not sent at all.
+TEST(HttpUidHeader, IdsAHeaderCannotCarryGoOutEmpty) {
+    EXPECT_EQ(HttpMgr::UidHeader("u-1"), "uid: u-1");
+    EXPECT_EQ(HttpMgr::UidHeader(""), "uid;");
+    EXPECT_EQ(HttpMgr::UidHeader("u1\r\nX-Admin: 1"), "uid;");
+    EXPECT_EQ(HttpMgr::UidHeader("two words"), "uid;");
+}
+
 // A screen that awaits a web API request inside a routine.
 class AwaitingScreen : public engine::Component {
   public:
@@ -249,6 +242,8 @@ TEST_P(HttpReplies, CompleteWithTheirCodeOrNothing) {
     reply_body = GetParam().body;
     auto call = Send(base + platform::ExchangePath(42));
     EXPECT_EQ(seen_query.find("goodsId")->second, "42");
+    // An HTTP error is no answer; a body that cannot be read is an answer all the same.
+    EXPECT_EQ(call->answered, GetParam().status < 400);
     if (GetParam().code) {
         ASSERT_TRUE(call->reply.has_value()) << call->error;
         EXPECT_EQ(call->reply->code, *GetParam().code);
@@ -269,6 +264,70 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplyCase{"NotFound", 404, "", std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
+// A reply longer than the limit is refused whether or not it announces its length; one at the
+// limit is taken.
+TEST_F(HttpMgrTest, RepliesLongerThanTheLimitAreRefused) {
+    HttpMgr::LoadSettings();  // so that the settings do not replace the limit set here
+    HttpMgr::m_replyLimitBytes = 1000;
+    // A reply of exactly `size` bytes.
+    const std::string head = R"({"code":0,"data":{"pad":")";
+    auto body_of = [&head](size_t size) {
+        return head + std::string(size - head.size() - 3, 'x') + R"("}})";
+    };
+    server.server.Post("/chunked", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/json", [&](size_t, httplib::DataSink& sink) {
+            const std::string body = body_of(5000);
+            for (size_t at = 0; at < body.size(); at += 500) {
+                if (!sink.write(body.data() + at, 500)) {
+                    return false;
+                }
+            }
+            sink.done();
+            return true;
+        });
+    });
+    reply_body = body_of(1001);
+    auto announced = Send(base + platform::GetAccountPath());
+    EXPECT_FALSE(announced->reply.has_value());
+    EXPECT_NE(announced->error.find("larger than 1000 bytes"), std::string::npos)
+        << announced->error;
+
+    auto streamed = Send("http://127.0.0.1:" + std::to_string(server.port) + "/chunked");
+    EXPECT_FALSE(streamed->reply.has_value());
+    EXPECT_NE(streamed->error.find("larger than 1000 bytes"), std::string::npos) << streamed->error;
+
+    reply_body = body_of(1000);
+    auto at_limit = Send(base + platform::GetAccountPath());
+    ASSERT_TRUE(at_limit->reply.has_value()) << at_limit->error;
+    EXPECT_EQ(at_limit->reply->data["pad"].get<std::string>().size(), 1000u - head.size() - 3);
+    HttpMgr::m_replyLimitBytes = 16u << 20;
+}
+
+// The digest of a reply runs on the client's worker, never on the thread that drains it.
+TEST_F(HttpMgrTest, RepliesAreDigestedOffTheMainThread) {
+    platform::HttpClient client;
+    platform::HttpRequest request;
+    request.url = base + platform::GetAccountPath();
+    std::thread::id digested_on;
+    request.digest = [&](const std::vector<uint8_t>& body, std::string& error) -> std::any {
+        digested_on = std::this_thread::get_id();
+        return platform::ParseWebApiReply(body, error);
+    };
+    auto call = client.Post(std::move(request));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!call->IsDone() && std::chrono::steady_clock::now() < deadline) {
+        client.DrainCompleted();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(call->IsDone());
+    ASSERT_TRUE(call->result().ok) << call->result().error;
+    EXPECT_NE(digested_on, std::thread::id());
+    EXPECT_NE(digested_on, std::this_thread::get_id());
+    auto reply = std::any_cast<std::optional<platform::WebApiReply>>(call->result().digested);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->code, 0);
+}
+
 TEST_F(HttpMgrTest, InvitationCodeReachesTheServerExactly) {
     const std::string code = "a&b= c%";
     Send(base + platform::BindInvCodePath(code));
@@ -282,6 +341,7 @@ TEST_F(HttpMgrTest, RefusedConnectionGivesNothing) {
     closed.Close();
     auto call = Send("http://127.0.0.1:" + std::to_string(port) + "/v1/getAccount");
     EXPECT_FALSE(call->reply.has_value());
+    EXPECT_FALSE(call->answered);
     EXPECT_FALSE(call->error.empty());
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/scene.h"
+#include "engine/virtual_clock_driver.h"
 #include "host_fixture.h"
 #include "platform/bridge/qx_platform_func_wrap_mgr.h"
+#include "platform/config/qx_platform_data_mgr.h"
 
 namespace {
 
@@ -18,6 +21,19 @@ TEST(PlatformBridgeOffDevice, EveryCallTakesItsFallback) {
     EXPECT_FALSE(QxPlatformFuncWrapMgr::PfGetInnerAssetFile("pic").has_value());
     EXPECT_EQ(QxPlatformFuncWrapMgr::PfGetCoverFileName(), "login_bg");
     EXPECT_EQ(QxPlatformFuncWrapMgr::PfGetLoadingFileName(), "loading_bg");
+}
+
+TEST(PlatformBridgeOffDevice, TheThirdPartyLoginRoutineWaitsForever) {
+    engine::Scene scene;
+    engine::VirtualClockDriver driver(scene);
+    auto* bridge =
+        scene.CreateObject("QxPlatformFuncWrapMgr")->AddComponent<QxPlatformFuncWrapMgr>();
+    bridge->StartRoutine(bridge->LoginOtherPartySuccProc());
+    driver.Run(500);
+    EXPECT_EQ(scene.routines().Count(), 1u);
+    scene.Destroy(&bridge->object());
+    driver.Step();
+    EXPECT_EQ(scene.routines().Count(), 0u);
 }
 
 TEST(PlatformBridgeOffDevice, LogoutClearsTheLoginFlag) {
@@ -60,11 +76,30 @@ TEST_F(PlatformBridgeOnDevice, SubmitEventSendsItsRecord) {
     }
 }
 
+// The platform settings with "setAccessToken" on or off, the other required keys as shipped.
+std::string PlatformFile(bool setAccessToken) {
+    return std::string(
+               "name = Velmor\nid = 1501\n3rdUserSystem = false\nshowCustomServer = true\n") +
+           "setAccessToken = " + (setAccessToken ? "true" : "false") +
+           "\nsubmitDataWhenLogout = false\ndomain = http://login.velmor.example\n";
+}
+
 TEST_F(PlatformBridgeOnDevice, AccessTokenIsKeptAndOnlySentWhenConfigured) {
-    QxPlatformFuncWrapMgr::PfSetAccessToken("secret-token");
-    EXPECT_EQ(QxPlatformFuncWrapMgr::m_staAccessToken, "secret-token");
-    // The shipped platform file leaves "setAccessToken" off.
-    EXPECT_TRUE(host.calls.empty());
+    host.void_methods = {"AccessToken"};
+    platform::QxPlatformDataMgr& settings = platform::QxPlatformDataMgr::SharedInstance();
+    struct Case {
+        bool configured;
+        std::vector<std::string> calls;
+    };
+    for (const Case& c : {Case{false, {}}, Case{true, {"AccessToken(secret-token)"}}}) {
+        host.calls.clear();
+        settings.ParseConfig(PlatformFile(c.configured));
+        ASSERT_EQ(settings.IsSetAccessToken(), c.configured);
+        QxPlatformFuncWrapMgr::PfSetAccessToken("secret-token");
+        EXPECT_EQ(QxPlatformFuncWrapMgr::m_staAccessToken, "secret-token");
+        EXPECT_EQ(host.calls, c.calls) << "setAccessToken " << c.configured;
+    }
+    settings.ParseConfig(PlatformFile(false));
 }
 
 }  // namespace

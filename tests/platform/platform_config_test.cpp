@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include <fstream>
 #include <iterator>
@@ -6,8 +7,11 @@
 #include "core/files/qx_settings.h"
 #include "engine/app_paths.h"
 #include "engine/log.h"
+#include "engine/storage/shared_storage.h"
+#include "engine/storage/storage_db.h"
 #include "platform/config/platform_file.h"
 #include "platform/config/qx_platform_data_mgr.h"
+#include "tests/support/unique_temp_dir.h"
 
 namespace {
 
@@ -112,6 +116,25 @@ TEST(PlatformConfig, LocaleGoesThroughThePreferences) {
     EXPECT_EQ(other.GetLanguageLocale(), "en_US");
     EXPECT_EQ(stored["LocaleFlag"], "en_US");
     QxPlatformDataMgr::SetPreferences({});
+}
+
+TEST(PlatformConfig, LocaleIsKeptInTheSharedPreferenceStore) {
+    const std::filesystem::path data = test_support::UniqueTempDir("qx_locale_");
+    std::filesystem::create_directories(data);
+    engine::app_paths::SetDataPath(data);
+    engine::CloseSharedStorage();
+    QxPlatformDataMgr::SetPreferences({});
+    QxPlatformDataMgr mgr;
+    mgr.SetLanguageLocale("fr_FR");
+    engine::CloseSharedStorage();  // as a new run would find it
+    QxPlatformDataMgr next;
+    next.ReadLanguageLocale();
+    EXPECT_EQ(next.GetLanguageLocale(), "fr_FR");
+    ASSERT_NE(engine::SharedStorage(), nullptr);
+    EXPECT_EQ(engine::SharedStorage()->GetString("LocaleFlag"), "fr_FR");
+    engine::CloseSharedStorage();
+    engine::app_paths::SetDataPath({});
+    std::filesystem::remove_all(data);
 }
 
 struct FileCase {

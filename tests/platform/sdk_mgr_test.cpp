@@ -5,6 +5,12 @@
 #include "host_fixture.h"
 #include "platform/sdk/qx_sdk_mgr.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/timeline/timeline_asset.h"
+#include "engine/timeline/timeline_director.h"
+#include "engine/timeline/vibration_sink.h"
+
 namespace {
 
 using platform::OffDeviceAds;
@@ -104,6 +110,39 @@ TEST_F(SdkMgrOnDevice, HostReportsSettleTheirOwnKind) {
                                         "PlayInterstitialAd"}));
 }
 
+// A report that never comes back ends in a failure after the time-out; advertisements work
+// again afterwards, and a report that comes too late is ignored.
+TEST_F(SdkMgrOnDevice, AnAdvertisementThatNeverReportsTimesOut) {
+    host.bool_answers = {{"IsReadyRewardAd", true}, {"IsReadyInterstitialAd", true}};
+    host.void_methods = {"PlayRewardAd", "PlayInterstitialAd"};
+    QxSdkMgr::SetAdTimeout(5);
+    sdk->PlayRewardAd(first->callback());
+    sdk->PlayInterstitialAd(second->callback());
+    for (int i = 0; i < 245; ++i) {  // 4.9 s
+        Frame();
+    }
+    EXPECT_TRUE(first->results.empty());
+    EXPECT_TRUE(second->results.empty());
+    for (int i = 0; i < 10; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(first->results, std::vector<bool>{false});
+    EXPECT_EQ(second->results, std::vector<bool>{false});
+    host.DeliverAdResult("RewardedSuccessful");  // too late: nobody waits for it
+    EXPECT_EQ(first->results, std::vector<bool>{false});
+
+    // The slot is free again: the next advertisement is shown and reported.
+    sdk->PlayRewardAd(second->callback());
+    host.DeliverAdResult("RewardedSuccessful");
+    EXPECT_EQ(second->results, (std::vector<bool>{false, true}));
+    QxSdkMgr::SetAdTimeout(0);
+}
+
+TEST_F(SdkMgrTest, TheTimeOutComesFromTheSettings) {
+    QxSdkMgr::SetAdTimeout(0);
+    EXPECT_DOUBLE_EQ(QxSdkMgr::AdTimeout(), 60);
+}
+
 TEST_F(SdkMgrOnDevice, NotReadyRewardedShowsNoticeThenFails) {
     host.bool_answers = {{"IsReadyRewardAd", false}, {"IsReadyInterstitialAd", false}};
     std::vector<std::string> order;
@@ -155,6 +194,40 @@ TEST_F(SdkMgrOnDevice, VibrationSwitchOffMakesNoCall) {
     sdk->Shake(ShakeType::Long);
     sdk->ShakeWaveform({1});
     EXPECT_EQ(host.calls, std::vector<std::string>{"VibrateWaveform(10,20,30,40)"});
+}
+
+// A finishing blow's timeline vibrates the device through the vibration manager: one call
+// per clip with its length and amplitude, none with the saved switch off or without a manager.
+TEST_F(SdkMgrOnDevice, TimelineVibrationClipsReachTheVibrator) {
+    std::string error;
+    auto asset = engine::TimelineAsset::FromJson(nlohmann::json::parse(R"({
+        "vibrations": [{"start": 0.0, "duration": 0.35, "amplitude": 30},
+                       {"start": 0.1, "duration": 0.2}],
+        "duration": 0.4})"),
+                                                 error);
+    ASSERT_TRUE(asset) << error;
+    auto* director = scene.CreateObject("Weapon")->AddComponent<engine::TimelineDirector>();
+    director->SetAsset(std::make_shared<const engine::TimelineAsset>(std::move(*asset)));
+    auto play = [&] {
+        director->Play();
+        for (int i = 0; i < 25; ++i) {
+            Frame();
+        }
+    };
+
+    play();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"VibrateOnce(350,30)", "VibrateOnce(200,20)"}));
+
+    host.calls.clear();
+    QxSdkMgr::SetVibrationSwitch([] { return false; });
+    play();
+    EXPECT_TRUE(host.calls.empty());
+
+    QxSdkMgr::SetVibrationSwitch({});
+    scene.DestroyImmediate(&sdk->object());
+    play();
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(engine::CurrentVibrationSink(), nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // straight-line writers and readers, a type model and its reflection table. Parameters (comma
 // separated): namespace=NS (default: the package), model=CLASS (default CmdSerializer), chunks=N
 // (number of .cpp files for the writers and readers), sources=MAP (file of "first-line path" rows
-// that name each type's schema file).
+// that name each type's schema file), key_order=FILE (the types in key order, one per line as
+// Outer/Inner, "#" comment lines; without it keys follow the lower-cased names).
 #include <google/protobuf/compiler/code_generator.h>
 #include <google/protobuf/compiler/plugin.h>
 #include <google/protobuf/descriptor.h>
@@ -55,6 +56,7 @@ class QxGenerator : public gp::compiler::CodeGenerator {
         std::string modelClass = "CmdSerializer";
         int chunks = 1;
         std::map<int, std::string> sources;
+        std::vector<std::string> keyOrder;
         for (const auto& [key, value] : options) {
             if (key == "namespace") {
                 ns = value;
@@ -72,6 +74,18 @@ class QxGenerator : public gp::compiler::CodeGenerator {
                 std::string path;
                 while (in >> line >> path)
                     sources[line] = path;
+            } else if (key == "key_order") {
+                std::ifstream in(value);
+                if (!in) {
+                    *error = "cannot read " + value;
+                    return false;
+                }
+                for (std::string line; std::getline(in, line);) {
+                    line.erase(0, line.find_first_not_of(" \t\r"));
+                    line.erase(line.find_last_not_of(" \t\r") + 1);
+                    if (!line.empty() && line[0] != '#')
+                        keyOrder.push_back(line);
+                }
             } else {
                 *error = "unknown parameter " + key;
                 return false;
@@ -82,7 +96,7 @@ class QxGenerator : public gp::compiler::CodeGenerator {
         if (base.size() > 6 && base.substr(base.size() - 6) == ".proto")
             base.resize(base.size() - 6);
         model.base = base;
-        if (!qxgen::BuildModel(file, ns, sources, chunks, model, *error))
+        if (!qxgen::BuildModel(file, ns, sources, chunks, keyOrder, model, *error))
             return false;
         if (!WriteFile(context, base + ".h", qxgen::EmitHeader(model, modelClass)))
             return false;

@@ -296,9 +296,37 @@ std::string CppStorageType(const FieldModel& f) {
     return f.repeated ? "std::vector<" + CppValueType(f) + ">" : CppValueType(f);
 }
 
+namespace {
+
+// Puts `byKey` in the order of `keyOrder`, which must name every type exactly once.
+bool ApplyKeyOrder(const std::vector<std::string>& keyOrder, std::vector<const TypeModel*>& byKey,
+                   std::string& error) {
+    std::map<std::string, const TypeModel*> byName;
+    for (const TypeModel* t : byKey)
+        byName[t->orderName] = t;
+    std::vector<const TypeModel*> ordered;
+    for (const std::string& name : keyOrder) {
+        auto it = byName.find(name);
+        if (it == byName.end()) {
+            error = "key order: \"" + name + "\" is no type of the schema, or is listed twice";
+            return false;
+        }
+        ordered.push_back(it->second);
+        byName.erase(it);
+    }
+    if (!byName.empty()) {
+        error = "key order: the type \"" + byName.begin()->first + "\" is not listed";
+        return false;
+    }
+    byKey = std::move(ordered);
+    return true;
+}
+
+}  // namespace
+
 bool BuildModel(const gp::FileDescriptor* file, const std::string& ns,
-                const std::map<int, std::string>& sourceMap, int chunks, SchemaModel& model,
-                std::string& error) {
+                const std::map<int, std::string>& sourceMap, int chunks,
+                const std::vector<std::string>& keyOrder, SchemaModel& model, std::string& error) {
     model.package = file->package();
     model.ns = ns;
     model.chunks = std::max(1, chunks);
@@ -316,15 +344,18 @@ bool BuildModel(const gp::FileDescriptor* file, const std::string& ns,
                      [](const TypeModel* a, const TypeModel* b) {
                          return LowerAscii(a->orderName) < LowerAscii(b->orderName);
                      });
-    for (std::size_t i = 0; i < model.byKey.size(); ++i) {
-        const_cast<TypeModel*>(model.byKey[i])->key = static_cast<int>(i);
-        if (i > 0 &&
+    for (std::size_t i = 1; i < model.byKey.size(); ++i) {
+        if (keyOrder.empty() &&
             LowerAscii(model.byKey[i]->orderName) == LowerAscii(model.byKey[i - 1]->orderName)) {
             error = "types " + model.byKey[i - 1]->fullName + " and " + model.byKey[i]->fullName +
                     " differ only in case; the key order cannot tell them apart";
             return false;
         }
     }
+    if (!keyOrder.empty() && !ApplyKeyOrder(keyOrder, model.byKey, error))
+        return false;
+    for (std::size_t i = 0; i < model.byKey.size(); ++i)
+        const_cast<TypeModel*>(model.byKey[i])->key = static_cast<int>(i);
 
     // Records are spread over the chunks in schema order by their compile cost, so that no chunk
     // takes much longer than the others: each record counts one, and each of its lists of records

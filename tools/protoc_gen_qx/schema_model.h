@@ -64,10 +64,12 @@ struct SchemaModel {
     int chunks = 1;
 };
 
-// Builds the model; on failure returns false with a message in `error`.
+// Builds the model; on failure returns false with a message in `error`. A non-empty `keyOrder`
+// lists every type by its order name (Outer/Inner) in key order; otherwise keys follow the
+// lower-cased order names.
 bool BuildModel(const google::protobuf::FileDescriptor* file, const std::string& ns,
-                const std::map<int, std::string>& sourceMap, int chunks, SchemaModel& model,
-                std::string& error);
+                const std::map<int, std::string>& sourceMap, int chunks,
+                const std::vector<std::string>& keyOrder, SchemaModel& model, std::string& error);
 
 // A C++ identifier for a schema name: reserved words and names C++ reserves get a trailing
 // underscore.

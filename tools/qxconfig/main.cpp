@@ -3,9 +3,12 @@
 //   qxconfig dump FILE.pb            the scrambled file back to JSON on standard output
 //   qxconfig check FILE.pb           lists every fault by table, row and field; exit 1 on any
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,19 +25,29 @@ int Usage() {
     return 2;
 }
 
+// Reads the whole file; false after a message naming it and why.
 bool ReadAll(const std::string& path, std::vector<uint8_t>& out) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        std::fprintf(stderr, "qxconfig: '%s' is a directory, not a file\n", path.c_str());
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!in || !std::filesystem::is_regular_file(path, error)) {
+        std::fprintf(stderr, "qxconfig: cannot read '%s'\n", path.c_str());
         return false;
     }
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    if (in.bad()) {
+        std::fprintf(stderr, "qxconfig: cannot read '%s'\n", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 std::shared_ptr<LocalDataProto::QxLocalGameInfo> Load(const std::string& path) {
     std::vector<uint8_t> bytes;
     if (!ReadAll(path, bytes)) {
-        std::fprintf(stderr, "qxconfig: cannot read '%s'\n", path.c_str());
         return nullptr;
     }
     std::string error;
@@ -56,16 +69,15 @@ bool Report(const std::string& path, const LocalDataProto::QxLocalGameInfo& info
 int Build(const std::string& source, const std::string& target) {
     std::vector<uint8_t> bytes;
     if (!ReadAll(source, bytes)) {
-        std::fprintf(stderr, "qxconfig: cannot read '%s'\n", source.c_str());
-        return 1;
-    }
-    nlohmann::json json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (json.is_discarded()) {
-        std::fprintf(stderr, "qxconfig: '%s' is not valid JSON\n", source.c_str());
         return 1;
     }
     std::string error;
-    auto info = cf::FromJson(json, &error);
+    std::optional<nlohmann::json> json = cf::ParseSource(bytes, &error);
+    if (!json) {
+        std::fprintf(stderr, "%s: %s\n", source.c_str(), error.c_str());
+        return 1;
+    }
+    auto info = cf::FromJson(*json, &error);
     if (!info) {
         std::fprintf(stderr, "%s: %s\n", source.c_str(), error.c_str());
         return 1;
@@ -83,10 +95,7 @@ int Build(const std::string& source, const std::string& target) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+int Run(const std::vector<std::string>& args) {
     if (args.size() == 3 && args[0] == "build") {
         return Build(args[1], args[2]);
     }
@@ -103,4 +112,15 @@ int main(int argc, char** argv) {
         return info && Report(args[1], *info) ? 0 : 1;
     }
     return Usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "qxconfig: %s\n", e.what());
+        return 1;
+    }
 }

@@ -1,0 +1,26 @@
+#include "app/driver/headless_game.h"
+
+namespace app {
+
+std::unique_ptr<HeadlessGame> HeadlessGame::Boot(const Options& options, std::string* error) {
+    std::unique_ptr<HeadlessGame> game(new HeadlessGame());
+    if (options.trace != nullptr) {
+        game->writer_ = std::make_unique<TraceWriter>(*options.trace);
+    }
+    game->recorder_ = std::make_unique<RunRecorder>(game->writer_.get());
+    game->session_ = GameSession::Start(options.data_dir, error);
+    if (game->session_ == nullptr) {
+        return nullptr;
+    }
+    game->driver_ = std::make_unique<ScriptDriver>(game->session_->scene(), *game->recorder_,
+                                                   options.max_frames);
+    game->recorder_->Frame();  // windows opened while the first scene was built
+    return game;
+}
+
+HeadlessGame::~HeadlessGame() {
+    driver_.reset();
+    session_.reset();  // the scene's teardown may still broadcast: the recorder still listens
+}
+
+}  // namespace app

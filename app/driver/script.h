@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "core/events/qx_macro.h"
+#include "platform/sdk/qx_sdk_mgr.h"
+
+namespace app {
+
+// One line of a driver script, parsed. Which members count depends on `kind` (see
+// ParseScript for the commands). Plain data.
+struct ScriptCommand {
+    enum class Kind {
+        Wait,         // seconds
+        Until,        // event, seconds (the limit)
+        UntilWindow,  // window, seconds
+        UntilClosed,  // window, seconds
+        Tap,          // window, widget
+        TryTap,       // window, widget
+        Press,        // from
+        Move,         // from
+        Release,
+        Drag,      // from, to, seconds
+        TapEvery,  // window, widget, period, seconds
+        TapUntil,  // event, window, widget, period, seconds
+        On,        // event, then
+        Off,       // event
+        Ads,       // ads
+        Quit,
+    };
+
+    Kind kind = Kind::Quit;
+    int line = 0;      // 1-based line of the script
+    std::string text;  // the command as written, without its comment
+    core::QxMacro event = core::QxMacro::MAX;
+    std::optional<int32_t> window;  // none: "*", every open window
+    std::string widget;
+    glm::vec2 from{0.0f};
+    glm::vec2 to{0.0f};
+    double seconds = 0;
+    double period = 0;
+    platform::OffDeviceAds ads = platform::OffDeviceAds::Succeed;
+    std::shared_ptr<const ScriptCommand> then;  // the command an `on` runs
+};
+
+struct Script {
+    std::vector<ScriptCommand> commands;
+};
+
+// Where a script does not parse: the line (1-based), the line's text and why.
+struct ScriptError {
+    int line = 0;
+    std::string text;
+    std::string why;
+};
+
+// The limit of `until`, `until-window` and `until-closed` when the line gives none.
+inline constexpr double kDefaultUntilSeconds = 60;
+
+// How off-device advertisements end, by the word that scripts and the command line use:
+// "succeed", "fail" or "late"; nothing for any other word.
+std::optional<platform::OffDeviceAds> OffDeviceAdsNamed(std::string_view word);
+
+// Reads a script: one command a line, words separated by blanks, `#` to the end of the line a
+// comment, blank lines ignored. Numbers are decimal (locale-free); times are seconds >= 0
+// (a period > 0); screen points are pixels; EVENT is a bus event by its name ("GAME_START");
+// WINDOW_ID a window id by number or enumerator name, or `*`:
+//   wait SECONDS                      until EVENT [SECONDS]
+//   until-window ID [SECONDS]         until-closed ID [SECONDS]
+//   tap WINDOW_ID WIDGET              try-tap WINDOW_ID WIDGET
+//   press X Y    move X Y    release  drag X0 Y0 X1 Y1 SECONDS
+//   tap-every WINDOW_ID WIDGET PERIOD SECONDS
+//   tap-until EVENT WINDOW_ID WIDGET PERIOD SECONDS
+//   on EVENT COMMAND...               off EVENT
+//   ads succeed|fail|late             quit
+// An `on` command may run any command but another `on`. Returns nothing with `error` set at
+// the first line that does not parse.
+std::optional<Script> ParseScript(std::string_view text, ScriptError* error);
+
+}  // namespace app

@@ -1,0 +1,97 @@
+#include "net/unzip/pack_unzip.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "core/files/qx_zip_archive.h"
+#include "engine/storage/storage_db.h"
+
+namespace net {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Why the entry may not be written at all, or "" when its name is acceptable.
+std::string RefusalOf(const core::QxZipArchive::Entry& entry) {
+    if (!core::QxZipArchive::IsSafeEntryName(entry.name)) {
+        return "unsafe entry name \"" + entry.name + "\"";
+    }
+    if (entry.is_symlink) {
+        return "link entry \"" + entry.name + "\"";
+    }
+    if (IsReservedDataName(entry.name)) {
+        return "entry \"" + entry.name + "\" is reserved by the data folder";
+    }
+    return "";
+}
+
+}  // namespace
+
+bool IsReservedDataName(std::string_view relative_path) {
+    std::string_view first = relative_path.substr(0, relative_path.find('/'));
+    const std::string_view store = engine::StorageDb::kFileName;
+    if (EqualsIgnoringCase(first, store)) {
+        return true;
+    }
+    return first.size() > store.size() + 1 &&
+           EqualsIgnoringCase(first.substr(0, store.size()), store) && first[store.size()] == '-';
+}
+
+int64_t RecordedContentSize(const core::QxZipArchive& archive) {
+    int64_t total = 0;
+    for (const auto& entry : archive.entries()) {
+        if (!entry.is_directory && !core::QxZipArchive::FilePart(entry.name).empty()) {
+            total += static_cast<int64_t>(entry.size);
+        }
+    }
+    return total;
+}
+
+UnpackOutcome UnpackArchive(core::QxZipArchive& archive, const fs::path& root, size_t block,
+                            const std::function<bool(uint64_t)>& on_block) {
+    using End = UnpackOutcome::End;
+    const auto& entries = archive.entries();
+    for (const auto& entry : entries) {
+        if (std::string why = RefusalOf(entry); !why.empty()) {
+            return {End::kFailed, why};
+        }
+    }
+    uint64_t before = 0;  // bytes of the entries already written
+    bool stopped = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto& entry = entries[i];
+        if (!entry.is_directory) {
+            std::error_code error;
+            const fs::path folder = root / std::string(core::QxZipArchive::FolderPart(entry.name));
+            if (!fs::is_directory(folder, error)) {
+                return {End::kFailed, "the folder of \"" + entry.name + "\" does not exist"};
+            }
+        }
+        std::string failure = archive.ExtractUntil(i, root, block, [&](uint64_t written) {
+            if (on_block && !on_block(before + written)) {
+                stopped = true;
+                return false;
+            }
+            return true;
+        });
+        if (stopped) {
+            return {End::kStopped, ""};
+        }
+        if (!failure.empty()) {
+            return {End::kFailed, failure};
+        }
+        before += entry.is_directory ? 0 : entry.size;
+    }
+    return {End::kDone, ""};
+}
+
+}  // namespace net

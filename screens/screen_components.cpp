@@ -1,0 +1,55 @@
+#include "screens/screen_components.h"
+
+#include "engine/templates/component_registry.h"
+#include "screens/cashout/notes_item.h"
+#include "screens/cashout/red_packet_info.h"
+#include "screens/cashout/redeem_code_window.h"
+#include "screens/cashout/redeem_detail_window.h"
+#include "screens/cashout/redeem_item.h"
+#include "screens/cashout/redeem_list_window.h"
+#include "screens/cashout/redeem_notes_window.h"
+#include "screens/cashout/redeem_protocol_window.h"
+#include "screens/cashout/redeem_quest_item.h"
+#include "screens/invite/invite_notes_item.h"
+#include "screens/invite/invite_quest_item.h"
+#include "screens/invite/invite_quest_window.h"
+#include "screens/invite/invite_window.h"
+#include "screens/slots/qx_character_base_slot.h"
+#include "screens/slots/qx_item_base_slot.h"
+#include "screens/wheel/pass_lottery_draw_item.h"
+#include "screens/wheel/pass_lottery_draw_window.h"
+
+namespace screens {
+
+void RegisterScreenComponents(engine::ComponentRegistry& registry) {
+    // The prize wheel.
+    registry.Register<PassLotteryDrawWindow>("PassLotteryDrawWindow")
+        .Field("m_loopCount", &PassLotteryDrawWindow::m_loopCount);
+    registry.Register<PassLotteryDrawItem>("PassLotteryDrawItem");
+    // The slot widgets.
+    registry.Register<QxItemCommonSlot>("QxItemCommonSlot")
+        .Field<int32_t>("m_slotIndex", &QxItemCommonSlot::m_slotIndex);
+    registry.Register<QxCharacterCommonSlot>("QxCharacterCommonSlot")
+        .Field<bool>("m_useSelectedSpr", &QxCharacterCommonSlot::m_useSelectedSpr)
+        .Field<int32_t>("m_slotIndex", &QxCharacterCommonSlot::m_slotIndex);
+    // The cash-out screens.
+    registry.Register<RedeemListWindow>("RedeemListWindow");
+    registry.Register<RedeemItem>("RedeemItem");
+    registry.Register<RedeemDetailWindow>("RedeemDetailWindow");
+    registry.Register<RedeemQuestItem>("RedeemQuestItem")
+        .Field("m_finishColor", &RedeemQuestItem::m_finishColor);
+    registry.Register<RedeemNotesWindow>("RedeemNotesWindow");
+    registry.Register<NotesItem>("NotesItem");
+    registry.Register<RedeemCodeWindow>("RedeemCodeWindow");
+    registry.Register<RedeemProtocolWindow>("RedeemProtocolWindow");
+    registry.Register<RedPacketInfo>("RedPacketInfo");
+    // The invitation screens.
+    registry.Register<InviteWindow>("InviteWindow");
+    registry.Register<InviteNotesItem>("InviteNotesItem");
+    registry.Register<InviteQuestWindow>("InviteQuestWindow");
+    registry.Register<InviteQuestItem>("InviteQuestItem")
+        .Field("UnFinishColor", &InviteQuestItem::UnFinishColor)
+        .Field("FinishColor", &InviteQuestItem::FinishColor);
+}
+
+}  // namespace screens

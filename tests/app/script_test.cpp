@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "app/driver/script.h"
+
+namespace {
+
+using app::ScriptCommand;
+using Kind = ScriptCommand::Kind;
+
+TEST(ScriptParse, ReadsEveryCommandWithItsValues) {
+    app::ScriptError error;
+    std::optional<app::Script> script = app::ParseScript(R"(# a whole level, roughly
+wait 1.5
+until GAME_START
+until INITIALIZE_FINISH 10   # with a limit
+until-window 250 3
+until-closed E_WINDOW_ID_LOAD_WINDOW
+
+tap 252 Buttons/ClaimBtn
+try-tap * ClaimBtn
+press 360 200
+move 380.5 200
+release
+drag 100 200 300 200 0.5
+tap-every 255 BoxBtn 0.1 5
+tap-until BOSS_LAST_STRAW * AttackBtn 0.05 30
+on START_DODGE drag 360 400 560 400 0.2
+off START_DODGE
+ads late
+quit
+)",
+                                                         &error);
+    ASSERT_TRUE(script) << error.line << ": " << error.why;
+    const auto& c = script->commands;
+    ASSERT_EQ(c.size(), 17u);
+
+    EXPECT_EQ(c[0].kind, Kind::Wait);
+    EXPECT_EQ(c[0].line, 2);
+    EXPECT_DOUBLE_EQ(c[0].seconds, 1.5);
+    EXPECT_EQ(c[1].kind, Kind::Until);
+    EXPECT_EQ(c[1].event, core::QxMacro::GAME_START);
+    EXPECT_DOUBLE_EQ(c[1].seconds, app::kDefaultUntilSeconds);
+    EXPECT_DOUBLE_EQ(c[2].seconds, 10);
+    EXPECT_EQ(c[2].text, "until INITIALIZE_FINISH 10");
+    EXPECT_EQ(c[3].kind, Kind::UntilWindow);
+    EXPECT_EQ(c[3].window, 250);
+    EXPECT_EQ(c[4].kind, Kind::UntilClosed);
+    EXPECT_EQ(c[4].window, 10014);  // by its enumerator name
+    EXPECT_EQ(c[4].line, 6);
+    EXPECT_EQ(c[5].kind, Kind::Tap);
+    EXPECT_EQ(c[5].line, 8);  // blank lines count
+    EXPECT_EQ(c[5].widget, "Buttons/ClaimBtn");
+    EXPECT_EQ(c[6].kind, Kind::TryTap);
+    EXPECT_EQ(c[6].window, std::nullopt);  // every open window
+    EXPECT_EQ(c[7].kind, Kind::Press);
+    EXPECT_EQ(c[7].from, glm::vec2(360, 200));
+    EXPECT_EQ(c[8].from, glm::vec2(380.5f, 200));
+    EXPECT_EQ(c[9].kind, Kind::Release);
+    EXPECT_EQ(c[10].kind, Kind::Drag);
+    EXPECT_EQ(c[10].to, glm::vec2(300, 200));
+    EXPECT_DOUBLE_EQ(c[10].seconds, 0.5);
+    EXPECT_EQ(c[11].kind, Kind::TapEvery);
+    EXPECT_DOUBLE_EQ(c[11].period, 0.1);
+    EXPECT_DOUBLE_EQ(c[11].seconds, 5);
+    EXPECT_EQ(c[12].kind, Kind::TapUntil);
+    EXPECT_EQ(c[12].event, core::QxMacro::BOSS_LAST_STRAW);
+    EXPECT_EQ(c[12].widget, "AttackBtn");
+    EXPECT_EQ(c[13].kind, Kind::On);
+    ASSERT_NE(c[13].then, nullptr);
+    EXPECT_EQ(c[13].then->kind, Kind::Drag);
+    EXPECT_EQ(c[13].then->line, 16);
+    EXPECT_EQ(c[14].kind, Kind::Off);
+    EXPECT_EQ(c[15].kind, Kind::Ads);
+    EXPECT_EQ(c[15].ads, platform::OffDeviceAds::Late);
+    EXPECT_EQ(c[16].kind, Kind::Quit);
+}
+
+struct BadLine {
+    const char* name;
+    const char* script;
+    int line;
+    const char* why;  // a part of the reason
+};
+
+class ScriptParseError : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(ScriptParseError, NamesTheLineAndWhy) {
+    app::ScriptError error;
+    EXPECT_FALSE(app::ParseScript(GetParam().script, &error));
+    EXPECT_EQ(error.line, GetParam().line);
+    EXPECT_NE(error.why.find(GetParam().why), std::string::npos) << error.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ScriptParseError,
+    ::testing::Values(BadLine{"UnknownCommand", "wait 1\n\njump 3\n", 3, "unknown command 'jump'"},
+                      BadLine{"UnknownEvent", "until GAME_BEGIN", 1,
+                              "no event is named 'GAME_BEGIN'"},
+                      BadLine{"EventCaseMatters", "until game_start", 1, "no event"},
+                      BadLine{"NegativeTime", "wait -1", 1, "seconds >= 0"},
+                      BadLine{"TimeNotANumber", "wait soon", 1, "'soon' is not a number"},
+                      BadLine{"InfiniteTime", "wait inf", 1, "not a number"},
+                      BadLine{"ZeroPeriod", "tap-every 255 BoxBtn 0 5", 1, "above 0"},
+                      BadLine{"MissingWidget", "tap 252", 1, "tap takes 2 arguments, not 1"},
+                      BadLine{"TooManyArguments", "release now", 1, "release takes 0 arguments"},
+                      BadLine{"BadPoint", "press 10 up", 1, "not a screen point"},
+                      BadLine{"AnyWindowCannotOpen", "until-window *", 1, "not a window id"},
+                      BadLine{"BadWindow", "tap main Btn", 1, "'main' is not a window id or *"},
+                      BadLine{"OnWithoutCommand", "on GAME_START", 1, "an event and a command"},
+                      BadLine{"OnInsideOn", "on GAME_START on GAME_RESET quit", 1, "another 'on'"},
+                      BadLine{"OnBadCommand", "on GAME_START wait", 1, "wait takes 1 argument"},
+                      BadLine{"AdsUnknown", "ads maybe", 1, "succeed, fail or late"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

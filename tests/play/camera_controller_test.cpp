@@ -1,0 +1,131 @@
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/log.h"
+#include "tests/play/level_fixture.h"
+
+namespace play_test {
+namespace {
+
+using play::GameCameraType;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class CameraControllerTest : public LevelFixture {
+  protected:
+    CameraControllerTest() {
+        player = scene.CreateObject("Player");
+        follow_go = scene.CreateObject("FollowGo");
+    }
+
+    // The cameras whose priority differs from the scene's, as "Name=priority".
+    std::vector<std::string> Raised() const {
+        std::vector<std::string> out;
+        for (const auto& [type, handle] : cameras->m_virtualCameraDict) {
+            if (const engine::VirtualCamera* c = handle.Get(); c && c->priority != kBasePriority) {
+                out.push_back(c->object().name() + "=" + std::to_string(c->priority));
+            }
+        }
+        return out;
+    }
+
+    engine::SceneObject* player = nullptr;
+    engine::SceneObject* follow_go = nullptr;
+};
+
+TEST_F(CameraControllerTest, EveryCameraKindIsFoundByItsObjectName) {
+    ASSERT_EQ(cameras->m_virtualCameraDict.size(), 13u);
+    for (const auto& [name, type] : core::QxEnumNames<GameCameraType>::kNames) {
+        ASSERT_NE(cameras->GetVirtualCamera(type), nullptr) << name;
+        EXPECT_EQ(cameras->GetVirtualCamera(type)->object().name(), name);
+        EXPECT_EQ(cameras->GetVirtualCamera(name), cameras->GetVirtualCamera(type));
+    }
+    EXPECT_NE(cameras->m_impulseSource.Get(), nullptr);
+    EXPECT_EQ(cameras->MainCamera(), main_camera);
+}
+
+TEST_F(CameraControllerTest, NamesThatAreNoKindAndSecondCamerasOfAKindAreRefused) {
+    engine::log::Capture log;
+    play::QxCameraController* second = nullptr;
+    {
+        engine::Scene::WakeBatch batch(scene);
+        engine::SceneObject* rig = scene.CreateObject("SecondController");
+        second = rig->AddComponent<play::QxCameraController>();
+        engine::SceneObject* group = scene.CreateObject("Group", rig);
+        scene.CreateObject("Run", group)->AddComponent<engine::VirtualCamera>();
+        scene.CreateObject("Run", rig)->AddComponent<engine::VirtualCamera>();
+        scene.CreateObject("Closeup", rig)->AddComponent<engine::VirtualCamera>();
+        engine::SceneObject* off = scene.CreateObject("Slope", rig);
+        off->AddComponent<engine::VirtualCamera>();
+        off->SetActive(false);
+    }
+
+    EXPECT_EQ(play::QxCameraController::Instance(), second);  // the newer manager wins
+    ASSERT_EQ(second->m_virtualCameraDict.size(), 1u);        // cameras elsewhere are not its own
+    EXPECT_EQ(second->GetVirtualCamera(GameCameraType::Run)->object().parent()->name(), "Group");
+    EXPECT_EQ(second->GetVirtualCamera(GameCameraType::Slope), nullptr);
+    EXPECT_EQ(second->GetVirtualCamera("Closeup"), nullptr);
+    EXPECT_EQ(Errors(log).size(), 3u);  // the second "Run", "Closeup" at wake and at the lookup
+}
+
+TEST_F(CameraControllerTest, ChangeViewRaisesOneCameraAndReturnsThePreviousToItsPriority) {
+    cameras->ChangeView(GameCameraType::Run, player);
+    EXPECT_THAT(Raised(), ElementsAre("Run=110"));
+    EXPECT_EQ(Camera(GameCameraType::Run)->follow(), player);
+    EXPECT_EQ(Camera(GameCameraType::Run)->look_at(), player);
+
+    cameras->ChangeView(GameCameraType::BossFatality, follow_go);
+    EXPECT_THAT(Raised(), ElementsAre("BossFatality=110"));
+    EXPECT_EQ(Camera(GameCameraType::BossFatality)->follow(), follow_go);
+
+    cameras->ChangeView(GameCameraType::BossFatality, follow_go);  // no net change
+    EXPECT_THAT(Raised(), ElementsAre("BossFatality=110"));
+
+    driver.Step();
+    EXPECT_EQ(brain->live_camera(), Camera(GameCameraType::BossFatality));
+}
+
+TEST_F(CameraControllerTest, FinishTrackAndCallsWithoutATargetKeepTheCamerasTargets) {
+    cameras->ChangeView(GameCameraType::FinishTrack, player);
+    EXPECT_THAT(Raised(), ElementsAre("FinishTrack=110"));
+    EXPECT_EQ(Camera(GameCameraType::FinishTrack)->follow(), nullptr);
+    EXPECT_EQ(Camera(GameCameraType::FinishTrack)->look_at(), nullptr);
+
+    cameras->ChangeView(GameCameraType::BigBossDead, player);
+    cameras->ChangeView(GameCameraType::BigBossDead, nullptr);
+    EXPECT_THAT(Raised(), ElementsAre("BigBossDead=110"));
+    EXPECT_EQ(Camera(GameCameraType::BigBossDead)->follow(), player);
+}
+
+TEST_F(CameraControllerTest, AKindWithoutACameraLowersTheCurrentOnceAndRaisesNone) {
+    scene.DestroyImmediate(&Camera(GameCameraType::BoxFatality)->object());
+    cameras->ChangeView(GameCameraType::Run, player);
+    cameras->ChangeView(GameCameraType::BoxFatality, player);
+    EXPECT_THAT(Raised(), IsEmpty());
+
+    cameras->ChangeView(GameCameraType::Dead, player);
+    cameras->ChangeView(GameCameraType::Run, player);
+    EXPECT_THAT(Raised(), ElementsAre("Run=110"));
+}
+
+TEST_F(CameraControllerTest, TheLevelSetsTheBrainsUpdateModeAndTheTargetGroupsRotation) {
+    cameras->ChangeCameraUpdate(engine::CameraUpdateMode::FixedStep);
+    EXPECT_EQ(brain->update_mode, engine::CameraUpdateMode::FixedStep);
+    cameras->ChangeCameraUpdate(engine::CameraUpdateMode::AfterFrame);
+    EXPECT_EQ(brain->update_mode, engine::CameraUpdateMode::AfterFrame);
+
+    const glm::quat turned = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    cameras->SetTargetGroupRotate(turned);
+    EXPECT_NEAR(glm::dot(group->transform().Rotation(), turned), 1.0f, 1e-5f);
+    cameras->ResetTargetGroupRotate();
+    EXPECT_NEAR(glm::dot(group->transform().Rotation(), glm::quat(1, 0, 0, 0)), 1.0f, 1e-5f);
+
+    cameras->ShakeCamera();
+    EXPECT_EQ(Impulses(), 1);
+}
+
+}  // namespace
+}  // namespace play_test
