@@ -19,6 +19,21 @@ std::optional<int64_t> ParseCount(const std::string& text) {
     return value;
 }
 
+// "WxH" with both sides 1..16384.
+std::optional<WindowSize> ParseSize(const std::string& text) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) {
+        return std::nullopt;
+    }
+    auto w = ParseCount(text.substr(0, x));
+    auto h = ParseCount(text.substr(x + 1));
+    constexpr int64_t kMax = 16384;
+    if (!w || !h || *w < 1 || *h < 1 || *w > kMax || *h > kMax) {
+        return std::nullopt;
+    }
+    return WindowSize{static_cast<int>(*w), static_cast<int>(*h)};
+}
+
 }  // namespace
 
 std::filesystem::path DefaultDataDir() {
@@ -27,7 +42,7 @@ std::filesystem::path DefaultDataDir() {
 
 std::string UsageText() {
     return "Usage: qxgame [options]\n"
-           "Runs the game headless.\n"
+           "Runs the game headless, or in a window with --window.\n"
            "\n"
            "  --frames N        run N frames on the virtual clock, then exit (with --script:\n"
            "                    the most frames the script may run)\n"
@@ -40,13 +55,23 @@ std::string UsageText() {
            "  --ads succeed|fail|late\n"
            "                    how rewarded and interstitial advertisements end off the\n"
            "                    device (default succeed: at once, with success)\n"
+           "  --window          draw the game in a window; the mouse is the finger (with\n"
+           "                    --script or --frames the window only shows the run)\n"
+           "  --headless        no window (the default; undoes an earlier --window)\n"
+           "  --size WxH        the window's size in pixels (default 405x720)\n"
+           "  --screenshot FILE write a PNG of the last frame when the run ends (needs --window)\n"
+           "  --login           open the login window (id 225) and lead the road of the online\n"
+           "                    service: account login, server choice, version check and\n"
+           "                    resource update, game-server login and the long connection\n"
+           "                    to the battle server of the settings\n"
            "  --help            print this text and exit\n"
            "\n"
            "Script commands, one a line (# starts a comment); times in seconds of virtual\n"
            "time, points in screen pixels from the bottom-left corner, EVENT a bus event by\n"
            "name (GAME_START), WINDOW_ID a window id (250) or * for every open window, top\n"
            "first; WIDGET a path below the window (Buttons/ClaimBtn) or a bare name, found\n"
-           "anywhere below it:\n"
+           "anywhere below it (with *, also outside the windows); while requests, downloads,\n"
+           "unpacking or a long connection are pending, frames keep to the wall clock:\n"
            "  wait SECONDS                  run frames for that long\n"
            "  until EVENT [SECONDS]         run until EVENT is broadcast (limit 60 s)\n"
            "  until-window ID [SECONDS]     run until the window is open (limit 60 s)\n"
@@ -54,6 +79,10 @@ std::string UsageText() {
            "  tap WINDOW_ID WIDGET          tap the widget and run one frame\n"
            "  try-tap WINDOW_ID WIDGET      the same; a widget that is not there is only\n"
            "                                noted in the trace\n"
+           "  type WINDOW_ID WIDGET TEXT    set an input field's text as typing would and run\n"
+           "                                one frame (the text is never traced)\n"
+           "  until-shown WINDOW_ID WIDGET [SECONDS]\n"
+           "                                run until the widget is shown (limit 60 s)\n"
            "  press X Y | move X Y | release\n"
            "                                the finger, one frame each; it stays down from\n"
            "                                press to release\n"
@@ -65,14 +94,18 @@ std::string UsageText() {
            "  on EVENT COMMAND...           from now on run COMMAND each time EVENT comes\n"
            "  off EVENT                     stop doing so\n"
            "  ads succeed|fail|late         how the next advertisements end\n"
+           "  screenshot FILE               write a PNG of the frame as it is now (needs\n"
+           "                                --window; runs no frame)\n"
            "  quit                          stop here\n"
            "\n"
-           "Exit status: 0 done, 1 cannot start, 2 bad command line, 3 a script line failed\n"
+           "Exit status: 0 done (also when the window was closed), 1 cannot start (or the\n"
+           "last screenshot cannot be written), 2 bad command line, 3 a script line failed\n"
            "(its line number, the command and why go to stderr).\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
     AppOptions options;
+    bool sized = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         std::optional<std::string> value;
@@ -91,6 +124,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         };
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--login") {
+            options.login = true;
         } else if (arg == "--frames") {
             auto text = take_value();
             if (!text) {
@@ -117,9 +152,29 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!options.ads) {
                 return {std::nullopt, "--ads takes succeed, fail or late"};
             }
+        } else if (arg == "--window" || arg == "--headless") {
+            options.window = arg == "--window";
+        } else if (arg == "--size") {
+            auto text = take_value();
+            auto size = text ? ParseSize(*text) : std::nullopt;
+            if (!size) {
+                return {std::nullopt, "--size needs WIDTHxHEIGHT in pixels, e.g. 405x720"};
+            }
+            options.window_size = *size;
+            sized = true;
+        } else if (arg == "--screenshot") {
+            auto text = take_value();
+            if (!text || text->empty()) {
+                return {std::nullopt, "--screenshot needs a file name"};
+            }
+            options.screenshot = *text;
         } else {
             return {std::nullopt, "unknown option '" + args[i] + "'"};
         }
+    }
+    if (!options.window && (sized || !options.screenshot.empty())) {
+        return {std::nullopt, std::string(sized ? "--size" : "--screenshot") +
+                                  " needs --window: only the window draws"};
     }
     if (options.data_dir.empty()) {
         options.data_dir = DefaultDataDir();

@@ -10,6 +10,12 @@
 
 namespace app {
 
+// A window's size in pixels.
+struct WindowSize {
+    int width = 405;
+    int height = 720;
+};
+
 // The command line of qxgame.
 struct AppOptions {
     std::optional<int64_t> frames;  // stop after this many frames; unset: run until stopped
@@ -17,7 +23,13 @@ struct AppOptions {
     std::filesystem::path script;               // a driver script to play; empty: none
     std::filesystem::path trace;                // where the JSON Lines trace goes; empty: none
     std::optional<platform::OffDeviceAds> ads;  // how off-device advertisements end
+    bool login = false;                         // open the login road at start
     bool help = false;
+    // Draw in a window (`--window`; `--headless`, the default, turns it off: the last wins).
+    bool window = false;
+    WindowSize window_size;
+    // Where to write a PNG of the last frame (needs the window); empty for none.
+    std::filesystem::path screenshot;
 };
 
 // Parsed options, or the error text for a person (unknown option, missing or bad value).

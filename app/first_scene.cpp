@@ -25,6 +25,7 @@
 #include "engine/ui/localization.h"
 #include "engine/ui/sprite.h"
 #include "net/framing/http_framing.h"
+#include "net/net_components.h"
 #include "platform/bridge/qx_platform_func_wrap_mgr.h"
 #include "platform/config/qx_platform_data_mgr.h"
 #include "platform/http/http_mgr.h"
@@ -37,6 +38,7 @@ namespace app {
 void RegisterComponents(engine::ComponentRegistry& registry) {
     // Engine after core: its registrations of the widgets are the complete ones.
     core::RegisterCoreComponents(registry);
+    net::RegisterNetComponents(registry);
     engine::RegisterEngineComponents(registry);
     play::RegisterPlayComponents(registry);
     screens::RegisterScreenComponents(registry);

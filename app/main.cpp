@@ -13,8 +13,11 @@
 #include "app/driver/run_recorder.h"
 #include "app/driver/trace_writer.h"
 #include "app/game_session.h"
+#include "app/window_run.h"
+#include "engine/application.h"
 #include "engine/log.h"
 #include "engine/real_time_driver.h"
+#include "net/login/qx_login_road.h"
 #include "platform/sdk/qx_sdk_mgr.h"
 
 namespace {
@@ -30,8 +33,19 @@ int CannotStart(const std::string& why) {
     return app::kExitCannotStart;
 }
 
-// A script or a frame count: the virtual clock, through the headless driver.
-int RunHeadless(const app::AppOptions& options, std::ostream* trace) {
+// The screenshot of the run's last frame, when one was asked for.
+int WriteLastScreenshot(const app::AppOptions& options, app::GameWindow* window,
+                        const engine::Scene& scene) {
+    if (window == nullptr || options.screenshot.empty()) {
+        return app::kExitOk;
+    }
+    std::string why;
+    return window->Screenshot(scene, options.screenshot, &why) ? app::kExitOk : CannotStart(why);
+}
+
+// A script or a frame count: the virtual clock, through the headless driver. A window only
+// shows the frames (the mouse is not the finger), so the run is the same as without it.
+int RunHeadless(const app::AppOptions& options, std::ostream* trace, app::GameWindow* window) {
     std::string script_text;
     if (!options.script.empty()) {
         std::ifstream in(options.script, std::ios::binary);
@@ -40,7 +54,7 @@ int RunHeadless(const app::AppOptions& options, std::ostream* trace) {
         }
         script_text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    app::HeadlessGame::Options boot{options.data_dir, trace, std::nullopt};
+    app::HeadlessGame::Options boot{options.data_dir, trace, std::nullopt, options.login};
     if (!options.script.empty()) {
         boot.max_frames = options.frames;
     }
@@ -48,6 +62,18 @@ int RunHeadless(const app::AppOptions& options, std::ostream* trace) {
     std::unique_ptr<app::HeadlessGame> game = app::HeadlessGame::Boot(boot, &error);
     if (game == nullptr) {
         return CannotStart(error);
+    }
+    if (window != nullptr) {
+        engine::Scene& scene = game->scene();
+        window->ShowFrame(scene, false);
+        game->driver().SetFrameObserver(
+            [window, &scene] { return window->ShowFrame(scene, false) && g_stop_requested == 0; });
+        game->driver().SetScreenshotWriter(
+            [window, &scene](const std::filesystem::path& file, std::string* why) {
+                return window->Screenshot(scene, file, why);
+            });
+        std::signal(SIGINT, RequestStop);
+        std::signal(SIGTERM, RequestStop);
     }
     app::ScriptOutcome outcome =
         options.script.empty() ? game->RunFrames(*options.frames) : game->Play(script_text);
@@ -57,11 +83,12 @@ int RunHeadless(const app::AppOptions& options, std::ostream* trace) {
         return app::kExitScriptFailed;
     }
     engine::log::Info("qxgame: stopped after " + std::to_string(outcome.frames) + " frames");
-    return app::kExitOk;
+    return WriteLastScreenshot(options, window, game->scene());
 }
 
-// Neither: the wall clock until interrupted.
-int RunRealTime(const app::AppOptions& options, std::ostream* trace) {
+// Neither: the wall clock until interrupted (or, in a window, until it is closed), the mouse
+// being the finger.
+int RunRealTime(const app::AppOptions& options, std::ostream* trace, app::GameWindow* window) {
     std::unique_ptr<app::TraceWriter> writer;
     if (trace != nullptr) {
         writer = std::make_unique<app::TraceWriter>(*trace);
@@ -72,16 +99,22 @@ int RunRealTime(const app::AppOptions& options, std::ostream* trace) {
     if (session == nullptr) {
         return CannotStart(error);
     }
+    if (options.login && net::QxLoginRoad::Open() == nullptr) {
+        return CannotStart("cannot open the login window");
+    }
     recorder.SetClock(&session->scene().clock());
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
-    engine::RealTimeDriver driver(session->scene());
-    driver.Run([&recorder] {
+    engine::Scene& scene = session->scene();
+    engine::RealTimeDriver driver(scene);
+    // Called before each frame: the frame before is shown, then the input for the next is taken.
+    driver.Run([&recorder, window, &scene] {
         recorder.Frame();
-        return g_stop_requested == 0;
+        bool open = window == nullptr || window->ShowFrame(scene, true);
+        return open && g_stop_requested == 0 && !engine::application::QuitRequested();
     });
     engine::log::Info("qxgame: stopped after " + std::to_string(driver.frames()) + " frames");
-    return app::kExitOk;
+    return WriteLastScreenshot(options, window, scene);
 }
 
 }  // namespace
@@ -105,6 +138,14 @@ int main(int argc, char** argv) {
     if (options.ads) {
         platform::QxSdkMgr::SetOffDeviceAds(*options.ads);
     }
+    std::unique_ptr<app::GameWindow> window;
+    if (options.window) {
+        std::string why;
+        window = app::GameWindow::Open(options, &why);
+        if (window == nullptr) {
+            return CannotStart(why);
+        }
+    }
     std::ofstream trace_file;
     if (!options.trace.empty()) {
         // The trace may go into a folder that does not exist yet, such as a fresh data folder.
@@ -119,7 +160,7 @@ int main(int argc, char** argv) {
     }
     std::ostream* trace = options.trace.empty() ? nullptr : &trace_file;
     if (!options.script.empty() || options.frames) {
-        return RunHeadless(options, trace);
+        return RunHeadless(options, trace, window.get());
     }
-    return RunRealTime(options, trace);
+    return RunRealTime(options, trace, window.get());
 }

@@ -310,6 +310,27 @@ void QxLocalDataMgr::PurchaseItem(int32_t itemId) {
     }
 }
 
+bool QxLocalDataMgr::BuyItem(int32_t itemId, int32_t price) {
+    if (IsPurchaseItem(itemId) || m_baseData.Gem - price < 0) {
+        return false;
+    }
+    const bool saved = Commit("the bought item and its price",
+                              [&] {
+                                  m_baseData.Gem -= price;
+                                  if (!IsUnLockItem(itemId)) {
+                                      m_shopData.UnLockItem.push_back(itemId);
+                                  }
+                                  m_shopData.PurchaseItem.push_back(itemId);
+                              },
+                              {LocalDataType::Base, LocalDataType::Shop});
+    if (!saved) {
+        return false;
+    }
+    Messenger::Broadcast<QxMacro::ADD_GEM>(m_baseData.Gem);
+    Messenger::Broadcast<QxMacro::PURCHASE_ITEM>(itemId);
+    return true;
+}
+
 int32_t QxLocalDataMgr::GetEquipAmount(ItemType itemType) const {
     if (itemType == ItemType::None) {
         return static_cast<int32_t>(m_shopData.UnLockItem.size()) - 3;

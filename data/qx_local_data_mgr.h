@@ -56,6 +56,11 @@ class QxLocalDataMgr : public core::Singleton<QxLocalDataMgr> {
     void UnLockItem(int32_t itemId);
     // Unlocks and buys the item (no gems taken), saves, then broadcasts PURCHASE_ITEM.
     void PurchaseItem(int32_t itemId);
+    // Buys the item for `price` gems: the gems and the item are saved together, so the one is
+    // never kept without the other; then ADD_GEM and PURCHASE_ITEM are broadcast. False,
+    // changing nothing, when the item is already bought, the gems do not reach the price or
+    // the save fails.
+    bool BuyItem(int32_t itemId, int32_t price);
     // The position in the unlock-price table of the next unlock of that kind.
     int32_t GetEquipAmount(LocalDataProto::ItemType itemType) const;
     const CharacterFacadeData& GetFacade() const { return m_facadeData; }

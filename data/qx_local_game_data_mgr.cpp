@@ -146,7 +146,8 @@ int32_t QxLocalGameDataMgr::GetChestDrawId() const {
     if (candidates.size() == 1) {
         return candidates.front();
     }
-    const int32_t pick = core::QxRandom::Range(0, static_cast<int32_t>(candidates.size()));
+    // Range includes both ends.
+    const int32_t pick = core::QxRandom::Range(0, static_cast<int32_t>(candidates.size()) - 1);
     return candidates[static_cast<size_t>(pick)];
 }
 

@@ -14,6 +14,15 @@
 #include "screens/invite/invite_quest_item.h"
 #include "screens/invite/invite_quest_window.h"
 #include "screens/invite/invite_window.h"
+#include "screens/reward/gem_item.h"
+#include "screens/reward/gold_fly_item.h"
+#include "screens/reward/lottery_draw_item.h"
+#include "screens/reward/qx_get_item_window.h"
+#include "screens/reward/qx_gold_fly_window.h"
+#include "screens/reward/qx_lottery_draw_window.h"
+#include "screens/shop/qx_shop_window.h"
+#include "screens/shop/shop_item_slot.h"
+#include "screens/shop/shop_page.h"
 #include "screens/slots/qx_character_base_slot.h"
 #include "screens/slots/qx_item_base_slot.h"
 #include "screens/wheel/pass_lottery_draw_item.h"
@@ -50,6 +59,18 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
     registry.Register<InviteQuestItem>("InviteQuestItem")
         .Field("UnFinishColor", &InviteQuestItem::UnFinishColor)
         .Field("FinishColor", &InviteQuestItem::FinishColor);
+    // The reward chain: the coin burst, its coins and the gem counter, the item unlock, the
+    // chest draw and its chests.
+    registry.Register<QxGoldFlyWindow>("QxGoldFlyWindow");
+    registry.Register<GoldFlyItem>("GoldFlyItem");
+    registry.Register<GemItem>("GemItem");
+    registry.Register<QxGetItemWindow>("QxGetItemWindow");
+    registry.Register<QxLotteryDrawWindow>("QxLotteryDrawWindow");
+    registry.Register<LotteryDrawItem>("LotteryDrawItem");
+    // The shop; a tab's PageType is the item kind as a whole number (Weapon 1, Skin 2, Cap 3).
+    registry.Register<QxShopWindow>("QxShopWindow");
+    registry.Register<ShopPage>("ShopPage").Field("PageType", &ShopPage::PageType);
+    registry.Register<ShopItemSlot>("ShopItemSlot");
 }
 
 }  // namespace screens

@@ -1,5 +1,7 @@
 #include "app/driver/headless_game.h"
 
+#include "net/login/qx_login_road.h"
+
 namespace app {
 
 std::unique_ptr<HeadlessGame> HeadlessGame::Boot(const Options& options, std::string* error) {
@@ -10,6 +12,10 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Boot(const Options& options, std::st
     game->recorder_ = std::make_unique<RunRecorder>(game->writer_.get());
     game->session_ = GameSession::Start(options.data_dir, error);
     if (game->session_ == nullptr) {
+        return nullptr;
+    }
+    if (options.login && net::QxLoginRoad::Open() == nullptr) {
+        *error = "cannot open the login window";
         return nullptr;
     }
     game->driver_ = std::make_unique<ScriptDriver>(game->session_->scene(), *game->recorder_,

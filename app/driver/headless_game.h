@@ -25,6 +25,7 @@ class HeadlessGame {
         std::filesystem::path data_dir;
         std::ostream* trace = nullptr;      // JSON Lines trace; nullptr: none
         std::optional<int64_t> max_frames;  // scripts fail past this many frames
+        bool login = false;                 // open the login road (net::QxLoginRoad)
     };
 
     // Returns the booted game, or nullptr with `error` (see GameSession::Start).
@@ -43,6 +44,8 @@ class HeadlessGame {
     GameSession& session() { return *session_; }
     engine::Scene& scene() { return session_->scene(); }
     RunRecorder& recorder() { return *recorder_; }
+    // The driver, for a window to watch its frames and take its screenshots.
+    ScriptDriver& driver() { return *driver_; }
 
   private:
     HeadlessGame() = default;

@@ -161,6 +161,29 @@ bool ReadCommand(const std::vector<std::string_view>& words, bool in_handler, Sc
         c.widget = words[2];
         return true;
     }
+    if (name == "type") {
+        c.kind = Kind::Type;
+        if (words.size() < 4) {
+            return r.Fail("type takes a window, a widget and a text");
+        }
+        if (!r.Window(1, c.window, true)) {
+            return false;
+        }
+        c.widget = words[2];
+        c.typed = Join(words, 3);
+        c.text = Join({words.begin(), words.begin() + 3}) + " <" + std::to_string(c.typed.size()) +
+                 " bytes>";
+        return true;
+    }
+    if (name == "until-shown") {
+        c.kind = Kind::UntilShown;
+        c.seconds = kDefaultUntilSeconds;
+        if (!r.Count(2, 3) || !r.Window(1, c.window, true)) {
+            return false;
+        }
+        c.widget = words[2];
+        return !r.Has(3) || r.Seconds(3, c.seconds);
+    }
     if (name == "press" || name == "move") {
         c.kind = name == "press" ? Kind::Press : Kind::Move;
         return r.Count(2, 2) && r.Pixels(1, c.from);
@@ -223,6 +246,14 @@ bool ReadCommand(const std::vector<std::string_view>& words, bool in_handler, Sc
             return r.Fail("ads takes succeed, fail or late, not '" + std::string(words[1]) + "'");
         }
         c.ads = *ads;
+        return true;
+    }
+    if (name == "screenshot") {
+        c.kind = Kind::Screenshot;
+        if (!r.Count(1, 1)) {
+            return false;
+        }
+        c.file = words[1];
         return true;
     }
     if (name == "quit") {

@@ -24,15 +24,18 @@ struct ScriptCommand {
         UntilClosed,  // window, seconds
         Tap,          // window, widget
         TryTap,       // window, widget
+        Type,         // window, widget, typed
+        UntilShown,   // window, widget, seconds
         Press,        // from
         Move,         // from
         Release,
-        Drag,      // from, to, seconds
-        TapEvery,  // window, widget, period, seconds
-        TapUntil,  // event, window, widget, period, seconds
-        On,        // event, then
-        Off,       // event
-        Ads,       // ads
+        Drag,        // from, to, seconds
+        TapEvery,    // window, widget, period, seconds
+        TapUntil,    // event, window, widget, period, seconds
+        On,          // event, then
+        Off,         // event
+        Ads,         // ads
+        Screenshot,  // file
         Quit,
     };
 
@@ -42,6 +45,8 @@ struct ScriptCommand {
     core::QxMacro event = core::QxMacro::MAX;
     std::optional<int32_t> window;  // none: "*", every open window
     std::string widget;
+    std::string file;
+    std::string typed;  // the text of `type`, which `text` does not repeat
     glm::vec2 from{0.0f};
     glm::vec2 to{0.0f};
     double seconds = 0;
@@ -75,11 +80,17 @@ std::optional<platform::OffDeviceAds> OffDeviceAdsNamed(std::string_view word);
 //   wait SECONDS                      until EVENT [SECONDS]
 //   until-window ID [SECONDS]         until-closed ID [SECONDS]
 //   tap WINDOW_ID WIDGET              try-tap WINDOW_ID WIDGET
+//   type WINDOW_ID WIDGET TEXT...     until-shown WINDOW_ID WIDGET [SECONDS]
 //   press X Y    move X Y    release  drag X0 Y0 X1 Y1 SECONDS
 //   tap-every WINDOW_ID WIDGET PERIOD SECONDS
 //   tap-until EVENT WINDOW_ID WIDGET PERIOD SECONDS
 //   on EVENT COMMAND...               off EVENT
-//   ads succeed|fail|late             quit
+//   ads succeed|fail|late             screenshot FILE          quit
+// `type` sets an input field's text as typing would, the words after the widget joined by one
+// blank (a text cannot hold "#"); its command text gives only the text's length, so a typed
+// password reaches no trace or error line. `until-shown` waits until the widget is shown.
+// With WINDOW_ID `*`, a widget in no open window is also looked for below the scene's other
+// top-level objects (such as the privacy window, which is no window of the window manager).
 // An `on` command may run any command but another `on`. Returns nothing with `error` set at
 // the first line that does not parse.
 std::optional<Script> ParseScript(std::string_view text, ScriptError* error);

@@ -1,14 +1,19 @@
 #include "app/driver/script_driver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <utility>
 
 #include "core/windows/qx_base_window.h"
 #include "core/windows/qx_ui_window_mgr.h"
 #include "core/windows/qx_window_pointer.h"
+#include "engine/application.h"
+#include "engine/external_work.h"
 #include "engine/scene.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/ui_camera.h"
 
 namespace app {
@@ -40,6 +45,8 @@ std::string ScriptOutcome::Describe() const {
             return "finished";
         case Status::Quit:
             return "quit at line " + std::to_string(line);
+        case Status::Closed:
+            return "the window was closed at line " + std::to_string(line);
         case Status::Failed:
             break;
     }
@@ -68,8 +75,9 @@ double ScriptDriver::Now() const {
 
 ScriptOutcome ScriptDriver::Outcome() const {
     ScriptOutcome outcome = stop_ == Stop::Failed ? failure_ : ScriptOutcome{};
-    if (stop_ == Stop::Quit) {
-        outcome.status = ScriptOutcome::Status::Quit;
+    if (stop_ == Stop::Quit || stop_ == Stop::Closed) {
+        outcome.status =
+            stop_ == Stop::Quit ? ScriptOutcome::Status::Quit : ScriptOutcome::Status::Closed;
         outcome.line = failure_.line;
     }
     outcome.frames = clock_.frames();
@@ -142,10 +150,37 @@ bool ScriptDriver::Frame() {
         return Fail(current_ != nullptr ? *current_ : outside,
                     "the run reached its cap of " + std::to_string(*max_frames_) + " frames");
     }
+    Pace();
     clock_.Step();
     recorder_.Frame();
+    if (engine::application::QuitRequested()) {
+        // The program itself asked to end (a quit button): the run stops as at a `quit`.
+        stop_ = Stop::Quit;
+        failure_.line = current_ != nullptr ? current_->line : 0;
+        return false;
+    }
     RunHandlers();
+    if (stop_ == Stop::None && observer_ && !observer_()) {
+        stop_ = Stop::Closed;
+        failure_.line = current_ != nullptr ? current_->line : 0;
+    }
     return stop_ == Stop::None;
+}
+
+void ScriptDriver::Pace() {
+    if (!engine::ExternalWork::Pending()) {
+        paced_from_.reset();
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (paced_from_) {
+        const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(scene_.clock().fixed_delta_time));
+        std::this_thread::sleep_until(*paced_from_ + step);
+        paced_from_ = std::max(*paced_from_ + step, now);
+    } else {
+        paced_from_ = now;
+    }
 }
 
 void ScriptDriver::RunHandlers() {
@@ -210,6 +245,9 @@ engine::SceneObject* ScriptDriver::FindWidget(const ScriptCommand& command,
     } else {
         windows = core::QxOpenWindows();
         if (windows.empty()) {
+            if (engine::SceneObject* outside = FindOutsideWindows(command.widget)) {
+                return outside;
+            }
             *why = "no window is open";
             return nullptr;
         }
@@ -224,10 +262,57 @@ engine::SceneObject* ScriptDriver::FindWidget(const ScriptCommand& command,
             hidden = found;
         }
     }
+    if (hidden == nullptr && !command.window) {
+        hidden = FindOutsideWindows(command.widget);
+    }
     if (hidden == nullptr) {
         *why = "no widget '" + command.widget + "' in window " + WindowName(command.window);
     }
     return hidden;
+}
+
+engine::SceneObject* ScriptDriver::FindOutsideWindows(const std::string& widget) const {
+    core::QxUIWindowMgr* mgr = core::QxUIWindowMgr::SharedInstance();
+    engine::SceneObject* hidden = nullptr;
+    for (engine::SceneObject* root : scene_.roots()) {
+        if (mgr != nullptr && root == &mgr->object()) {
+            continue;  // the windows: looked at already
+        }
+        // A path names the top-level object first; a bare name is looked for below it.
+        engine::SceneObject* found = nullptr;
+        if (const size_t slash = widget.find('/'); slash != std::string::npos) {
+            if (widget.compare(0, slash, root->name()) == 0) {
+                found = root->FindChild(std::string_view(widget).substr(slash + 1));
+            }
+        } else {
+            found = core::QxFindWidgetBelow(*root, widget);
+        }
+        if (found != nullptr && found->active_in_hierarchy()) {
+            return found;
+        }
+        if (hidden == nullptr) {
+            hidden = found;
+        }
+    }
+    return hidden;
+}
+
+bool ScriptDriver::TypeText(const ScriptCommand& command) {
+    std::string why;
+    engine::SceneObject* widget = FindWidget(command, &why);
+    if (widget == nullptr) {
+        return Fail(command, why);
+    }
+    auto* field = widget->GetComponent<engine::ui::InputField>();
+    if (field == nullptr) {
+        return Fail(command, "widget '" + command.widget + "' is no input field");
+    }
+    if (!widget->active_in_hierarchy()) {
+        return Fail(command, "widget '" + command.widget + "' is hidden");
+    }
+    field->Select();
+    field->SetValue(command.typed);
+    return Frame();
 }
 
 bool ScriptDriver::QueueTap(const ScriptCommand& command, std::string* why) const {
@@ -329,6 +414,17 @@ bool ScriptDriver::Execute(const ScriptCommand& command) {
         case Kind::Tap:
         case Kind::TryTap:
             return Tap(command, command.kind == Kind::Tap);
+        case Kind::Type:
+            return TypeText(command);
+        case Kind::UntilShown:
+            return RunUntil(
+                command,
+                [&] {
+                    std::string ignored;
+                    engine::SceneObject* widget = FindWidget(command, &ignored);
+                    return widget != nullptr && widget->active_in_hierarchy();
+                },
+                command.seconds, "widget '" + command.widget + "' was not shown");
         case Kind::Press:
             return PointerStep(command, [&](engine::ui::Pointer& p) { p.Press(command.from); });
         case Kind::Move:
@@ -362,6 +458,14 @@ bool ScriptDriver::Execute(const ScriptCommand& command) {
         case Kind::Ads:
             platform::QxSdkMgr::SetOffDeviceAds(command.ads);
             return true;
+        case Kind::Screenshot: {
+            if (!screenshot_) {
+                return Fail(command,
+                            "there is no window to take a screenshot of (run with --window)");
+            }
+            std::string why;
+            return screenshot_(command.file, &why) || Fail(command, why);
+        }
         case Kind::Quit:
             stop_ = Stop::Quit;
             failure_.line = command.line;

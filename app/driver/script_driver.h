@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +31,7 @@ struct ScriptOutcome {
     enum class Status {
         Finished,  // every command ran
         Quit,      // a `quit` command
+        Closed,    // the frame observer ended the run (the window was closed)
         Failed,    // a command failed (or the script did not parse, or the frame cap came)
     };
     Status status = Status::Finished;
@@ -48,7 +51,10 @@ struct ScriptOutcome {
 // window manager's UI camera as a finger's would, so the game reacts exactly as to a player.
 // Between the frames of every command it runs the commands of the `on` handlers whose events
 // were broadcast in the frame (a handler's own command runs to its end; events during it are
-// handled after it). Waiting is by event, window or time, each with a limit. It owns the
+// handled after it). Waiting is by event, window, widget or time, each with a limit. While
+// work outside the frames is pending (engine::ExternalWork: requests in flight, downloads,
+// unpacking, an open long connection) frames are paced to the wall clock, so the world keeps up
+// with the game's time and a limit in seconds holds there too. It owns the
 // scene's virtual clock: one driver per scene. Main thread only; the scene and the recorder
 // must outlive the driver.
 class ScriptDriver {
@@ -71,8 +77,18 @@ class ScriptDriver {
 
     int64_t frames() const { return clock_.frames(); }
 
+    // Called after every frame the driver runs (after the frame's handlers); returning false
+    // ends the run as closed, at that frame. For a window that shows the run. Empty: none.
+    void SetFrameObserver(std::function<bool()> observer) { observer_ = std::move(observer); }
+    // Writes a picture of the scene as it is now to a file; false with why when it cannot.
+    using ScreenshotWriter =
+        std::function<bool(const std::filesystem::path& file, std::string* why)>;
+    // What the `screenshot FILE` command calls; without one the command fails (headless runs
+    // draw nothing).
+    void SetScreenshotWriter(ScreenshotWriter writer) { screenshot_ = std::move(writer); }
+
   private:
-    enum class Stop { None, Quit, Failed };
+    enum class Stop { None, Quit, Closed, Failed };
 
     bool Execute(const ScriptCommand& command);
     // One frame, then the due handlers. False when the run must stop.
@@ -84,6 +100,12 @@ class ScriptDriver {
     template <class Done>
     bool RunUntil(const ScriptCommand& command, Done done, double limit, const std::string& what);
     bool Tap(const ScriptCommand& command, bool must);
+    bool TypeText(const ScriptCommand& command);
+    // A widget below the scene's top-level objects other than the window manager's.
+    engine::SceneObject* FindOutsideWindows(const std::string& widget) const;
+    // While work outside the frames is pending, holds the coming frame until one fixed step of
+    // wall time has passed since the last paced one.
+    void Pace();
     bool RepeatTaps(const ScriptCommand& command);
     // Queues a tap on the command's widget; false with `why` when it cannot be tapped now.
     bool QueueTap(const ScriptCommand& command, std::string* why) const;
@@ -104,11 +126,14 @@ class ScriptDriver {
     RunRecorder& recorder_;
     engine::VirtualClockDriver clock_;
     std::optional<int64_t> max_frames_;
+    std::function<bool()> observer_;
+    ScreenshotWriter screenshot_;
     std::map<core::QxMacro, std::vector<std::shared_ptr<const ScriptCommand>>> handlers_;
     std::deque<std::shared_ptr<const ScriptCommand>> pending_;
     std::vector<int64_t> baseline_;           // event counts when the current command began
     const ScriptCommand* current_ = nullptr;  // the command running now
     bool in_handler_ = false;
+    std::optional<std::chrono::steady_clock::time_point> paced_from_;
     bool first_command_ = true;
     Stop stop_ = Stop::None;
     ScriptOutcome failure_;

@@ -209,6 +209,15 @@ void QxUIWindowMgr::SetRootActive(const engine::Handle<engine::SceneObject>& roo
 
 // The normal layer.
 
+engine::Resources& QxUIWindowMgr::resources() const {
+    return m_resources != nullptr ? *m_resources : engine::Resources::Global();
+}
+
+engine::Resources& QxUIWindowMgr::WindowResources() {
+    QxUIWindowMgr* self = SharedInstance();
+    return self != nullptr ? self->resources() : engine::Resources::Global();
+}
+
 engine::SceneObject* QxUIWindowMgr::MakeFromTemplate(int wndID, engine::SceneObject* root) {
     std::string_view path = QxWindowTemplatePath(wndID);
     if (path.empty()) {
@@ -216,9 +225,7 @@ engine::SceneObject* QxUIWindowMgr::MakeFromTemplate(int wndID, engine::SceneObj
                            std::to_string(wndID));
         return nullptr;
     }
-    engine::Resources& resources =
-        m_resources != nullptr ? *m_resources : engine::Resources::Global();
-    engine::SceneObject* made = resources.Instantiate(path, scene(), root);
+    engine::SceneObject* made = resources().Instantiate(path, scene(), root);
     if (made == nullptr) {
         engine::log::Error("QxUIWindowMgr: window id " + std::to_string(wndID) +
                            ": the template \"" + std::string(path) +

@@ -84,6 +84,10 @@ class QxUIWindowMgr : public engine::Component {
     engine::ui::UiCamera* camera() const { return m_camera.Get(); }
     // Where window templates come from (the global resources folder when never set).
     void SetResources(engine::Resources* resources) { m_resources = resources; }
+    engine::Resources& resources() const;
+    // The resources of the manager, or the global folder while no manager exists; what the
+    // windows load their own parts from.
+    static engine::Resources& WindowResources();
 
     engine::Handle<engine::SceneObject> m_normalWndRoot;
     engine::Handle<engine::SceneObject> m_highPriorityWndRoot;

@@ -21,6 +21,9 @@ class Renderer : public Component {
     Material& material();
     // True once material() made this renderer's copy.
     bool HasOwnMaterial() const { return own_; }
+    // What the renderer draws with, without making a copy: its own material once made, else the
+    // shared one; nullptr when it has neither. For readers such as the screen.
+    const Material* drawn_material() const { return shared_.get(); }
 
   private:
     std::shared_ptr<Material> shared_;

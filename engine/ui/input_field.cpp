@@ -30,9 +30,20 @@ void InputField::SetValue(std::string_view value) {
     }
     value_ = std::move(next);
     if (Label* l = label.Get()) {
-        l->SetText(value_);
+        l->SetText(Shown());
     }
     on_change(value_);
+}
+
+std::string InputField::Shown() const {
+    if (!hide_value) {
+        return value_;
+    }
+    size_t characters = 0;
+    for (const char c : value_) {
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return std::string(characters, '*');
 }
 
 void InputField::Select() {

@@ -14,11 +14,13 @@ class Label;
 
 // A text input: a click selects it, typed text is appended while it is selected (up to
 // `character_limit` characters, 0 for none), Submit() reports the value. The label, when
-// set, shows the value. Main thread only.
+// set, shows the value, or one "*" per character with `hide_value` (a password). Main thread
+// only.
 class InputField : public Component, public PointerTarget {
   public:
     Handle<Label> label;
     int character_limit = 0;
+    bool hide_value = false;
     Callback<const std::string&> on_change;
     Callback<const std::string&> on_submit;
 
@@ -36,6 +38,9 @@ class InputField : public Component, public PointerTarget {
     void Submit();
 
     void OnPointerClick(const PointerEvent&) override { Select(); }
+
+    // What the label shows for the value.
+    std::string Shown() const;
 
   private:
     void OnDisable() override;

@@ -14,8 +14,15 @@ namespace engine::ui {
 // rest and whose ID LinkAt finds under a point. Main thread only.
 class Label : public Widget {
   public:
+    // How the text is set off from what lies behind it: a shadow, an outline in four or in
+    // eight directions, drawn in `effect_color` at `effect_distance` (x, y) from the text.
+    enum class Effect { None, Shadow, Outline, Outline8 };
+
     int font_size = 24;
     bool gradient = false;
+    Effect effect_style = Effect::None;
+    glm::vec4 effect_color{0.0f, 0.0f, 0.0f, 1.0f};
+    glm::vec2 effect_distance{1.0f, 1.0f};
 
     const std::string& text() const { return text_; }
     // Changes the text; the same text again changes nothing.

@@ -1,10 +1,35 @@
 #include "engine/ui/scroll_view.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include "engine/scene_object.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/ui_camera.h"
+#include "engine/ui/widget.h"
 
 namespace engine::ui {
+
+namespace {
+
+// Grows `bounds` by the world rectangles of the active widgets of `object` and below it.
+void AddWidgetBounds(const SceneObject& object, std::optional<glm::vec4>& bounds) {
+    if (!object.active_in_hierarchy()) {
+        return;
+    }
+    for (const Widget* w : object.GetComponents<Widget>()) {
+        const glm::vec4 r = w->WorldRect();
+        bounds = bounds ? glm::vec4(std::min(bounds->x, r.x), std::min(bounds->y, r.y),
+                                    std::max(bounds->z, r.z), std::max(bounds->w, r.w))
+                        : r;
+    }
+    for (const SceneObject* child : object.children()) {
+        AddWidgetBounds(*child, bounds);
+    }
+}
+
+}  // namespace
 
 Panel* ScrollView::panel() const {
     return object().GetComponent<Panel>();
@@ -27,6 +52,35 @@ void ScrollView::Drag(glm::vec2 screen_delta, const UiCamera* camera) {
     MoveRelative(local);
 }
 
+bool ScrollView::ContentFits() const {
+    const Panel* p = panel();
+    if (p == nullptr) {
+        return true;
+    }
+    std::optional<glm::vec4> bounds;
+    for (const SceneObject* child : object().children()) {
+        AddWidgetBounds(*child, bounds);
+    }
+    if (!bounds) {
+        return true;
+    }
+    const glm::vec3 scale = transform().LossyScale();
+    const float clip_w = std::abs(p->clip_region.z * scale.x);
+    const float clip_h = std::abs(p->clip_region.w * scale.y);
+    constexpr float kSlack = 0.001f;
+    const bool fits_x = bounds->z - bounds->x <= clip_w + kSlack;
+    const bool fits_y = bounds->w - bounds->y <= clip_h + kSlack;
+    switch (movement) {
+        case Movement::Horizontal:
+            return fits_x;
+        case Movement::Vertical:
+            return fits_y;
+        case Movement::Unrestricted:
+            return fits_x && fits_y;
+    }
+    return true;
+}
+
 void ScrollView::NoteStart() {
     if (!has_start_ && panel() != nullptr) {
         start_ = glm::vec2(transform().local_position());
@@ -47,7 +101,7 @@ void ScrollView::ResetPosition() {
 
 void ScrollView::MoveRelative(glm::vec2 local_delta) {
     Panel* p = panel();
-    if (p == nullptr) {
+    if (p == nullptr || (disable_drag_if_fits && ContentFits())) {
         return;
     }
     NoteStart();

@@ -15,12 +15,19 @@ class ScrollView : public Component, public PointerTarget {
     enum class Movement { Horizontal, Vertical, Unrestricted };
 
     Movement movement = Movement::Vertical;
+    // When set, a drag moves nothing while the content fits the clip region along the
+    // movement's axes. The content is every active widget below this object.
+    bool disable_drag_if_fits = false;
 
     // Moves the content by a screen-pixel drag delta, seen through `camera` (the main UI
     // camera when nullptr). Nothing without a panel or a camera.
     void Drag(glm::vec2 screen_delta, const UiCamera* camera = nullptr);
     // Moves the content by `local_delta` in the panel's parent space, along the allowed axes.
+    // Nothing while `disable_drag_if_fits` holds and ContentFits().
     void MoveRelative(glm::vec2 local_delta);
+    // True when the content's extent along the movement's axes is within the clip region's
+    // (always true without content or without a panel).
+    bool ContentFits() const;
     // Puts the content back at its start (through Panel::MoveContent, so lists that follow the
     // clip region refill); nothing before the view started or without a panel.
     void ResetPosition();

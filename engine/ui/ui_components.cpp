@@ -87,7 +87,10 @@ void RegisterUiComponents(ComponentRegistry& registry) {
             "text", [](const Label& l) { return l.text(); },
             [](Label& l, std::string text) { l.SetText(text); })
         .Field("font_size", &Label::font_size)
-        .Field("gradient", &Label::gradient);
+        .Field("gradient", &Label::gradient)
+        .Field("effect_style", &Label::effect_style)
+        .Field("effect_color", &Label::effect_color)
+        .Field("effect_distance", &Label::effect_distance);
     RegisterWidget<TextureWidget>(registry, "Texture").Field("texture", &TextureWidget::texture);
     registry.Register<Panel>("Panel")
         .Field("depth", &Panel::depth)
@@ -103,7 +106,9 @@ void RegisterUiComponents(ComponentRegistry& registry) {
         .Field("cell_height", &Grid::cell_height)
         .Field("max_per_line", &Grid::max_per_line)
         .Field("hide_inactive", &Grid::hide_inactive);
-    registry.Register<ScrollView>("ScrollView").Field("movement", &ScrollView::movement);
+    registry.Register<ScrollView>("ScrollView")
+        .Field("movement", &ScrollView::movement)
+        .Field("disable_drag_if_fits", &ScrollView::disable_drag_if_fits);
     registry.Register<DragScrollView>("DragScrollView");
     registry.Register<WrapContent>("WrapContent")
         .Field("item_size", &WrapContent::item_size)
@@ -120,6 +125,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
             [](Toggle& t, bool value) { t.SetValue(value); });
     registry.Register<InputField>("InputField")
         .Field("character_limit", &InputField::character_limit)
+        .Field("hide_value", &InputField::hide_value)
         .Accessor<std::string>(
             "value", [](const InputField& f) { return f.value(); },
             [](InputField& f, std::string value) { f.SetValue(value); });

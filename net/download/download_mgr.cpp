@@ -12,11 +12,13 @@
 #include "core/files/qx_file_utils.h"
 #include "core/files/qx_zip_archive.h"
 #include "core/framework/qx_debugger.h"
+#include "engine/external_work.h"
 #include "engine/log.h"
 #include "engine/relative_path.h"
 #include "net/download/pack_transfer.h"
 #include "net/download/pack_url.h"
 #include "net/unzip/pack_unzip.h"
+#include "platform/http/command_url.h"
 #include "protocol_catalogue.h"
 
 namespace net {
@@ -98,6 +100,10 @@ void DownloadMgr::Main(const std::vector<std::shared_ptr<protocol::VersionItem>>
             listError_ =
                 "pack " + std::to_string(i + 1) + " (" + UrlForLog(url) + ") names no safe file";
         }
+        if (!platform::ServerAddressAllowed(url) && listError_.empty()) {
+            listError_ = "pack " + std::to_string(i + 1) + " (" + UrlForLog(url) +
+                         ") is not an https address";
+        }
         AddPack(url, name.value_or(""), name ? data + "/" + *name : "",
                 item != nullptr ? item->version().value_or("") : "", i + 1, total);
     }
@@ -114,6 +120,9 @@ void DownloadMgr::PreDownload(const std::string& url, const std::string& fileSub
         IsReservedDataName(relative)) {
         listError_ =
             "the pack's path \"" + fileSubPath + "\" is not a safe path in the data folder";
+    }
+    if (!platform::ServerAddressAllowed(url) && listError_.empty()) {
+        listError_ = "the pack (" + UrlForLog(url) + ") is not an https address";
     }
     AddPack(url, PackFileNameFromUrl(url).value_or(""),
             core::QxFileUtils::GetDataPath() + fileSubPath, "", 1, 1);
@@ -189,9 +198,11 @@ void DownloadMgr::UnzipImmediate() {
 
 void DownloadMgr::StartWorker(void (DownloadMgr::*body)()) {
     running_ = true;
-    worker_ = std::thread([this, body] {
+    auto pending = std::make_shared<engine::ExternalWork::Scope>();
+    worker_ = std::thread([this, body, pending]() mutable {
         (this->*body)();
         running_ = false;
+        pending.reset();
     });
 }
 

@@ -68,8 +68,9 @@ class DownloadMgr {
     // "<data folder>/<file name of its URL>") and runs the check: packs whose final file exists
     // are skipped (update kind), the others fetched on a worker; with every pack present the
     // unpacking starts on a worker at once; with none listed the state stays E_IDLE. A pack whose
-    // URL gives no safe file name fails the batch with E_DOWNLOAD_ERROR before any request.
-    // Returns at once.
+    // URL gives no safe file name, or is no https address (plain HTTP is allowed to loopback
+    // only, under the setting "ServerAddressesLoopbackHttp"), fails the batch with
+    // E_DOWNLOAD_ERROR before any request. Returns at once.
     void Main(const protocol::VersionWSC& instance);
     void Main(const protocol::VersionSmallWSC& instance);
     void Main(const std::vector<std::shared_ptr<protocol::VersionItem>>& res);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 namespace net {
 
@@ -13,9 +14,12 @@ struct DownloadOptions {
     long low_speed_limit = 1024;
     long low_speed_time_s = 30;
     std::chrono::milliseconds unzip_pause{300};
+    // Certificate authorities trusted in place of the system's store ("" for the system's).
+    std::string trusted_ca_pem;
 
     // The values of the settings "DownloadConnectTimeoutMs", "DownloadLowSpeedLimit" and
-    // "DownloadLowSpeedTimeS"; a missing or malformed value keeps its default above.
+    // "DownloadLowSpeedTimeS" (a missing or malformed value keeps its default above), and the
+    // authorities of "TrustedAuthorityFile".
     static DownloadOptions FromSettings();
 };
 

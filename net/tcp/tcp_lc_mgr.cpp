@@ -26,6 +26,7 @@ void TcpLcMgr::OnDestroy() {
     if (m_tcpLcClient) {
         m_tcpLcClient->ForceToClose();
     }
+    link_open_.reset();
 }
 
 std::unique_ptr<TcpLcClient> TcpLcMgr::NewClient() {
@@ -56,6 +57,7 @@ void TcpLcMgr::Launch(const std::string& ip, std::int32_t port, const std::strin
     // Set before the connect starts, so that a fast failure is seen.
     m_tcpLcClient->setStateCB(std::make_unique<MyTcpLcStateNotify>());
     m_tcpLcClient->login(ip, port);
+    link_open_.emplace();
 
     auto login = std::make_shared<protocol::PVPLoginCS>();
     login->set_token(token);
@@ -76,6 +78,7 @@ engine::Routine TcpLcMgr::DoNetworkProc(std::uint64_t launch) {
         if (state == NetworkStatus::E_LC_NETWORK_STATE_ERROR ||
             state == NetworkStatus::E_LC_NETWORK_STATE_LOGIN_FAILED) {
             m_tcpLcState = NetworkStatus::E_LC_NETWORK_STATE_IDLE;
+            link_open_.reset();
             const MsgNode notice{0, 0, ToInt(ProtocolId::E_TCL_LC_ERROR_444444), std::nullopt};
             core::Messenger::Broadcast<core::QxMacro::TCPLC_GLOBAL_NETWORK_CMD>(notice);
             core::Messenger::Broadcast<core::QxMacro::TCPLC_NETWORK_CMD>(notice);
@@ -126,6 +129,7 @@ void TcpLcMgr::CloseNetwork() {
         if (mgr->m_tcpLcClient) {
             mgr->m_tcpLcClient->ForceToClose();
         }
+        mgr->link_open_.reset();
     }
 }
 

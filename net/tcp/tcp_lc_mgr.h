@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/framework/mono_singleton.h"
+#include "engine/external_work.h"
 #include "engine/routine.h"
 #include "net/framing/qx_protocol.h"
 #include "net/protocol_id/protocol_id.h"
@@ -110,6 +111,8 @@ class TcpLcMgr : public core::MonoSingleton<TcpLcMgr> {
     std::uint64_t launches_ = 0;
     engine::RoutineId network_proc_ = 0;
     engine::RoutineId heart_beat_ = 0;
+    // Held from a launch until its link is lost or closed: the link is work outside the frames.
+    std::optional<engine::ExternalWork::Scope> link_open_;
 };
 
 }  // namespace net

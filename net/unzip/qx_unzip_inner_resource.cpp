@@ -16,6 +16,7 @@
 #include "core/utils/qx_string_utils.h"
 #include "core/windows/qx_ui_window_mgr.h"
 #include "engine/app_paths.h"
+#include "engine/external_work.h"
 #include "engine/log.h"
 #include "engine/scene_object.h"
 #include "engine/templates/resources.h"
@@ -130,9 +131,11 @@ void QxUnzipInnerResource::StartJob(void (QxUnzipInnerResource::*body)(), const 
     ShowPercent(key, 0);
     stop_ = false;
     running_ = true;
-    worker_ = std::thread([this, body] {
+    auto pending = std::make_shared<engine::ExternalWork::Scope>();
+    worker_ = std::thread([this, body, pending]() mutable {
         (this->*body)();
         running_ = false;
+        pending.reset();
     });
     StopRoutine(repeat_);
     repeat_ = StartRoutine(Repeat());

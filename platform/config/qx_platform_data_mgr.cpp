@@ -101,7 +101,6 @@ void QxPlatformDataMgr::ParseConfig(std::string_view data) {
              [&](const std::string& v) { info.m_isSetAccessToken = ParseBool(v); });
     required("submitDataWhenLogout",
              [&](const std::string& v) { info.m_isSubmitDataWhenLogout = ParseBool(v); });
-    required("domain", [&](const std::string& v) { info.m_domain = v; });
 
     optional("notExistLogoutChannel", [&](const std::string& v) {
         size_t start = 0;
@@ -116,6 +115,8 @@ void QxPlatformDataMgr::ParseConfig(std::string_view data) {
             start = comma + 1;
         }
     });
+    // The login domain is the settings' ("PlatformDomain") unless a distribution's file names one.
+    optional("domain", [&](const std::string& v) { info.m_domain = v; });
     optional("goodIdPlatform", [&](const std::string& v) { info.m_goodIdPlatform = v; });
     info.m_isSmallPackage = false;
     optional("smallPackage", [&](const std::string& v) { info.m_isSmallPackage = ParseBool(v); });

@@ -39,7 +39,8 @@ struct QxPlatformInfo {
     bool m_unzipModelsRes = false;
     bool m_showPrivacy = false;
     bool m_isDoubleModels = false;
-    // The platform's web domain: https, no path, no trailing slash (setting "PlatformDomain").
+    // The login server's domain: https, no path, no trailing slash (setting "PlatformDomain",
+    // which the platform file's optional "domain" replaces).
     std::string m_domain = core::QxSettings::Get("PlatformDomain");
 };
 

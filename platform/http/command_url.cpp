@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "core/files/qx_settings.h"
+
 namespace platform {
 namespace {
 
@@ -79,6 +81,24 @@ bool CommandUrlAllowed(CommandUrlKind kind, bool httpsOnly, bool carriesPassword
             return false;
     }
     return false;
+}
+
+bool ServerAddressAllowed(std::string_view url, bool loopbackHttp) {
+    switch (ClassifyCommandUrl(url)) {
+        case CommandUrlKind::Https:
+            return true;
+        case CommandUrlKind::PlainLoopback:
+            return loopbackHttp;
+        case CommandUrlKind::PlainRemote:
+        case CommandUrlKind::Unusable:
+            return false;
+    }
+    return false;
+}
+
+bool ServerAddressAllowed(std::string_view url) {
+    return ServerAddressAllowed(url,
+                                core::QxSettings::Get("ServerAddressesLoopbackHttp") == "true");
 }
 
 }  // namespace platform

@@ -19,4 +19,11 @@ CommandUrlKind ClassifyCommandUrl(std::string_view url);
 // plain HTTP elsewhere only when `httpsOnly` is off and the command carries no password.
 bool CommandUrlAllowed(CommandUrlKind kind, bool httpsOnly, bool carriesPassword);
 
+// Whether an address that a server handed over (a game server's command address, a resource
+// pack's download address) may be used: https always; plain HTTP only to loopback and only
+// while `loopbackHttp` allows it; nothing else.
+bool ServerAddressAllowed(std::string_view url, bool loopbackHttp);
+// The same under the setting "ServerAddressesLoopbackHttp" (loopback allowed when "true").
+bool ServerAddressAllowed(std::string_view url);
+
 }  // namespace platform

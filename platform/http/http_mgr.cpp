@@ -6,9 +6,11 @@
 
 #include "core/files/qx_settings.h"
 #include "core/framework/qx_debugger.h"
+#include "engine/external_work.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "platform/http/command_url.h"
+#include "platform/http/trusted_authority.h"
 
 namespace platform {
 namespace {
@@ -79,6 +81,9 @@ void HttpMgr::LoadSettings() {
                            std::to_string(m_replyLimitBytes) + " bytes it is");
     }
     m_commandsHttpsOnly = core::QxSettings::Get("CommandUrlsHttpsOnly") != "false";
+    if (std::string pem = TrustedAuthoritiesFromSettings(); !pem.empty()) {
+        m_trustedCaPem = std::move(pem);
+    }
 }
 
 HttpMgr::~HttpMgr() = default;
@@ -143,8 +148,10 @@ std::shared_ptr<const WebApiCall> HttpMgr::Request(const std::string& cmd,
         return ParseWebApiReply(body, error);
     };
     auto call = std::make_shared<WebApiCall>();
+    auto pending = std::make_shared<engine::ExternalWork::Scope>();
     mgr->client_->Post(std::move(request))
-        ->OnDone([call, onDone = std::move(onDone)](const HttpResult& result) {
+        ->OnDone([call, pending, onDone = std::move(onDone)](const HttpResult& result) mutable {
+            pending.reset();
             // The digest runs on every reply that came whole, readable or not.
             call->answered = result.digested.has_value();
             if (!result.ok) {
@@ -182,6 +189,7 @@ void HttpMgr::_Request(const std::string& url, int32_t msgId, const std::vector<
 
 engine::Routine HttpMgr::Post(std::string url, std::vector<uint8_t> dataByte, bool waiting) {
     WaitingShown shown(waiting);
+    engine::ExternalWork::Scope pending;
     std::shared_ptr<HttpCall> call =
         client_->Post(MakeRequest(std::move(url), std::move(dataByte)));
     co_await core::WebRequestAwaiter(call->operation());

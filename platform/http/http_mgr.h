@@ -102,8 +102,8 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
         LoadSettings();
         return m_staSessionId;
     }
-    // Fills the addresses, the session id, the reply limit and the https rule from the settings,
-    // once.
+    // Fills the addresses, the session id, the reply limit, the https rule and the trusted
+    // authorities ("TrustedAuthorityFile", see trusted_authority.h) from the settings, once.
     static void LoadSettings();
 
     // Trusts the certificate authorities in `pem` in place of the system's store, for tests

@@ -66,7 +66,13 @@ double& QxSdkMgr::ClaimedAt(AdKind kind) {
 }
 
 void QxSdkMgr::Update() {
-    for (AdKind kind : std::exchange(m_late, {})) {
+    // A request made in this frame, even before this update, is answered in a later one.
+    const int64_t frame = scene().clock().frame_count;
+    const auto later = std::stable_partition(
+        m_late.begin(), m_late.end(), [frame](const auto& late) { return late.second < frame; });
+    const std::vector<std::pair<AdKind, int64_t>> due(m_late.begin(), later);
+    m_late.erase(m_late.begin(), later);  // before the results, which may ask again
+    for (const auto& [kind, requested] : due) {
         Settle(kind, true);
     }
     const double now = scene().clock().real_time_since_startup;
@@ -110,7 +116,7 @@ void QxSdkMgr::SettleOffDevice(AdKind kind) {
             Settle(kind, false);
             break;
         case OffDeviceAds::Late:
-            m_late.push_back(kind);
+            m_late.emplace_back(kind, scene().clock().frame_count);
             break;
     }
 }

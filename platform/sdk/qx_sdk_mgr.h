@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/events/callback.h"
@@ -17,7 +18,7 @@ enum class ShakeType : int32_t { Long = 0, Short = 1 };
 enum class OffDeviceAds {
     Succeed,  // at once, with success (the default)
     Fail,     // at once, with failure
-    Late,     // with success, in the manager's next frame update
+    Late,     // with success, in the manager's frame update of a frame after the request's
 };
 
 // The one door to advertisements and the vibrator, placed in the first scene. Rewarded and
@@ -81,7 +82,8 @@ class QxSdkMgr : public core::SingletonMonoMgr<QxSdkMgr> {
     // Real time since start-up when each slot was filled.
     double m_rewardedSince = 0;
     double m_interstitialSince = 0;
-    std::vector<AdKind> m_late;
+    // Off-device results held back, with the frame of their request.
+    std::vector<std::pair<AdKind, int64_t>> m_late;
 
     static inline OffDeviceAds s_offDeviceAds = OffDeviceAds::Succeed;
     static inline std::function<void()> s_notReady;

@@ -20,6 +20,7 @@ struct OptionCase {
     std::string script = "";
     std::string trace = "";
     std::optional<platform::OffDeviceAds> ads = std::nullopt;
+    bool login = false;
 };
 
 void PrintTo(const OptionCase& c, std::ostream* os) {
@@ -41,6 +42,7 @@ TEST_P(ParseOptionsTest, ParsesOrExplains) {
     EXPECT_EQ(r.options->script, c.script);
     EXPECT_EQ(r.options->trace, c.trace);
     EXPECT_EQ(r.options->ads, c.ads);
+    EXPECT_EQ(r.options->login, c.login);
     if (!c.data_dir.empty()) {
         EXPECT_EQ(r.options->data_dir, c.data_dir);
     }
@@ -80,11 +82,53 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    "",
                    platform::OffDeviceAds::Fail},
+        OptionCase{"LoginWithScriptAndTrace",
+                   {"--login", "--script", "road.txt", "--trace", "road.jsonl"},
+                   true,
+                   std::nullopt,
+                   "",
+                   false,
+                   "road.txt",
+                   "road.jsonl",
+                   std::nullopt,
+                   true},
         OptionCase{"AdsUnknown", {"--ads", "sometimes"}, false, std::nullopt, ""},
         OptionCase{"AdsMissing", {"--ads"}, false, std::nullopt, ""},
         OptionCase{"ScriptMissingFile", {"--script"}, false, std::nullopt, ""},
-        OptionCase{"EmptyTrace", {"--trace="}, false, std::nullopt, ""}),
+        OptionCase{"EmptyTrace", {"--trace="}, false, std::nullopt, ""},
+        OptionCase{"SizeWithoutWindow", {"--size", "400x300"}, false, std::nullopt, ""},
+        OptionCase{"ScreenshotWithoutWindow", {"--screenshot", "a.png"}, false, std::nullopt, ""},
+        OptionCase{"ScreenshotAfterHeadless",
+                   {"--window", "--headless", "--screenshot", "a.png"},
+                   false,
+                   std::nullopt,
+                   ""},
+        OptionCase{"SizeNotWxH", {"--window", "--size", "400"}, false, std::nullopt, ""},
+        OptionCase{"SizeZero", {"--window", "--size", "0x300"}, false, std::nullopt, ""},
+        OptionCase{"SizeHuge", {"--window", "--size", "20000x300"}, false, std::nullopt, ""},
+        OptionCase{"SizeNegative", {"--window", "--size", "-4x300"}, false, std::nullopt, ""},
+        OptionCase{"ScreenshotMissingName", {"--window", "--screenshot"}, false, std::nullopt, ""}),
     [](const auto& info) { return info.param.name; });
+
+// The window's options: off by default, the last of --window and --headless wins, and size
+// and screenshot are taken as given.
+TEST(WindowOptionsTest, WindowIsOptInAndTheLastChoiceWins) {
+    app::AppOptions plain = *app::ParseOptions({}).options;
+    EXPECT_FALSE(plain.window);
+    EXPECT_EQ(plain.window_size.width, 405);
+    EXPECT_EQ(plain.window_size.height, 720);
+    EXPECT_TRUE(plain.screenshot.empty());
+
+    EXPECT_FALSE(app::ParseOptions({"--window", "--headless"}).options->window);
+    app::ParseResult r = app::ParseOptions({"--headless", "--window", "--size=640x480",
+                                            "--screenshot", "out/frame.png", "--frames", "3"});
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_TRUE(r.options->window);
+    EXPECT_EQ(r.options->window_size.width, 640);
+    EXPECT_EQ(r.options->window_size.height, 480);
+    EXPECT_EQ(r.options->screenshot, "out/frame.png");
+    EXPECT_EQ(r.options->frames, 3);
+}
 
 // Restores an environment variable when it goes out of scope.
 class ScopedEnv {

@@ -1,14 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,13 +25,16 @@
 #include "core/windows/qx_ui_window_mgr.h"
 #include "core/windows/qx_window_pointer.h"
 #include "data/qx_local_data_mgr.h"
+#include "engine/application.h"
+#include "engine/external_work.h"
 #include "engine/scene.h"
 #include "engine/ui/click_listener.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/widget_collider.h"
 #include "platform/sdk/qx_sdk_mgr.h"
-#include "tests/support/unique_temp_dir.h"
+#include "tests/app/headless_game_test.h"
 
 namespace {
 
@@ -105,39 +112,11 @@ class Stage : public engine::Component {
     std::vector<std::pair<double, std::function<void()>>> actions_;
 };
 
-class DriverTest : public ::testing::Test {
+class DriverTest : public app_test::HeadlessGameTest {
   protected:
-    void SetUp() override {
-        dir_ = test_support::UniqueTempDir("qx_driver_");
-        fs::remove_all(dir_);
-        Boot();
-    }
-    void TearDown() override {
-        game_.reset();
-        platform::QxSdkMgr::SetOffDeviceAds(platform::OffDeviceAds::Succeed);
-        fs::remove_all(dir_);
-    }
-    void Boot(std::optional<int64_t> max_frames = std::nullopt, std::ostream* trace = nullptr) {
-        game_.reset();
-        std::string error;
-        game_ =
-            app::HeadlessGame::Boot({dir_, trace != nullptr ? trace : &trace_, max_frames}, &error);
-        ASSERT_NE(game_, nullptr) << error;
-        stage_ = game_->scene().CreateObject("Stage")->AddComponent<Stage>();
-    }
-    // The trace so far, one parsed object a line.
-    std::vector<nlohmann::json> Trace() const {
-        std::vector<nlohmann::json> lines;
-        std::istringstream in(trace_.str());
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(nlohmann::json::parse(line));
-        }
-        return lines;
-    }
-    fs::path dir_;
-    std::ostringstream trace_;
+    DriverTest() : HeadlessGameTest("qx_driver_") {}
+    void OnBoot() override { stage_ = game_->scene().CreateObject("Stage")->AddComponent<Stage>(); }
     std::ofstream file_trace_;  // for a test that reads the trace from disk
-    std::unique_ptr<app::HeadlessGame> game_;
     Stage* stage_ = nullptr;
 };
 
@@ -427,12 +406,145 @@ TEST_F(DriverTest, QuitStopsAndTheFrameCapFailsTheCommandItCuts) {
     EXPECT_EQ(capped.frames, 30);
 }
 
+// A window watches the frames: it sees each one after its handlers and ends the run when it is
+// closed; a screenshot is taken where the script says, without a frame of its own.
+TEST_F(DriverTest, AFrameObserverSeesEveryFrameAndCanEndTheRun) {
+    int64_t seen = 0;
+    game_->driver().SetFrameObserver([&] { return ++seen < 8; });
+    ScriptOutcome outcome = game_->Play("wait 0.1\nwait 10\n");
+    EXPECT_EQ(outcome.status, ScriptOutcome::Status::Closed);
+    EXPECT_TRUE(outcome.ok());
+    EXPECT_EQ(outcome.line, 2);
+    EXPECT_EQ(outcome.frames, 8);
+    EXPECT_EQ(seen, 8);
+    EXPECT_EQ(game_->Play("wait 1\n").frames, 8);  // over: nothing more runs
+}
+
+TEST_F(DriverTest, ScreenshotsNeedAWriterAndRunNoFrame) {
+    ScriptOutcome headless = game_->Play("wait 0.04\nscreenshot a.png\n");
+    EXPECT_EQ(headless.status, ScriptOutcome::Status::Failed);
+    EXPECT_EQ(headless.line, 2);
+    EXPECT_NE(headless.why.find("--window"), std::string::npos) << headless.why;
+
+    Boot();
+    std::vector<std::pair<std::string, int64_t>> shots;
+    game_->driver().SetScreenshotWriter([&](const fs::path& file, std::string* why) {
+        shots.emplace_back(file.string(), game_->scene().clock().frame_count);
+        *why = "disk full";
+        return file != "full.png";
+    });
+    ScriptOutcome outcome = game_->Play(
+        "screenshot first.png\nwait 0.04\nscreenshot b/second.png\nscreenshot full.png\n");
+    EXPECT_EQ(shots, (std::vector<std::pair<std::string, int64_t>>{
+                         {"first.png", 0}, {"b/second.png", 2}, {"full.png", 2}}));
+    EXPECT_EQ(outcome.status, ScriptOutcome::Status::Failed);
+    EXPECT_EQ(outcome.line, 4);
+    EXPECT_EQ(outcome.why, "disk full");
+}
+
 TEST_F(DriverTest, AScriptThatDoesNotParseRunsNoFrame) {
     ScriptOutcome outcome = game_->Play("wait 1\nuntil GAME_BEGIN\n");
     EXPECT_EQ(outcome.line, 2);
     EXPECT_EQ(outcome.command, "until GAME_BEGIN");
     EXPECT_EQ(outcome.frames, 0);
     EXPECT_EQ(outcome.Describe(), "line 2: until GAME_BEGIN: no event is named 'GAME_BEGIN'");
+}
+
+// `type` sets an input field's text as typing would (its change handler hears it) and keeps
+// the text out of the trace and the failure lines; `until-shown` waits for a widget.
+TEST_F(DriverTest, TypeFillsAnInputWithoutTracingTheTextAndUntilShownWaitsForAWidget) {
+    const fs::path file = dir_ / "trace.jsonl";
+    file_trace_.open(file, std::ios::binary);
+    Boot(std::nullopt, &file_trace_);
+    std::vector<std::string> changes;
+    engine::SceneObject* input = nullptr;
+    stage_->At(0.1, [&] {
+        input = stage_->OpenOverlay("PasswordInput", {0, 500, 0});
+        input->SetActive(false);
+        stage_->scene().CreateObject("Caption", input->parent());
+        auto* field = input->AddComponent<engine::ui::InputField>();
+        field->on_change = {stage_, [&](const std::string& v) { changes.push_back(v); }};
+    });
+    stage_->At(0.5, [&] { input->SetActive(true); });
+
+    ScriptOutcome outcome = game_->Play(
+        "until-window 9001 1\nuntil-shown 9001 PasswordInput 1\n"
+        "type 9001 PasswordInput hunter 2 pw\ntype 9001 Caption s3cr3t\n");
+
+    EXPECT_EQ(outcome.frames, 25 + 1);  // shown at 0.5 s; the type command's one frame
+    EXPECT_THAT(changes, ElementsAre("hunter 2 pw"));
+    EXPECT_EQ(input->GetComponent<engine::ui::InputField>()->value(), "hunter 2 pw");
+    EXPECT_EQ(outcome.line, 4);
+    EXPECT_EQ(outcome.command, "type 9001 Caption <6 bytes>");
+    EXPECT_EQ(outcome.why, "widget 'Caption' is no input field");
+    file_trace_.close();
+    std::ifstream in(file);
+    const std::string trace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(trace.find("s3cr3t"), std::string::npos);
+    EXPECT_EQ(trace.find("hunter"), std::string::npos);
+
+    Boot();
+    ScriptOutcome never = game_->Play("until-shown * NoSuchWidget 0.3\n");
+    EXPECT_EQ(never.why, "widget 'NoSuchWidget' was not shown within 0.3 s");
+}
+
+// With "*" a widget outside every window (a panel at the scene's top level) can be tapped.
+TEST_F(DriverTest, TapOnEveryWindowReachesWidgetsOutsideTheWindows) {
+    engine::SceneObject* panel = game_->scene().CreateObject("TopLevelPanel");
+    panel->AddComponent<engine::ui::Panel>()->depth = 500;
+    engine::SceneObject* agree = game_->scene().CreateObject("AgreeBtn", panel);
+    agree->AddComponent<engine::ui::WidgetCollider>()->size = {100, 60, 0};
+    int taps = 0;
+    engine::ui::ClickListener::Get(*agree)->on_click = {stage_,
+                                                        [&](engine::SceneObject&) { ++taps; }};
+
+    ScriptOutcome outcome = game_->Play("tap * AgreeBtn\ntap * TopLevelPanel/AgreeBtn\n");
+
+    EXPECT_TRUE(outcome.ok()) << outcome.Describe();
+    EXPECT_EQ(taps, 2);
+    EXPECT_EQ(game_->Play("tap 11003 AgreeBtn\n").why, "window 11003 is not open");
+}
+
+// While work outside the frames is pending, frames keep to the wall clock: a wait for what a
+// worker brings after 0.3 s of real time holds within a 5 s limit, though unpaced frames would
+// spend those 5 s of game time long before the worker is done.
+TEST_F(DriverTest, PendingOutsideWorkPacesTheFramesToTheWallClock) {
+    std::atomic<bool> delivered{false};
+    auto pending = std::make_unique<engine::ExternalWork::Scope>();
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        delivered = true;
+    });
+    bool broadcast = false;
+    struct Relay : engine::Component {
+        std::atomic<bool>* flag = nullptr;
+        bool* sent = nullptr;
+        void Update() override {
+            if (*flag && !*sent) {
+                *sent = true;
+                Messenger::Broadcast<QxMacro::ADD_GEM>(int32_t{1});
+            }
+        }
+    };
+    auto* relay = game_->scene().CreateObject("Relay")->AddComponent<Relay>();
+    relay->flag = &delivered;
+    relay->sent = &broadcast;
+
+    ScriptOutcome outcome = game_->Play("until ADD_GEM 5\n");
+    worker.join();
+    pending.reset();
+
+    EXPECT_TRUE(outcome.ok()) << outcome.Describe();
+    EXPECT_LT(outcome.seconds, 5.0);
+}
+
+// A quit the program asks for itself (a quit button) ends the run as a `quit` line would.
+TEST_F(DriverTest, AQuitOfTheProgramEndsTheRun) {
+    stage_->At(0.2, [] { engine::application::Quit(); });
+    ScriptOutcome outcome = game_->Play("wait 10\n");
+    engine::application::ClearQuit();
+    EXPECT_EQ(outcome.status, ScriptOutcome::Status::Quit);
+    EXPECT_EQ(outcome.frames, 10);
 }
 
 // The run is the real program: the save store lives in the data folder, and a later session

@@ -77,7 +77,8 @@ class FirstSceneTest : public ::testing::Test {
     explicit FirstSceneTest(const char* locale = "en_GB.UTF-8") : locale_(locale) {
         engine::ui::Localization::Reset();
         scene.LoadScene(app::kFirstSceneName, [this](engine::Scene& s) {
-            app::BuildFirstScene(s, app::AppContext{test_support::UniqueTempDir("qx_first_scene_")});
+            app::BuildFirstScene(s,
+                                 app::AppContext{test_support::UniqueTempDir("qx_first_scene_")});
         });
         driver.Run(3);
     }
@@ -93,9 +94,9 @@ class FirstSceneTest : public ::testing::Test {
 TEST_F(FirstSceneTest, StartUpMakesTheManagersInOrderAndTheyOutliveSceneLoads) {
     ASSERT_NE(scene.Find("QxAppManager"), nullptr);
     EXPECT_NE(scene.Find("QxAppManager")->GetComponent<core::QxAppManager>(), nullptr);
-    const std::vector<std::string> kept = {
-        "QxAppManager",    "QxLocalization", "UIRoot",  "QxResourceMgr", "QxObjectPoolMgr",
-        "QxTimerMgr",      "QxPlatformFuncWrapMgr",     "HttpMgr"};
+    const std::vector<std::string> kept = {"QxAppManager",          "QxLocalization",  "UIRoot",
+                                           "QxResourceMgr",         "QxObjectPoolMgr", "QxTimerMgr",
+                                           "QxPlatformFuncWrapMgr", "HttpMgr"};
     std::vector<std::string> placed = kept;
     placed.insert(placed.begin() + 2, {"QxSdkMgr", "QxAdMobMgr"});
     // These live with the first scene.

@@ -21,6 +21,8 @@ until-closed E_WINDOW_ID_LOAD_WINDOW
 
 tap 252 Buttons/ClaimBtn
 try-tap * ClaimBtn
+type E_WINDOW_ID_LOGIN LoginPanel/UserNameInput ann  01
+until-shown 225 StartGamePanel 30
 press 360 200
 move 380.5 200
 release
@@ -30,12 +32,13 @@ tap-until BOSS_LAST_STRAW * AttackBtn 0.05 30
 on START_DODGE drag 360 400 560 400 0.2
 off START_DODGE
 ads late
+screenshot shots/main.png
 quit
 )",
                                                          &error);
     ASSERT_TRUE(script) << error.line << ": " << error.why;
     const auto& c = script->commands;
-    ASSERT_EQ(c.size(), 17u);
+    ASSERT_EQ(c.size(), 20u);
 
     EXPECT_EQ(c[0].kind, Kind::Wait);
     EXPECT_EQ(c[0].line, 2);
@@ -55,27 +58,37 @@ quit
     EXPECT_EQ(c[5].widget, "Buttons/ClaimBtn");
     EXPECT_EQ(c[6].kind, Kind::TryTap);
     EXPECT_EQ(c[6].window, std::nullopt);  // every open window
-    EXPECT_EQ(c[7].kind, Kind::Press);
-    EXPECT_EQ(c[7].from, glm::vec2(360, 200));
-    EXPECT_EQ(c[8].from, glm::vec2(380.5f, 200));
-    EXPECT_EQ(c[9].kind, Kind::Release);
-    EXPECT_EQ(c[10].kind, Kind::Drag);
-    EXPECT_EQ(c[10].to, glm::vec2(300, 200));
-    EXPECT_DOUBLE_EQ(c[10].seconds, 0.5);
-    EXPECT_EQ(c[11].kind, Kind::TapEvery);
-    EXPECT_DOUBLE_EQ(c[11].period, 0.1);
-    EXPECT_DOUBLE_EQ(c[11].seconds, 5);
-    EXPECT_EQ(c[12].kind, Kind::TapUntil);
-    EXPECT_EQ(c[12].event, core::QxMacro::BOSS_LAST_STRAW);
-    EXPECT_EQ(c[12].widget, "AttackBtn");
-    EXPECT_EQ(c[13].kind, Kind::On);
-    ASSERT_NE(c[13].then, nullptr);
-    EXPECT_EQ(c[13].then->kind, Kind::Drag);
-    EXPECT_EQ(c[13].then->line, 16);
-    EXPECT_EQ(c[14].kind, Kind::Off);
-    EXPECT_EQ(c[15].kind, Kind::Ads);
-    EXPECT_EQ(c[15].ads, platform::OffDeviceAds::Late);
-    EXPECT_EQ(c[16].kind, Kind::Quit);
+    EXPECT_EQ(c[7].kind, Kind::Type);
+    EXPECT_EQ(c[7].window, 225);
+    EXPECT_EQ(c[7].widget, "LoginPanel/UserNameInput");
+    EXPECT_EQ(c[7].typed, "ann 01");  // the words joined by one blank
+    EXPECT_EQ(c[7].text, "type E_WINDOW_ID_LOGIN LoginPanel/UserNameInput <6 bytes>");
+    EXPECT_EQ(c[8].kind, Kind::UntilShown);
+    EXPECT_EQ(c[8].widget, "StartGamePanel");
+    EXPECT_DOUBLE_EQ(c[8].seconds, 30);
+    EXPECT_EQ(c[9].kind, Kind::Press);
+    EXPECT_EQ(c[9].from, glm::vec2(360, 200));
+    EXPECT_EQ(c[10].from, glm::vec2(380.5f, 200));
+    EXPECT_EQ(c[11].kind, Kind::Release);
+    EXPECT_EQ(c[12].kind, Kind::Drag);
+    EXPECT_EQ(c[12].to, glm::vec2(300, 200));
+    EXPECT_DOUBLE_EQ(c[12].seconds, 0.5);
+    EXPECT_EQ(c[13].kind, Kind::TapEvery);
+    EXPECT_DOUBLE_EQ(c[13].period, 0.1);
+    EXPECT_DOUBLE_EQ(c[13].seconds, 5);
+    EXPECT_EQ(c[14].kind, Kind::TapUntil);
+    EXPECT_EQ(c[14].event, core::QxMacro::BOSS_LAST_STRAW);
+    EXPECT_EQ(c[14].widget, "AttackBtn");
+    EXPECT_EQ(c[15].kind, Kind::On);
+    ASSERT_NE(c[15].then, nullptr);
+    EXPECT_EQ(c[15].then->kind, Kind::Drag);
+    EXPECT_EQ(c[15].then->line, 18);
+    EXPECT_EQ(c[16].kind, Kind::Off);
+    EXPECT_EQ(c[17].kind, Kind::Ads);
+    EXPECT_EQ(c[17].ads, platform::OffDeviceAds::Late);
+    EXPECT_EQ(c[18].kind, Kind::Screenshot);
+    EXPECT_EQ(c[18].file, "shots/main.png");
+    EXPECT_EQ(c[19].kind, Kind::Quit);
 }
 
 struct BadLine {
@@ -96,23 +109,26 @@ TEST_P(ScriptParseError, NamesTheLineAndWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptParseError,
-    ::testing::Values(BadLine{"UnknownCommand", "wait 1\n\njump 3\n", 3, "unknown command 'jump'"},
-                      BadLine{"UnknownEvent", "until GAME_BEGIN", 1,
-                              "no event is named 'GAME_BEGIN'"},
-                      BadLine{"EventCaseMatters", "until game_start", 1, "no event"},
-                      BadLine{"NegativeTime", "wait -1", 1, "seconds >= 0"},
-                      BadLine{"TimeNotANumber", "wait soon", 1, "'soon' is not a number"},
-                      BadLine{"InfiniteTime", "wait inf", 1, "not a number"},
-                      BadLine{"ZeroPeriod", "tap-every 255 BoxBtn 0 5", 1, "above 0"},
-                      BadLine{"MissingWidget", "tap 252", 1, "tap takes 2 arguments, not 1"},
-                      BadLine{"TooManyArguments", "release now", 1, "release takes 0 arguments"},
-                      BadLine{"BadPoint", "press 10 up", 1, "not a screen point"},
-                      BadLine{"AnyWindowCannotOpen", "until-window *", 1, "not a window id"},
-                      BadLine{"BadWindow", "tap main Btn", 1, "'main' is not a window id or *"},
-                      BadLine{"OnWithoutCommand", "on GAME_START", 1, "an event and a command"},
-                      BadLine{"OnInsideOn", "on GAME_START on GAME_RESET quit", 1, "another 'on'"},
-                      BadLine{"OnBadCommand", "on GAME_START wait", 1, "wait takes 1 argument"},
-                      BadLine{"AdsUnknown", "ads maybe", 1, "succeed, fail or late"}),
+    ::testing::Values(
+        BadLine{"UnknownCommand", "wait 1\n\njump 3\n", 3, "unknown command 'jump'"},
+        BadLine{"UnknownEvent", "until GAME_BEGIN", 1, "no event is named 'GAME_BEGIN'"},
+        BadLine{"EventCaseMatters", "until game_start", 1, "no event"},
+        BadLine{"NegativeTime", "wait -1", 1, "seconds >= 0"},
+        BadLine{"TimeNotANumber", "wait soon", 1, "'soon' is not a number"},
+        BadLine{"InfiniteTime", "wait inf", 1, "not a number"},
+        BadLine{"ZeroPeriod", "tap-every 255 BoxBtn 0 5", 1, "above 0"},
+        BadLine{"MissingWidget", "tap 252", 1, "tap takes 2 arguments, not 1"},
+        BadLine{"TooManyArguments", "release now", 1, "release takes 0 arguments"},
+        BadLine{"BadPoint", "press 10 up", 1, "not a screen point"},
+        BadLine{"AnyWindowCannotOpen", "until-window *", 1, "not a window id"},
+        BadLine{"BadWindow", "tap main Btn", 1, "'main' is not a window id or *"},
+        BadLine{"OnWithoutCommand", "on GAME_START", 1, "an event and a command"},
+        BadLine{"OnInsideOn", "on GAME_START on GAME_RESET quit", 1, "another 'on'"},
+        BadLine{"OnBadCommand", "on GAME_START wait", 1, "wait takes 1 argument"},
+        BadLine{"AdsUnknown", "ads maybe", 1, "succeed, fail or late"},
+        BadLine{"TypeWithoutText", "type 225 UserNameInput", 1, "a window, a widget and a text"},
+        BadLine{"ShownAnyLimit", "until-shown 225 Btn soon", 1, "not a number"},
+        BadLine{"ScreenshotWithoutFile", "screenshot", 1, "1 argument"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

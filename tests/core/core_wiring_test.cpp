@@ -16,7 +16,6 @@
 #include "engine/register_components.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
-#include "engine/templates/object_template.h"
 #include "engine/templates/resources.h"
 #include "engine/ui/atlas.h"
 #include "engine/ui/localization.h"

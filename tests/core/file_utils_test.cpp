@@ -149,6 +149,28 @@ TEST_F(FileUtilsTest, TexturesTakeTheImageSizeAndTheFormatOfTheName) {
     EXPECT_EQ(QxFileUtils::CreateInnerTextureFromFile("photo.jpg", true)->width, 48);
 }
 
+// The data folder's settings win key by key; what they do not give as text, the shipped file
+// gives, and a broken data folder file is reported and passed over.
+TEST_F(FileUtilsTest, DataFolderSettingsTakePrecedenceKeyByKey) {
+    Write(package / "settings.json",
+          R"({"Domain": "https://shipped", "Key": "shipped-key", "Port": "1"})");
+    EXPECT_EQ(QxSettings::Get("Domain"), "https://shipped");  // no data folder file yet
+
+    Write(data / "settings.json", R"({"Domain": "http://127.0.0.1:9", "Port": 2, "Own": "x"})");
+    engine::log::Capture log;
+    EXPECT_EQ(QxSettings::Get("Domain"), "http://127.0.0.1:9");
+    EXPECT_EQ(QxSettings::Get("Key"), "shipped-key");
+    EXPECT_EQ(QxSettings::Get("Own"), "x");
+    EXPECT_EQ(QxSettings::Get("Port"), "1");  // not text in the data folder: the shipped one
+    EXPECT_TRUE(log.Contains(engine::log::Level::Error, "\"Port\""));
+    EXPECT_FALSE(log.Contains(engine::log::Level::Error, "127.0.0.1"));  // never a value
+
+    Write(data / "settings.json", "{ cut off");
+    EXPECT_EQ(QxSettings::Get("Domain"), "https://shipped");
+    EXPECT_TRUE(log.Contains(engine::log::Level::Error, "is not a JSON object"));
+    EXPECT_EQ(QxSettings::Get("Missing"), "");
+}
+
 // Names that would reach outside their folder are refused by every helper that joins them to
 // a folder, even when the file they point at exists and is a valid image.
 TEST_F(FileUtilsTest, NamesThatLeaveTheirFolderAreRefused) {

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,27 @@ TEST_F(GameDataLookups, FirstMatchLookups) {
     EXPECT_EQ(*quests[0]->mQuestDesc(), "q0");
     EXPECT_EQ(*quests[1]->mQuestDesc(), "q2");
     EXPECT_EQ(tables.GetQuestInfoByList({3}).size(), 1u);
+}
+
+// The special prize of a chest draw is one of the chest-draw items still locked, each of them
+// drawn in time, never a position past the candidates.
+TEST_F(GameDataLookups, ChestDrawItemIsALockedChestDrawItem) {
+    AddShopItem(1001, ldp::ItemType::Skin, 1);
+    AddShopItem(1002, ldp::ItemType::Skin, 1);
+    AddShopItem(1003, ldp::ItemType::Skin);
+    AddShopItem(2004, ldp::ItemType::Weapon, 1);
+    AddSetting("InitItemId", "1001");
+    auto& tables = Tables();
+    auto& progress = data::QxLocalDataMgr::GetInstance();
+    std::set<int32_t> drawn;
+    for (int i = 0; i < 200; ++i) {
+        drawn.insert(tables.GetChestDrawId());
+    }
+    EXPECT_EQ(drawn, (std::set<int32_t>{1002, 2004}));
+    progress.UnLockItem(2004);
+    EXPECT_EQ(tables.GetChestDrawId(), 1002);
+    progress.UnLockItem(1002);
+    EXPECT_EQ(tables.GetChestDrawId(), 0);
 }
 
 struct RateCase {

@@ -152,6 +152,7 @@ TEST_F(Progress, AChangeWhoseSaveFailsChangesNothingAndIsNotBroadcast) {
         {"RateUp", [](auto& m) { EXPECT_FALSE(m.RateUp()); }},
         {"UnLockItem", [](auto& m) { m.UnLockItem(1003); }},
         {"PurchaseItem", [](auto& m) { m.PurchaseItem(1003); }},
+        {"BuyItem", [](auto& m) { EXPECT_FALSE(m.BuyItem(1003, 5)); }},
         {"ChangeFacade", [](auto& m) { m.ChangeFacade(ldp::ItemType::Skin, 1003); }},
         {"ChestDrawUp", [](auto& m) { m.ChestDrawUp(); }},
         {"SetMusic", [](auto& m) { EXPECT_TRUE(m.SetMusic()); }},
@@ -255,6 +256,51 @@ TEST_F(Progress, PurchaseAndFacadeChange) {
     ASSERT_EQ(ear_.facades.size(), 1u);
     EXPECT_EQ(ear_.facades[0], std::make_pair(ldp::ItemType::None, 7));
     EXPECT_EQ(Stored("FacadeData")["Skin"], "1001");
+}
+
+// Buying takes the price and records the item in one save; the gems go before the item is
+// announced, as the screens count on.
+TEST_F(Progress, BuyingTakesThePriceAndTheItemTogether) {
+    auto& mgr = Start();
+    mgr.AddGem(100);
+    std::vector<std::string> order;
+    struct Tape {
+        std::vector<std::string>* order;
+        void OnGem(int32_t v) { order->push_back("gem " + std::to_string(v)); }
+        void OnPurchase(int32_t v) { order->push_back("item " + std::to_string(v)); }
+    } tape{&order};
+    Messenger::AddListener<QxMacro::ADD_GEM>(&tape, &Tape::OnGem);
+    Messenger::AddListener<QxMacro::PURCHASE_ITEM>(&tape, &Tape::OnPurchase);
+
+    EXPECT_FALSE(mgr.BuyItem(1003, 101));  // one gem short
+    EXPECT_TRUE(mgr.BuyItem(1003, 100));
+    EXPECT_FALSE(mgr.BuyItem(1003, 0));  // bought already
+    Messenger::RemoveListener<QxMacro::ADD_GEM>(&tape, &Tape::OnGem);
+    Messenger::RemoveListener<QxMacro::PURCHASE_ITEM>(&tape, &Tape::OnPurchase);
+
+    EXPECT_EQ(order, (std::vector<std::string>{"gem 0", "item 1003"}));
+    auto& again = Restart();
+    EXPECT_EQ(again.GetGem(), 0);
+    EXPECT_TRUE(again.IsPurchaseItem(1003));
+    EXPECT_TRUE(again.IsUnLockItem(1003));
+}
+
+// A crash between the two records of a purchase keeps neither: no gems lost, no item free.
+TEST_F(Progress, CrashBetweenTheWritesOfAPurchaseLeavesBothRecordsAsTheyWere) {
+    auto& mgr = Start();
+    mgr.AddGem(100);
+    const nlohmann::json base = Stored("BaseData");
+    const nlohmann::json shop = Stored("ShopItemData");
+    store_->FailWritesAfter(1);
+    EXPECT_FALSE(mgr.BuyItem(1003, 60));
+    store_->FailWritesAfter(-1);
+    EXPECT_EQ(mgr.GetGem(), 100);
+    EXPECT_FALSE(mgr.IsPurchaseItem(1003));
+    EXPECT_EQ(ear_.purchases, std::vector<int32_t>{});
+    auto& again = Restart();
+    EXPECT_EQ(again.GetGem(), 100);
+    EXPECT_EQ(Stored("BaseData"), base);
+    EXPECT_EQ(Stored("ShopItemData"), shop);
 }
 
 TEST_F(Progress, LevelRangeUnlockIsMadeProgressedAndCleared) {

@@ -124,12 +124,17 @@ const AreaCase kAreas[] = {
          EXPECT_TRUE(s.m_isAutoSnap);
      }},
     {"LabelTextureLocalize",
-     R"([{"type": "Label", "fields": {"text": "Hello", "font_size": 30, "color": [1, 0, 0, 1]}},
+     R"([{"type": "Label", "fields": {"text": "Hello", "font_size": 30, "color": [1, 0, 0, 1],
+                                      "effect_style": 3, "effect_color": [0, 0, 1, 1],
+                                      "effect_distance": [2, 3]}},
          {"type": "Texture", "fields": {"texture": "Textures/Bg"}},
          {"type": "Localize", "fields": {"key": "OK"}}])",
      [](SceneObject& o) {
          EXPECT_EQ(Get<engine::ui::Label>(o).font_size, 30);
          EXPECT_EQ(Get<engine::ui::Label>(o).color, glm::vec4(1, 0, 0, 1));
+         EXPECT_EQ(Get<engine::ui::Label>(o).effect_style, engine::ui::Label::Effect::Outline8);
+         EXPECT_EQ(Get<engine::ui::Label>(o).effect_color, glm::vec4(0, 0, 1, 1));
+         EXPECT_EQ(Get<engine::ui::Label>(o).effect_distance, glm::vec2(2, 3));
          EXPECT_EQ(Get<engine::ui::TextureWidget>(o).texture, "Textures/Bg");
          EXPECT_EQ(Get<engine::ui::Localize>(o).key, "OK");
      }},

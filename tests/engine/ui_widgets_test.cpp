@@ -260,6 +260,39 @@ TEST_F(WidgetTest, WrapContentReusesItsRowsOverALongList) {
     EXPECT_TRUE(names.count("line 99"));
 }
 
+// A scroll view that stops dragging while its content fits moves again once the content
+// outgrows the clip region along its axis; without the option it always moves.
+TEST_F(WidgetTest, DragIfFitsOptionHoldsTheContentWhileItFits) {
+    SceneObject* view = scene.CreateObject("View");
+    auto* panel = view->AddComponent<Panel>();
+    panel->clipping = Clipping::SoftClip;
+    panel->clip_region = {0, 0, 300, 200};
+    auto* scroll = view->AddComponent<ScrollView>();
+    SceneObject* row = scene.CreateObject("Row", view);
+    auto* cell = row->AddComponent<Sprite>();
+    cell->width = 280;
+    cell->height = 150;
+
+    scroll->disable_drag_if_fits = true;
+    EXPECT_TRUE(scroll->ContentFits());
+    scroll->MoveRelative({0, 40});
+    EXPECT_EQ(view->transform().local_position().y, 0.0f);
+
+    cell->width = 900;  // wider than the clip, but the view moves vertically only
+    EXPECT_TRUE(scroll->ContentFits());
+    cell->height = 450;
+    EXPECT_FALSE(scroll->ContentFits());
+    scroll->MoveRelative({0, 40});
+    EXPECT_EQ(view->transform().local_position().y, 40.0f);
+
+    cell->height = 150;
+    row->SetActive(false);  // inactive content does not count
+    EXPECT_TRUE(scroll->ContentFits());
+    scroll->disable_drag_if_fits = false;
+    scroll->MoveRelative({0, 10});
+    EXPECT_EQ(view->transform().local_position().y, 50.0f);
+}
+
 TEST_F(WidgetTest, AlphaTweenReachesItsEndAndReportsOnce) {
     SceneObject* o = scene.CreateObject("W");
     auto* w = o->AddComponent<Sprite>();
@@ -316,6 +349,18 @@ TEST_F(WidgetTest, InputFieldTakesTypedTextUpToItsLimitAndSubmits) {
     field->Submit();
     EXPECT_EQ(submitted, "abc\xC3\xA9");
     EXPECT_FALSE(field->selected());
+}
+
+// A hidden value shows one star per character, however many bytes each takes.
+TEST_F(WidgetTest, HiddenInputShowsOneStarPerCharacter) {
+    SceneObject* o = scene.CreateObject("Password");
+    auto* field = o->AddComponent<InputField>();
+    auto* label = o->AddComponent<Label>();
+    field->label = engine::HandleOf(label);
+    field->hide_value = true;
+    field->SetValue("ab\xC3\xA9");
+    EXPECT_EQ(field->value(), "ab\xC3\xA9");
+    EXPECT_EQ(label->text(), "***");
 }
 
 // "Read the " is 9 characters, "terms" 5 and "!" 1: 15 in all, 10 units each at font size 20,

@@ -191,6 +191,25 @@ TEST_F(DownloadMgrTest, APackWithoutASafeFileNameFailsBeforeAnyRequest) {
     EXPECT_TRUE(server.Ranges().empty());
 }
 
+// Pack addresses come from the server: plain HTTP, even to loopback, only when the settings
+// allow loopback, and never to another host.
+TEST_F(DownloadMgrTest, APlainHttpPackFailsBeforeAnyRequestUnlessLoopbackIsAllowed) {
+    server.Put("a.zip", Pack("a"));
+    WriteFile(package / "settings.json", R"({"ServerAddressesLoopbackHttp": "false"})");
+    DownloadMgr downloader;
+    downloader.Main(*Reply({server.Url("a.zip")}));
+    EXPECT_EQ(Ended(downloader), State::E_DOWNLOAD_ERROR);
+    downloader.PreDownload(server.Url("a.zip"), "/a.zip");
+    EXPECT_EQ(Ended(downloader), State::E_DOWNLOAD_ERROR);
+    EXPECT_TRUE(server.Ranges().empty());
+
+    WriteSettings("2");  // loopback allowed again
+    downloader.Main(*Reply({"http://packs.velmor.example/a.zip"}));
+    EXPECT_EQ(Ended(downloader), State::E_DOWNLOAD_ERROR);
+    downloader.Main(*Reply({server.Url("a.zip")}));
+    EXPECT_EQ(Ended(downloader), State::E_DOWNLOAD_FINISHED);
+}
+
 TEST_F(DownloadMgrTest, AnEmptyListLeavesTheBatchIdle) {
     DownloadMgr downloader;
     downloader.Main(*Reply({}));

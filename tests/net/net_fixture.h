@@ -153,10 +153,12 @@ class NetFolders : public testing::Test {
         fs::remove_all(root_);
     }
 
-    // Settings with a low-speed limit of `low_speed_seconds` seconds below 1 kB/s.
+    // Settings with a low-speed limit of `low_speed_seconds` seconds below 1 kB/s; the test
+    // servers' plain HTTP loopback addresses are allowed.
     void WriteSettings(const std::string& low_speed_seconds) {
         WriteFile(package / "settings.json",
-                  R"({"AppPackageArchive": "App.zip", "DownloadConnectTimeoutMs": "5000",)"
+                  R"({"AppPackageArchive": "App.zip", "ServerAddressesLoopbackHttp": "true",)"
+                  R"( "DownloadConnectTimeoutMs": "5000",)"
                   R"( "DownloadLowSpeedLimit": "1000", "DownloadLowSpeedTimeS": ")" +
                       low_speed_seconds + R"("})");
     }

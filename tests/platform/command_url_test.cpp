@@ -50,4 +50,26 @@ TEST(CommandUrl, PlainHttpElsewhereNeedsTheRuleOffAndNoPassword) {
     }
 }
 
+// Addresses from a server: https only, loopback plain HTTP only when allowed, never elsewhere.
+TEST(CommandUrl, ServerAddressesAreHttpsOrAllowedLoopback) {
+    struct Case {
+        const char* url;
+        bool strict;
+        bool loopback_allowed;
+    };
+    const Case cases[] = {
+        {"https://game.velmor.example/home/Code", true, true},
+        {"https://127.0.0.1:9/p.zip", true, true},
+        {"http://127.0.0.1:9/p.zip", false, true},
+        {"http://localhost/p.zip", false, true},
+        {"http://game.velmor.example/home/Code", false, false},
+        {"ftp://127.0.0.1/p.zip", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::ServerAddressAllowed(c.url, false), c.strict) << c.url;
+        EXPECT_EQ(platform::ServerAddressAllowed(c.url, true), c.loopback_allowed) << c.url;
+    }
+}
+
 }  // namespace

@@ -73,14 +73,15 @@ TEST(PlatformConfig, RequiredAndOptionalKeysAreRead) {
 TEST(PlatformConfig, MissingRequiredKeyKeepsDefaultsWithOneWarning) {
     engine::log::Capture capture;
     QxPlatformDataMgr mgr;
-    // A domain set to nothing is ignored, so "domain" is missing; keys after it still count.
+    // A domain set to nothing is ignored and the settings' domain stays; keys after it count.
     mgr.ParseConfig("name = Other\ndomain =\nshowBBS = 1\n");
     EXPECT_EQ(mgr.GetName(), "Other");
     EXPECT_EQ(mgr.GetLoginUrl(), core::QxSettings::Get("PlatformDomain") + "/home/Code");
     EXPECT_TRUE(mgr.IsShowBbsBtn());
     EXPECT_EQ(mgr.GetID(), PlatformID::E_VELMOR);
     EXPECT_EQ(capture.Count(engine::log::Level::Warning), 1u);
-    EXPECT_TRUE(capture.Contains(engine::log::Level::Warning, "domain"));
+    EXPECT_TRUE(capture.Contains(engine::log::Level::Warning, "3rdUserSystem"));
+    EXPECT_FALSE(capture.Contains(engine::log::Level::Warning, "domain"));  // not required
 }
 
 TEST(PlatformConfig, MalformedNumberReadsAsZero) {

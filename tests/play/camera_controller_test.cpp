@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,58 @@ TEST_F(CameraControllerTest, TheLevelSetsTheBrainsUpdateModeAndTheTargetGroupsRo
 
     cameras->ShakeCamera();
     EXPECT_EQ(Impulses(), 1);
+}
+
+}  // namespace
+}  // namespace play_test
+
+namespace play_test {
+namespace {
+
+// The shipped rig, as the first scene places it: the brain on the real camera, the target group
+// and one virtual camera per kind under the controller, the idle view shown first.
+TEST(ShippedCameraRig, HoldsEveryCameraKindAndShowsTheIdleViewFirst) {
+    RegisterGameComponents();
+    engine::Scene scene;
+    engine::VirtualClockDriver driver{scene};
+    engine::SceneObject* rig =
+        engine::Resources::Global().Instantiate("Cameras/CameraRig", scene, nullptr);
+    ASSERT_NE(rig, nullptr);
+    auto* cameras = rig->GetComponent<play::QxCameraController>();
+    ASSERT_NE(cameras, nullptr);
+    EXPECT_EQ(play::QxCameraController::Instance(), cameras);
+    ASSERT_NE(cameras->CameraBrain.Get(), nullptr);
+    ASSERT_NE(cameras->MainCamera(), nullptr);
+    EXPECT_EQ(&cameras->MainCamera()->object(), &cameras->CameraBrain->object());
+    EXPECT_NE(cameras->TargetGroup.Get(), nullptr);
+    EXPECT_NE(cameras->m_impulseSource.Get(), nullptr);
+
+    ASSERT_EQ(cameras->m_virtualCameraDict.size(), 13u);
+    int lowest = std::numeric_limits<int>::max();
+    int highest = std::numeric_limits<int>::min();
+    for (const auto& [name, type] : core::QxEnumNames<GameCameraType>::kNames) {
+        const engine::VirtualCamera* camera = cameras->GetVirtualCamera(type);
+        ASSERT_NE(camera, nullptr) << name;
+        lowest = std::min(lowest, camera->priority);
+        highest = std::max(highest, camera->priority);
+    }
+    // A raised camera must stand above every other one.
+    EXPECT_LT(highest - lowest, play::QxCameraController::kRaise);
+
+    driver.Step();
+    EXPECT_EQ(cameras->CameraBrain->live_camera(), cameras->GetVirtualCamera(GameCameraType::Idle));
+
+    // The run view stands at its offset from the runner.
+    engine::SceneObject* runner = scene.CreateObject("Player");
+    runner->transform().SetPosition({1, 0, 40});
+    cameras->ChangeView(GameCameraType::Run, runner);
+    cameras->CameraBrain->default_blend.duration = 0;
+    driver.Step();
+    const engine::VirtualCamera* run = cameras->GetVirtualCamera(GameCameraType::Run);
+    EXPECT_EQ(cameras->CameraBrain->live_camera(), run);
+    EXPECT_EQ(run->ComputePose().position, glm::vec3(1, 0, 40) + run->follow_offset);
+    EXPECT_GT(run->follow_offset.y, 0);  // above and behind the runner
+    EXPECT_LT(run->follow_offset.z, 0);
 }
 
 }  // namespace

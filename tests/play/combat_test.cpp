@@ -255,6 +255,65 @@ TEST_F(CombatTest, WhenTheFirstHitWouldKillTheAttackIsTheFinishingOne) {
     EXPECT_EQ(boss->m_currHp, 0);
 }
 
+// Whether a character in a given state may be hit, and so whether its opponent's tap starts an
+// attack; an attack that is refused changes nothing and keeps the attack allowed.
+struct HurtCase {
+    const char* name;
+    ActStateType state;
+    bool hit_landed;  // the boss's own attack has hit (only matters in Attack)
+    bool can_hurt;
+};
+
+void PrintTo(const HurtCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CombatCanHurt : public CombatTest, public ::testing::WithParamInterface<HurtCase> {};
+
+TEST_P(CombatCanHurt, OnlyATargetThatCanBeHurtIsAttacked) {
+    const HurtCase& c = GetParam();
+    StartFight(30, 8, 100, 10);
+    boss->SwitchState(c.state);
+    boss->m_hitTarget = c.hit_landed;
+    EXPECT_EQ(boss->CanHurt(), c.can_hurt);
+
+    player->Attack();
+    EXPECT_EQ(player->IsState(ActStateType::Attack), c.can_hurt);
+    EXPECT_EQ(player->CanAttack(), !c.can_hurt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, CombatCanHurt,
+    ::testing::Values(HurtCase{"Battle", ActStateType::Battle, true, true},
+                      HurtCase{"Idle", ActStateType::Idle, true, true},
+                      HurtCase{"AttackBeforeItsHit", ActStateType::Attack, false, false},
+                      HurtCase{"AttackAfterItsHit", ActStateType::Attack, true, true},
+                      HurtCase{"Hurt", ActStateType::Hurt, true, false},
+                      HurtCase{"Dead", ActStateType::Dead, true, false},
+                      HurtCase{"FatalityAttack", ActStateType::FatalityAttack, true, false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(CombatTest, AnAttackNeedsATargetThePermissionAndAnAttackerThatIsNotHurt) {
+    StartFight(30, 8, 100, 10);
+    player->m_canAttack = false;
+    player->Attack();
+    EXPECT_TRUE(player->IsState(ActStateType::Battle));
+
+    player->m_canAttack = true;
+    player->SwitchState(ActStateType::Hurt);
+    player->Attack();
+    EXPECT_TRUE(player->IsState(ActStateType::Hurt));
+    EXPECT_TRUE(player->CanAttack());
+
+    player->SwitchState(ActStateType::Battle);
+    scene.DestroyImmediate(&boss->object());
+    player->Attack();
+    EXPECT_TRUE(player->IsState(ActStateType::Battle));
+    EXPECT_TRUE(player->CanAttack());
+    RunSeconds(1);
+    EXPECT_EQ(Impulses(), 0);
+}
+
 TEST_F(CombatTest, ACharacterInItsFinishingAttackIgnoresHits) {
     StartFight(30, 8, 20, 10);
     boss->OnLastStraw();

@@ -23,6 +23,7 @@
 #include "net/framing/qx_protocol.h"
 #include "platform/http/http_mgr.h"
 #include "tests/net/framing/catalogue_peer.h"
+#include "tests/net/framing/command_exchange.h"
 #include "tests/net/framing/frame_peer.h"
 #include "tests/net/framing/refused_replies.h"
 #include "tests/support/loopback_server.h"
@@ -37,8 +38,6 @@ using frame_peer::Join;
 using net::QxProtocol;
 using platform::HttpMgr;
 using test_support::ServerRunning;
-
-constexpr const char* kPath = "/home/Code";
 
 Bytes Encode(std::string_view type, const std::string& text) {
     return catalogue_peer::Catalogue::Get().Encode(type, text);
@@ -65,33 +64,8 @@ class FrameLog : public engine::Component {
     std::vector<net::RspMsgCntx> frames;
 };
 
-// The server stand-in's side: each request as it arrived, and the reply it gets.
-struct Exchange {
-    std::mutex mutex;
-    std::vector<frame_peer::Request> requests;
-    std::function<Bytes(const frame_peer::Request&)> reply;
-
-    void Route(httplib::Server& server) {
-        server.Post(kPath, [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex);
-            // A web API request has no frame: it is taken as a request without session and id.
-            const frame_peer::Request request =
-                frame_peer::ReadRequest(frame_peer::ToBytes(req.body))
-                    .value_or(frame_peer::Request{});
-            requests.push_back(request);
-            const Bytes body = reply(request);
-            res.set_content(std::string(body.begin(), body.end()), "application/octet-stream");
-        });
-    }
-    size_t Count() {
-        std::lock_guard lock(mutex);
-        return requests.size();
-    }
-    frame_peer::Request At(size_t i) {
-        std::lock_guard lock(mutex);
-        return requests.at(i);
-    }
-};
+using frame_peer::Exchange;
+constexpr const char* kPath = frame_peer::kCommandPath;
 
 class LoopbackTest : public testing::Test {
   protected:

@@ -229,8 +229,15 @@ TEST_P(TcpLcMgrLostLink, PostsOneNotice) {
     TcpPeer peer;
     RefusingPort refusing;
     if (c.refused) {
+        // The refusal can arrive before the launch starts its routine, which then posts the
+        // notice at once; so the client's own state is waited for, not the manager's.
         TcpLcMgr::LuanchTcpLC("127.0.0.1", refusing.port(), "tok");
-        ASSERT_TRUE(WaitForState(Status::E_LC_NETWORK_STATE_LOGIN_FAILED));
+        ASSERT_TRUE(net_test::WaitFor([&] {
+            return Mgr()->CurrentClient()->networkState() ==
+                       Status::E_LC_NETWORK_STATE_LOGIN_FAILED &&
+                   (TcpLcMgr::GetTcpLcState() == Status::E_LC_NETWORK_STATE_LOGIN_FAILED ||
+                    !recorder->seen.empty());
+        }));
     } else {
         LaunchConnected(peer);
         if (c.from_peer.empty()) {

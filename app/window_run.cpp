@@ -1,0 +1,45 @@
+#include "app/window_run.h"
+
+#include "display/screen.h"
+
+namespace app {
+namespace {
+
+class ScreenWindow final : public GameWindow {
+  public:
+    explicit ScreenWindow(std::unique_ptr<display::Screen> screen) : screen_(std::move(screen)) {}
+
+    bool ShowFrame(engine::Scene& scene, bool pointer_input) override {
+        screen_->Present(scene);
+        return screen_->PumpEvents(scene, pointer_input);
+    }
+    bool Screenshot(const engine::Scene& scene, const std::filesystem::path& file,
+                    std::string* why) override {
+        return screen_->SaveScreenshot(scene, file, why);
+    }
+
+  private:
+    std::unique_ptr<display::Screen> screen_;
+};
+
+}  // namespace
+
+std::string WindowUnavailable() {
+    return {};
+}
+
+std::unique_ptr<GameWindow> GameWindow::Open(const AppOptions& options, std::string* why) {
+    display::ScreenOptions screen;
+    screen.width = options.window_size.width;
+    screen.height = options.window_size.height;
+    // No waiting for the display's refresh: the real-time driver paces the frames itself, and
+    // a run on the virtual clock goes as fast as it can draw.
+    screen.vsync = false;
+    std::unique_ptr<display::Screen> opened = display::Screen::Open(screen, why);
+    if (opened == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<ScreenWindow>(std::move(opened));
+}
+
+}  // namespace app

@@ -1,0 +1,572 @@
+#include "display/gl_renderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/log.h"
+#include "engine/texture.h"
+
+namespace display {
+namespace {
+
+// Textures unused for this many draws are let go.
+constexpr uint64_t kKeepUnusedDraws = 600;
+// World text is drawn from glyphs of this many pixels per line height.
+constexpr int kWorldTextPixels = 64;
+
+const char* const kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+uniform mat4 u_mvp;
+uniform mat3 u_normal_matrix;
+out vec3 v_normal;
+void main() {
+    v_normal = u_normal_matrix * a_normal;
+    gl_Position = u_mvp * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kMeshFragment = R"(#version 330 core
+in vec3 v_normal;
+uniform vec4 u_colour;
+uniform vec3 u_light;
+out vec4 o_colour;
+void main() {
+    float lit = max(dot(normalize(v_normal), u_light), 0.0);
+    o_colour = vec4(u_colour.rgb * (0.55 + 0.45 * lit), u_colour.a);
+}
+)";
+
+const char* const kQuadVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+uniform mat4 u_mvp;
+out vec2 v_uv;
+void main() {
+    v_uv = a_uv;
+    gl_Position = u_mvp * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kQuadFragment = R"(#version 330 core
+in vec2 v_uv;
+uniform sampler2D u_texture;
+uniform vec4 u_colour;
+uniform int u_gray;
+out vec4 o_colour;
+void main() {
+    vec4 c = texture(u_texture, v_uv) * u_colour;
+    if (u_gray != 0) {
+        float y = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+        c.rgb = vec3(y);
+    }
+    o_colour = c;
+}
+)";
+
+GLuint Compile(GLenum kind, const char* source, std::string* why) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == 0) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        *why = std::string("shader does not compile: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint Link(const char* vertex, const char* fragment, std::string* why) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, why);
+    GLuint fs = vs != 0 ? Compile(GL_FRAGMENT_SHADER, fragment, why) : 0;
+    if (fs == 0) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok == 0) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        *why = std::string("shaders do not link: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+// A soft round spot: the particles' sprite.
+Image DiscImage(int size) {
+    Image image(size, size);
+    float r = static_cast<float>(size) / 2;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float d =
+                std::hypot(static_cast<float>(x) + 0.5f - r, static_cast<float>(y) + 0.5f - r) / r;
+            float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+            image.Set(x, y, {255, 255, 255, static_cast<uint8_t>(std::lround(255 * std::sqrt(a)))});
+        }
+    }
+    return image;
+}
+
+glm::vec3 LightDirection() {
+    return glm::normalize(glm::vec3(0.35f, 1.0f, -0.55f));
+}
+
+}  // namespace
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(std::unique_ptr<TextRaster> text, ImageSource images,
+                                               std::string* why) {
+    std::unique_ptr<GlRenderer> renderer(new GlRenderer(std::move(text), std::move(images)));
+    std::string reason;
+    if (!renderer->Init(&reason)) {
+        if (why != nullptr) {
+            *why = reason;
+        }
+        return nullptr;
+    }
+    return renderer;
+}
+
+bool GlRenderer::Init(std::string* why) {
+    mesh_program_.id = Link(kMeshVertex, kMeshFragment, why);
+    quad_program_.id = Link(kQuadVertex, kQuadFragment, why);
+    if (mesh_program_.id == 0 || quad_program_.id == 0) {
+        return false;
+    }
+    for (Program* p : {&mesh_program_, &quad_program_}) {
+        p->mvp = glGetUniformLocation(p->id, "u_mvp");
+        p->colour = glGetUniformLocation(p->id, "u_colour");
+        p->normal_matrix = glGetUniformLocation(p->id, "u_normal_matrix");
+        p->light = glGetUniformLocation(p->id, "u_light");
+        p->gray = glGetUniformLocation(p->id, "u_gray");
+    }
+    glGenVertexArrays(1, &quad_vao_);
+    glGenBuffers(1, &quad_buffer_);
+    glBindVertexArray(quad_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quad_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, 4 * 5 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    Image white(1, 1);
+    white.Set(0, 0, {255, 255, 255, 255});
+    white_ = MakeTexture(white);
+    disc_ = MakeTexture(DiscImage(32));
+    GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        *why = "OpenGL error " + std::to_string(error) + " while setting up";
+        return false;
+    }
+    return true;
+}
+
+GlRenderer::~GlRenderer() {
+    auto drop = [](const Texture& t) { glDeleteTextures(1, &t.id); };
+    drop(white_);
+    drop(disc_);
+    for (auto& [key, t] : texts_) {
+        drop(t);
+    }
+    for (auto& [path, t] : images_cache_) {
+        if (t) {
+            drop(*t);
+        }
+    }
+    for (auto& [source, d] : decoded_) {
+        if (d.texture) {
+            drop(*d.texture);
+        }
+    }
+    for (auto& [shape, mesh] : meshes_) {
+        glDeleteBuffers(3, mesh.buffers);
+        glDeleteVertexArrays(1, &mesh.vao);
+    }
+    glDeleteBuffers(1, &quad_buffer_);
+    glDeleteVertexArrays(1, &quad_vao_);
+    glDeleteProgram(mesh_program_.id);
+    glDeleteProgram(quad_program_.id);
+}
+
+GlRenderer::Texture GlRenderer::MakeTexture(const Image& image) {
+    Texture t;
+    t.width = image.width;
+    t.height = image.height;
+    t.used = draws_;
+    // Rows go up from the bottom, so texture space has y up like the UI.
+    std::vector<uint8_t> rows(image.rgba.size());
+    size_t row = static_cast<size_t>(image.width) * 4;
+    for (int y = 0; y < image.height; ++y) {
+        std::copy_n(&image.rgba[static_cast<size_t>(image.height - 1 - y) * row], row,
+                    &rows[static_cast<size_t>(y) * row]);
+    }
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, rows.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+}
+
+const GlRenderer::Mesh& GlRenderer::MeshOf(PrimitiveShape shape) {
+    auto it = meshes_.find(shape);
+    if (it != meshes_.end()) {
+        return it->second;
+    }
+    MeshData data = BuildPrimitive(shape);
+    Mesh mesh;
+    mesh.index_count = static_cast<int>(data.indices.size());
+    glGenVertexArrays(1, &mesh.vao);
+    glGenBuffers(3, mesh.buffers);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.positions.size() * sizeof(glm::vec3)),
+                 data.positions.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.buffers[1]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.normals.size() * sizeof(glm::vec3)),
+                 data.normals.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.buffers[2]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    return meshes_.emplace(shape, mesh).first->second;
+}
+
+const GlRenderer::Texture* GlRenderer::TextTexture(const std::string& text, int pixel_size,
+                                                   int wrap_width) {
+    auto key = std::make_tuple(text, pixel_size, wrap_width);
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        std::optional<Image> image =
+            text_ ? text_->Render(text, pixel_size, wrap_width) : std::nullopt;
+        if (!image) {
+            return nullptr;
+        }
+        it = texts_.emplace(std::move(key), MakeTexture(*image)).first;
+    }
+    it->second.used = draws_;
+    return &it->second;
+}
+
+const GlRenderer::Texture* GlRenderer::ImageTexture(const UiItem& item) {
+    std::optional<Texture>* entry = nullptr;
+    if (item.texture != nullptr) {
+        auto it = decoded_.find(item.texture.get());
+        if (it == decoded_.end()) {
+            std::string why;
+            std::optional<Image> image = DecodeImage(item.texture->encoded, &why);
+            if (!image) {
+                engine::log::Warning("screen: an atlas texture does not decode: " + why);
+            }
+            it = decoded_
+                     .emplace(
+                         item.texture.get(),
+                         Decoded{item.texture,
+                                 image ? std::optional<Texture>(MakeTexture(*image)) : std::nullopt,
+                                 draws_})
+                     .first;
+        }
+        it->second.used = draws_;
+        entry = &it->second.texture;
+    } else {
+        auto it = images_cache_.find(item.image);
+        if (it == images_cache_.end()) {
+            std::optional<Image> image = images_ ? images_(item.image) : std::nullopt;
+            if (!image) {
+                engine::log::Warning("screen: no image for the texture \"" + item.image + "\"");
+            }
+            it = images_cache_
+                     .emplace(item.image,
+                              image ? std::optional<Texture>(MakeTexture(*image)) : std::nullopt)
+                     .first;
+        }
+        entry = &it->second;
+    }
+    if (!*entry) {
+        return nullptr;
+    }
+    (*entry)->used = draws_;
+    return &**entry;
+}
+
+void GlRenderer::DropUnused() {
+    std::erase_if(texts_, [&](const auto& entry) {
+        if (draws_ - entry.second.used <= kKeepUnusedDraws) {
+            return false;
+        }
+        glDeleteTextures(1, &entry.second.id);
+        return true;
+    });
+    std::erase_if(decoded_, [&](const auto& entry) {
+        if (draws_ - entry.second.used <= kKeepUnusedDraws) {
+            return false;
+        }
+        if (entry.second.texture) {
+            glDeleteTextures(1, &entry.second.texture->id);
+        }
+        return true;
+    });
+}
+
+void GlRenderer::DrawQuad(const std::array<glm::vec3, 4>& corners, const glm::vec4& uv,
+                          const glm::mat4& mvp, const glm::vec4& colour, const Texture& texture,
+                          bool gray) {
+    float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.z, v1 = uv.y + uv.w;
+    const float vertices[4][5] = {
+        {corners[0].x, corners[0].y, corners[0].z, u0, v0},
+        {corners[1].x, corners[1].y, corners[1].z, u1, v0},
+        {corners[2].x, corners[2].y, corners[2].z, u1, v1},
+        {corners[3].x, corners[3].y, corners[3].z, u0, v1},
+    };
+    glUniformMatrix4fv(quad_program_.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+    glUniform4fv(quad_program_.colour, 1, glm::value_ptr(colour));
+    glUniform1i(quad_program_.gray, gray ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, texture.id);
+    glBindBuffer(GL_ARRAY_BUFFER, quad_buffer_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof vertices, vertices);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+}
+
+void GlRenderer::Draw(const WorldFrame& world, const UiFrame& ui, glm::ivec2 framebuffer,
+                      const Viewport& viewport) {
+    ++draws_;
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, framebuffer.x, framebuffer.y);
+    glClearColor(kBarColour.r, kBarColour.g, kBarColour.b, kBarColour.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (viewport.width <= 0 || viewport.height <= 0) {
+        return;
+    }
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    glClearColor(kSkyColour.r, kSkyColour.g, kSkyColour.b, kSkyColour.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    DrawWorld(world);
+    DrawUi(ui, viewport);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    DropUnused();
+}
+
+void GlRenderer::DrawWorld(const WorldFrame& world) {
+    if (!world.camera) {
+        return;
+    }
+    const CameraView& camera = *world.camera;
+    glm::mat4 view_projection = camera.projection * camera.view;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+
+    // Opaque meshes first, then the see-through ones from far to near.
+    std::vector<const MeshItem*> opaque, clear;
+    for (const MeshItem& m : world.meshes) {
+        (m.colour.a < 1 ? clear : opaque).push_back(&m);
+    }
+    auto distance = [&](const MeshItem* m) {
+        return glm::length(glm::vec3(m->model[3]) - camera.position);
+    };
+    std::stable_sort(clear.begin(), clear.end(), [&](const MeshItem* a, const MeshItem* b) {
+        return distance(a) > distance(b);
+    });
+    glUseProgram(mesh_program_.id);
+    glUniform3fv(mesh_program_.light, 1, glm::value_ptr(LightDirection()));
+    auto draw_mesh = [&](const MeshItem& m) {
+        const Mesh& mesh = MeshOf(m.shape);
+        glm::mat4 mvp = view_projection * m.model;
+        glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(m.model)));
+        glUniformMatrix4fv(mesh_program_.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+        glUniformMatrix3fv(mesh_program_.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
+        glUniform4fv(mesh_program_.colour, 1, glm::value_ptr(m.colour));
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr);
+    };
+    glDepthMask(GL_TRUE);
+    for (const MeshItem* m : opaque) {
+        draw_mesh(*m);
+    }
+    glDepthMask(GL_FALSE);
+    for (const MeshItem* m : clear) {
+        draw_mesh(*m);
+    }
+
+    glUseProgram(quad_program_.id);
+    glBindVertexArray(quad_vao_);
+    for (const WorldTextItem& t : world.texts) {
+        const Texture* texture = TextTexture(t.text, kWorldTextPixels, 0);
+        if (texture == nullptr) {
+            continue;
+        }
+        float k = t.line_height / static_cast<float>(kWorldTextPixels);
+        float hw = static_cast<float>(texture->width) * k / 2;
+        float hh = static_cast<float>(texture->height) * k / 2;
+        DrawQuad({glm::vec3(-hw, -hh, 0), {hw, -hh, 0}, {hw, hh, 0}, {-hw, hh, 0}}, {0, 0, 1, 1},
+                 view_projection * t.model, t.colour, *texture, false);
+    }
+    for (const ParticleItem& p : world.particles) {
+        glm::vec3 r = camera.right * (p.size / 2);
+        glm::vec3 u = camera.up * (p.size / 2);
+        DrawQuad({p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u},
+                 {0, 0, 1, 1}, view_projection, p.colour, disc_, false);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::DrawUi(const UiFrame& ui, const Viewport& viewport) {
+    if (!ui.view_rect) {
+        return;
+    }
+    const glm::vec4 view = *ui.view_rect;
+    float view_w = view.z - view.x, view_h = view.w - view.y;
+    if (!(view_w > 0) || !(view_h > 0)) {
+        return;
+    }
+    glm::mat4 projection = glm::ortho(view.x, view.z, view.y, view.w, -1.0f, 1.0f);
+    float pixels_per_unit = static_cast<float>(viewport.height) / view_h;
+    glUseProgram(quad_program_.id);
+    glBindVertexArray(quad_vao_);
+    for (const UiItem& item : ui.items) {
+        int sx = viewport.x, sy = viewport.y, sw = viewport.width, sh = viewport.height;
+        if (item.clip) {
+            auto to_x = [&](float x) {
+                return static_cast<float>(viewport.x) +
+                       (x - view.x) / view_w * static_cast<float>(viewport.width);
+            };
+            auto to_y = [&](float y) {
+                return static_cast<float>(viewport.y) +
+                       (y - view.y) / view_h * static_cast<float>(viewport.height);
+            };
+            int x0 = std::max(viewport.x, static_cast<int>(std::lround(to_x(item.clip->x))));
+            int y0 = std::max(viewport.y, static_cast<int>(std::lround(to_y(item.clip->y))));
+            int x1 = std::min(viewport.x + viewport.width,
+                              static_cast<int>(std::lround(to_x(item.clip->z))));
+            int y1 = std::min(viewport.y + viewport.height,
+                              static_cast<int>(std::lround(to_y(item.clip->w))));
+            if (x1 <= x0 || y1 <= y0) {
+                continue;
+            }
+            sx = x0, sy = y0, sw = x1 - x0, sh = y1 - y0;
+        }
+        glScissor(sx, sy, sw, sh);
+        auto flat = [](glm::vec2 p) { return glm::vec3(p, 0); };
+        std::array<glm::vec3, 4> corners = {flat(item.corners[0]), flat(item.corners[1]),
+                                            flat(item.corners[2]), flat(item.corners[3])};
+        switch (item.kind) {
+            case UiItemKind::Fill:
+                DrawQuad(corners, {0, 0, 1, 1}, projection, item.colour, white_, item.gray);
+                break;
+            case UiItemKind::Image:
+                if (const Texture* texture = ImageTexture(item)) {
+                    DrawQuad(corners, item.uv, projection, item.colour, *texture, item.gray);
+                }
+                break;
+            case UiItemKind::Text: {
+                int size = static_cast<int>(std::lround(item.font_size * pixels_per_unit));
+                int wrap = item.wrap_width > 0
+                               ? static_cast<int>(std::ceil(item.wrap_width * pixels_per_unit)) + 1
+                               : 0;
+                const Texture* texture = TextTexture(item.text, size, wrap);
+                if (texture == nullptr) {
+                    break;
+                }
+                glm::vec2 centre = (item.corners[0] + item.corners[2]) * 0.5f;
+                float hw = static_cast<float>(texture->width) / pixels_per_unit / 2;
+                float hh = static_cast<float>(texture->height) / pixels_per_unit / 2;
+                DrawQuad({glm::vec3(centre.x - hw, centre.y - hh, 0),
+                          {centre.x + hw, centre.y - hh, 0},
+                          {centre.x + hw, centre.y + hh, 0},
+                          {centre.x - hw, centre.y + hh, 0}},
+                         {0, 0, 1, 1}, projection, item.colour, *texture, false);
+                break;
+            }
+        }
+    }
+}
+
+Image GlRenderer::Capture(const WorldFrame& world, const UiFrame& ui, glm::ivec2 framebuffer,
+                          const Viewport& viewport) {
+    if (framebuffer.x <= 0 || framebuffer.y <= 0) {
+        return {};
+    }
+    GLuint fbo = 0, colour = 0, depth = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, framebuffer.x, framebuffer.y);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, framebuffer.x, framebuffer.y);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    Image image;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        Draw(world, ui, framebuffer, viewport);
+        image = ReadPixels(framebuffer);
+    } else {
+        engine::log::Error("screen: cannot draw off the window for a capture");
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(1, &depth);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteFramebuffers(1, &fbo);
+    return image;
+}
+
+Image GlRenderer::ReadPixels(glm::ivec2 framebuffer) const {
+    Image image(framebuffer.x, framebuffer.y);
+    if (image.empty()) {
+        return image;
+    }
+    std::vector<uint8_t> rows(image.rgba.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, framebuffer.x, framebuffer.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    size_t row = static_cast<size_t>(framebuffer.x) * 4;
+    for (int y = 0; y < framebuffer.y; ++y) {
+        std::copy_n(&rows[static_cast<size_t>(framebuffer.y - 1 - y) * row], row,
+                    &image.rgba[static_cast<size_t>(y) * row]);
+    }
+    for (size_t i = 3; i < image.rgba.size(); i += 4) {
+        image.rgba[i] = 255;  // the screen is opaque, whatever the blending left in alpha
+    }
+    return image;
+}
+
+}  // namespace display

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include <glm/glm.hpp>
+
+#include "display/frame_view.h"
+#include "display/image.h"
+#include "display/text_raster.h"
+#include "display/viewport.h"
+
+namespace display {
+
+// Finds the image a widget names by its texture path; nothing when there is none.
+using ImageSource = std::function<std::optional<Image>(const std::string& path)>;
+
+// Draws frames with OpenGL 3.3: meshes lit by one fixed light, world text and particles as
+// textured quads, then the UI on top without depth. Text comes from the TextRaster, images
+// from the ImageSource, each turned into a texture once and kept while in use. Needs the
+// window's OpenGL context current for its whole life; main thread only; not copyable.
+class GlRenderer {
+  public:
+    // Nothing, with the reason in `why`, when the context lacks what the shaders need.
+    static std::unique_ptr<GlRenderer> Create(std::unique_ptr<TextRaster> text, ImageSource images,
+                                              std::string* why);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // The colour outside the game's screen and behind an empty 3D view.
+    static constexpr glm::vec4 kBarColour{0, 0, 0, 1};
+    static constexpr glm::vec4 kSkyColour{0.55f, 0.72f, 0.90f, 1};
+
+    // Draws `world` and then `ui` into the current framebuffer of `framebuffer` pixels, the
+    // game's screen in `viewport`.
+    void Draw(const WorldFrame& world, const UiFrame& ui, glm::ivec2 framebuffer,
+              const Viewport& viewport);
+    // Draws as Draw does into an image of `framebuffer` pixels off the window (so what covers
+    // the window does not matter) and returns it, rows from the top.
+    Image Capture(const WorldFrame& world, const UiFrame& ui, glm::ivec2 framebuffer,
+                  const Viewport& viewport);
+
+  private:
+    struct Texture {
+        uint32_t id = 0;
+        int width = 0;
+        int height = 0;
+        uint64_t used = 0;  // the draw that last used it
+    };
+    struct Mesh {
+        uint32_t vao = 0;
+        uint32_t buffers[3] = {0, 0, 0};
+        int index_count = 0;
+    };
+    struct Program {
+        uint32_t id = 0;
+        int mvp = -1;
+        int colour = -1;
+        int normal_matrix = -1;
+        int light = -1;
+        int gray = -1;
+    };
+
+    GlRenderer(std::unique_ptr<TextRaster> text, ImageSource images)
+        : text_(std::move(text)), images_(std::move(images)) {}
+    bool Init(std::string* why);
+    Image ReadPixels(glm::ivec2 framebuffer) const;
+    void DrawWorld(const WorldFrame& world);
+    void DrawUi(const UiFrame& ui, const Viewport& viewport);
+    void DrawQuad(const std::array<glm::vec3, 4>& corners, const glm::vec4& uv,
+                  const glm::mat4& mvp, const glm::vec4& colour, const Texture& texture, bool gray);
+    const Mesh& MeshOf(PrimitiveShape shape);
+    Texture MakeTexture(const Image& image);
+    const Texture* TextTexture(const std::string& text, int pixel_size, int wrap_width);
+    const Texture* ImageTexture(const UiItem& item);
+    void DropUnused();
+
+    std::unique_ptr<TextRaster> text_;
+    ImageSource images_;
+    Program mesh_program_;
+    Program quad_program_;
+    uint32_t quad_vao_ = 0;
+    uint32_t quad_buffer_ = 0;
+    Texture white_;
+    Texture disc_;
+    std::map<PrimitiveShape, Mesh> meshes_;
+    std::map<std::tuple<std::string, int, int>, Texture> texts_;
+    std::map<std::string, std::optional<Texture>, std::less<>> images_cache_;
+    // Decoded engine textures (atlases), each kept alive while its entry lives; let go when
+    // unused for a while, as text is.
+    struct Decoded {
+        std::shared_ptr<const engine::Texture> source;
+        std::optional<Texture> texture;
+        uint64_t used = 0;
+    };
+    std::map<const engine::Texture*, Decoded> decoded_;
+    uint64_t draws_ = 0;
+};
+
+}  // namespace display

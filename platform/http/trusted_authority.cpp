@@ -1,0 +1,31 @@
+#include "platform/http/trusted_authority.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/files/qx_settings.h"
+#include "engine/app_paths.h"
+#include "engine/log.h"
+
+namespace platform {
+
+std::string TrustedAuthoritiesFromSettings() {
+    std::filesystem::path named = core::QxSettings::Get("TrustedAuthorityFile");
+    if (named.empty()) {
+        return "";
+    }
+    if (named.is_relative()) {
+        named = engine::app_paths::DataPath() / named;
+    }
+    std::ifstream in(named, std::ios::binary);
+    std::string pem(std::istreambuf_iterator<char>(in), {});
+    if (!in.is_open() || pem.empty()) {
+        engine::log::Error("settings: the trusted authority file " + named.string() +
+                           " cannot be read; the system's certificate store is used");
+        return "";
+    }
+    return pem;
+}
+
+}  // namespace platform

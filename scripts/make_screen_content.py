@@ -1,0 +1,416 @@
+#!/usr/bin/env python3
+"""Writes the reward and shop screens' content from one source.
+
+Reads the shop rows of assets/StreamingAssets/Config/GameInfo.json and writes under
+assets/Resources/:
+  Windows/GoldFlyWindow.json        the coin burst: COINS coins on a ring, the gem counter
+  Windows/LotteryDrawWindow.json    the chest draw: CHESTS chests, three keys, the buttons
+  Windows/GetItemWindow.json        the item-unlock window
+  Windows/ShopWindow.json           the shop: three tabs and their pages, the cell template
+  Atlases/Items.atlas, Items.png    one icon per item, named by its id, and the gem icon
+  Atlases/Reward.atlas, Reward.png  the sprites of the reward and shop windows
+  Facade/Heads/<cap id>.json        one cap per cap item, with its anchor "Guadian"
+  Facade/Skins/<skin id>_<c>.png    one texture per skin item and colour (0 green, 1 yellow, 2 red)
+  Facade/Weapons/<kind>/<id>.json   one model per further weapon item and level kind: the first
+                                    weapon's hand-made model, in the item's own body colour
+
+Run it after changing the shop rows or this script:  scripts/make_screen_content.py
+Check that the files are up to date:  scripts/make_screen_content.py --check
+The pictures are placeholders in flat colours; the headless game reads only their sizes.
+"""
+
+import argparse
+import hashlib
+import json
+import math
+import pathlib
+import struct
+import sys
+import zlib
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+CONFIG = ROOT / "assets/StreamingAssets/Config/GameInfo.json"
+RESOURCES = ROOT / "assets/Resources"
+
+GEM_ID = 100000002
+ICON = 128  # icon cells, pixels
+COLOURS = {0: (102, 153, 102), 1: (128, 128, 0), 2: (255, 115, 0)}  # the player's colour tints
+WEAPON_KINDS = ("Normal", "Bigboss", "Box")
+
+# The reward and shop windows' sprites: name, width, height, colour.
+REWARD_SPRITES = [
+    ("common_31", 96, 96, (255, 204, 51)),  # a key to spend
+    ("common_30", 96, 96, (110, 110, 110)),  # a spent key
+    ("coin", 48, 48, (255, 190, 40)),
+    ("chest_lock", 160, 140, (150, 90, 40)),
+    ("chest_open", 160, 140, (210, 150, 70)),
+    ("gem_tag", 120, 44, (40, 60, 90)),
+    ("panel", 64, 64, (30, 40, 60)),
+    ("button_green", 240, 90, (60, 170, 80)),
+    ("button_yellow", 240, 90, (230, 180, 40)),
+    ("button_grey", 240, 90, (120, 120, 130)),
+    ("tab_select", 200, 80, (40, 140, 170)),
+    ("tab_unselect", 200, 80, (70, 90, 110)),
+    ("cell", 200, 240, (50, 65, 90)),
+    ("lock", 64, 64, (90, 90, 90)),
+    ("equipped", 200, 60, (40, 140, 170)),
+]
+
+
+def png(width, height, cells):
+    """A PNG of `width` x `height` RGBA pixels: the background transparent, each cell
+    (x, y, w, h, (r, g, b)) filled with its colour."""
+    rows = [bytearray(width * 4) for _ in range(height)]
+    for x, y, w, h, (r, g, b) in cells:
+        for row in rows[y:y + h]:
+            row[x * 4:(x + w) * 4] = bytes((r, g, b, 255)) * w
+    raw = b"".join(b"\x00" + bytes(row) for row in rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def colour_of(text):
+    """A stable, fairly bright colour for a name."""
+    digest = hashlib.md5(text.encode()).digest()
+    return tuple(60 + digest[i] % 180 for i in range(3))
+
+
+def pack(sprites, width):
+    """Places (name, w, h, colour) left to right in rows at most `width` pixels wide; returns
+    the atlas entries, the texture size and the cells."""
+    entries, cells = [], []
+    x = y = row_height = 0
+    for name, w, h, colour in sprites:
+        if x + w > width:
+            x, y, row_height = 0, y + row_height, 0
+        entries.append({"name": name, "x": x, "y": y, "width": w, "height": h})
+        cells.append((x, y, w, h, colour))
+        x += w
+        row_height = max(row_height, h)
+    return entries, width, y + row_height, cells
+
+
+def atlas(name, sprites, width):
+    entries, width, height, cells = pack(sprites, width)
+    document = {"name": name, "kind": "asset", "texture": "Atlases/" + name,
+                "shader": "UI/Transparent Colored", "sprites": entries}
+    return {
+        "Atlases/%s.atlas" % name: dump(document),
+        "Atlases/%s.png" % name: png(width, height, cells),
+    }
+
+
+def dump(document):
+    """JSON with two-space indents; a component, a short object and an array of numbers each on
+    one line."""
+
+    def one_line(value):
+        if isinstance(value, dict):
+            return "type" in value or ("children" not in value and len(json.dumps(value)) < 90)
+        if isinstance(value, list):
+            return all(isinstance(v, (int, float)) for v in value)
+        return True
+
+    def render(value, indent):
+        if one_line(value):
+            return json.dumps(value)
+        pad = "  " * (indent + 1)
+        if isinstance(value, dict):
+            items = [pad + json.dumps(k) + ": " + render(v, indent + 1) for k, v in value.items()]
+            return "{\n" + ",\n".join(items) + "\n" + "  " * indent + "}"
+        items = [pad + render(v, indent + 1) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + "  " * indent + "]"
+
+    return (render(document, 0) + "\n").encode()
+
+
+def cap(item_id):
+    r, g, b = colour_of("cap %d" % item_id)
+    return dump({
+        "name": str(item_id),
+        "children": [
+            {"name": "Guadian", "position": [0, -0.1, 0]},
+            {"name": "Crown", "position": [0, 0.15, 0], "components": [
+                {"type": "MeshRenderer", "fields": {"material": {
+                    "shader": "Qx/Character", "color": [round(r / 255, 3), round(g / 255, 3),
+                                                        round(b / 255, 3), 1]}}}]},
+        ],
+    })
+
+
+def skin(item_id, colour):
+    base = colour_of("skin %d" % item_id)
+    tint = COLOURS[colour]
+    mixed = tuple((a + b) // 2 for a, b in zip(base, tint))
+    return png(64, 64, [(0, 0, 64, 64, mixed)])
+
+
+def weapon(base_text, item_id):
+    """The first weapon's model under the item's name, its body in the item's own colour."""
+    document = json.loads(base_text)
+    document["name"] = str(item_id)
+    tint = [round(c / 255, 3) for c in colour_of("weapon %d" % item_id)] + [1]
+    for child in document.get("children", []):
+        for component in child.get("components", []):
+            colours = component.get("fields", {}).get("material", {}).get("colors", {})
+            if "_BaseColor" in colours:
+                colours["_BaseColor"] = tint
+    return dump(document)
+
+
+COINS = 10  # coins of the coin burst
+COIN_RING = 130  # radius of the spots the coins burst out to
+CHESTS = 9  # chests of the chest draw, laid out three a row
+CHEST_CELL = (220, 200)
+
+
+def obj(name, position=None, components=(), children=(), active=True):
+    """One object of a template."""
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    if position is not None:
+        o["position"] = [round(v, 2) for v in position]
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def sprite(atlas_name, name, width, height, depth=1, **fields):
+    return {"type": "Sprite", "fields": dict(atlas=atlas_name, spriteName=name, width=width,
+                                             height=height, depth=depth, **fields)}
+
+
+def label(width, height, depth=3, **fields):
+    return {"type": "Label", "fields": dict(width=width, height=height, depth=depth, **fields)}
+
+
+def localize(key):
+    return {"type": "Localize", "fields": {"key": key}}
+
+
+def touch(size=None):
+    return {"type": "WidgetCollider", "fields": {"size": size} if size else {}}
+
+
+def button(name, position, sprite_name, size, children=(), active=True):
+    return obj(name, position, [sprite("Reward", sprite_name, size[0], size[1], 2), touch()],
+               children, active)
+
+
+def caption(key, position=(0, 0, 0)):
+    return obj("Caption", position, [label(220, 60), localize(key)])
+
+
+def gold_fly_window():
+    """The coin burst: a touch catcher over the whole screen, the gem counter top left and the
+    coins around GoldPos."""
+    coins = []
+    for i in range(COINS):
+        angle = 2 * math.pi * i / COINS
+        coins.append(obj("Coin%d" % i, (COIN_RING * math.cos(angle), COIN_RING * math.sin(angle), 0),
+                         [sprite("Reward", "coin", 48, 48, 5), {"type": "GoldFlyItem", "fields": {}}]))
+    return dump(obj("GoldFlyWindow", components=[
+        {"type": "Panel", "fields": {"depth": 350}}, {"type": "QxGoldFlyWindow", "fields": {}}],
+        children=[
+            obj("Blocker", components=[
+                sprite("Reward", "panel", 4000, 4000, 0, color=[0, 0, 0, 0]), touch()]),
+            obj("GemItem", (-200, 560, 0), [{"type": "GemItem", "fields": {}}], [
+                obj("Icon", (-80, 0, 0), [sprite("Items", str(GEM_ID), 60, 60, 2)]),
+                obj("GemLabel", (40, 0, 0), [label(200, 50, font_size=36)]),
+            ]),
+            obj("GoldPos", children=coins),
+        ]))
+
+
+def chest(i):
+    column, row = i % 3, i // 3
+    return obj("Chest%d" % i, (column * CHEST_CELL[0], -row * CHEST_CELL[1], 0),
+               [{"type": "LotteryDrawItem", "fields": {}}, touch([180, 160, 0])], [
+                   obj("LockGo", components=[sprite("Reward", "chest_lock", 160, 140, 2)]),
+                   obj("UnLockGo", active=False,
+                       components=[sprite("Reward", "chest_open", 160, 140, 2)]),
+                   obj("IconSprite", active=False,
+                       components=[sprite("Items", str(GEM_ID), 96, 96, 3)]),
+                   obj("GoldTag", (0, -60, 0), active=False,
+                       components=[sprite("Reward", "gem_tag", 120, 44, 4)],
+                       children=[obj("GoldLabel", components=[label(110, 40, 5)])]),
+               ])
+
+
+def lottery_draw_window():
+    """The chest draw: the target on top, the three keys, the chests three a row (a grid lays
+    out any count), then the claim or more-keys buttons in the same place."""
+    width = CHEST_CELL[0] * 2
+    return dump(obj("LotteryDrawWindow", components=[
+        {"type": "Panel", "fields": {"depth": 100}}, {"type": "QxLotteryDrawWindow", "fields": {}}],
+        children=[
+            obj("Background", components=[sprite("Reward", "panel", 720, 1280, 0)]),
+            obj("Title", (0, 560, 0), [label(600, 70, font_size=44), localize("LOTTERY_TITLE")]),
+            obj("Target", (0, 430, 0), children=[
+                obj("TargetIcon", components=[sprite("Items", str(GEM_ID), 128, 128, 2)]),
+                obj("GoldTag", (0, -80, 0), [sprite("Reward", "gem_tag", 120, 44, 3)],
+                    [obj("TargetGoldLabel", components=[label(110, 40, 4)])]),
+            ]),
+            obj("Keys", (0, 290, 0), children=[
+                obj("Key%d" % i, ((i - 1) * 110, 0, 0),
+                    [sprite("Reward", "common_31", 96, 96, 2)]) for i in range(3)]),
+            obj("Chests", (-width / 2, 130, 0), [
+                {"type": "Grid", "fields": {"cell_width": CHEST_CELL[0],
+                                            "cell_height": CHEST_CELL[1], "max_per_line": 3}}],
+                [chest(i) for i in range(CHESTS)]),
+            obj("ClaimBtns", (0, -500, 0), active=False, children=[
+                button("ClaimBtn", (-150, 0, 0), "button_green", (240, 90), [
+                    caption("CLAIM", (0, 22, 0)),
+                    obj("ClaimLabel", (0, -18, 0), [label(200, 40)])]),
+                button("DoubleClaimBtn", (150, 0, 0), "button_yellow", (240, 90), [
+                    caption("CLAIM_DOUBLE", (0, 22, 0)),
+                    obj("DoubleClaimLabel", (0, -18, 0), [label(200, 40)])]),
+            ]),
+            obj("AddKeyBtns", (0, -500, 0), active=False, children=[
+                button("AddKeyBtn", (0, 50, 0), "button_yellow", (240, 90),
+                       [caption("MORE_KEYS")]),
+                button("NoBtn", (0, -60, 0), "button_grey", (240, 90), [caption("NO_THANKS")]),
+            ]),
+        ]))
+
+
+def get_item_window():
+    """The item-unlock window: the item, take it after an advertisement or leave it."""
+    return dump(obj("GetItemWindow", components=[
+        {"type": "Panel", "fields": {"depth": 100}}, {"type": "QxGetItemWindow", "fields": {}}],
+        children=[
+            obj("Background", components=[sprite("Reward", "panel", 720, 1280, 0)]),
+            obj("Title", (0, 360, 0), [label(600, 70, font_size=44), localize("GET_ITEM_TITLE")]),
+            obj("ItemIcon", (0, 150, 0), [sprite("Items", str(GEM_ID), 128, 128, 2,
+                                                m_isAutoSnap=True)]),
+            button("GetBtn", (0, -150, 0), "button_yellow", (240, 90), [caption("GET_FREE")]),
+            button("LooseBtn", (0, -280, 0), "button_grey", (240, 90), [caption("LEAVE_IT")]),
+        ]))
+
+
+SHOP_PAGES = [("SkinPage", 2, "SHOP_SKIN"), ("WeaponPage", 1, "SHOP_WEAPON"),
+              ("CapPage", 3, "SHOP_CAP")]  # (name, item kind, label) in tab order
+SHOP_CELL = (220, 260)
+
+
+def shop_page(i, name, kind, key):
+    return obj(name, ((i - 1) * 220, 0, 0),
+               [{"type": "ShopPage", "fields": {"PageType": kind}}, touch([200, 80, 0])], [
+                   obj("Select", components=[sprite("Reward", "tab_select", 200, 80, 2)]),
+                   obj("UnSelect", active=False,
+                       components=[sprite("Reward", "tab_unselect", 200, 80, 2)]),
+                   obj("PageLabel", components=[label(190, 60), localize(key)]),
+               ])
+
+
+def shop_body(name, grid, active):
+    return obj(name, active=active, children=[
+        obj(grid, (-SHOP_CELL[0], 250, 0), [{"type": "Grid", "fields": {
+            "cell_width": SHOP_CELL[0], "cell_height": SHOP_CELL[1], "max_per_line": 3}}])])
+
+
+def shop_item_slot():
+    """The cell template: hidden; the shop clones it into the grids."""
+    return obj("ItemSlot", active=False, components=[{"type": "ShopItemSlot", "fields": {}}],
+               children=[
+                   obj("Background", components=[sprite("Reward", "cell", 200, 240, 2)]),
+                   obj("IconSprite", (0, 30, 0), [sprite("Items", str(GEM_ID), 128, 128, 3)]),
+                   obj("Lock", (0, 30, 0), [sprite("Reward", "lock", 64, 64, 4)]),
+                   obj("UnLock", children=[
+                       button("PurchaseBtn", (0, -85, 0), "button_green", (180, 60), [
+                           obj("PurchaseLabel", components=[label(170, 50, 4)])]),
+                       button("BoughtBtn", (0, -85, 0), "button_yellow", (180, 60),
+                              [caption("EQUIP")], active=False),
+                       obj("EquipedBtn", (0, -85, 0), [sprite("Reward", "equipped", 180, 60, 2)],
+                           [caption("EQUIPPED")], active=False),
+                   ]),
+               ])
+
+
+def shop_window():
+    """The shop: a touch catcher over the whole screen, then the sliding panel with the tabs,
+    their pages, the cell template, the close button and the advertisement offer."""
+    return dump(obj("ShopWindow", components=[
+        {"type": "Panel", "fields": {"depth": 200}}, {"type": "QxShopWindow", "fields": {}}],
+        children=[
+            obj("Blocker", components=[
+                sprite("Reward", "panel", 4000, 4000, 0, color=[0, 0, 0, 0.6]), touch()]),
+            obj("BodyGo", children=[
+                obj("Background", components=[sprite("Reward", "panel", 700, 1160, 1)]),
+                button("CloseBtn", (300, 540, 0), "button_grey", (80, 80), [
+                    obj("Caption", components=[label(60, 60, text="X")])]),
+                obj("Pages", (0, 440, 0),
+                    children=[shop_page(i, *page) for i, page in enumerate(SHOP_PAGES)]),
+                shop_body("SkinBody", "SkinGrid", True),
+                shop_body("WeaponBody", "WeaponGrid", False),
+                shop_body("CapBody", "CapGrid", False),
+                shop_item_slot(),
+                button("AdBtn", (0, -480, 0), "button_yellow", (300, 90), [
+                    caption("SHOP_FREE_GEMS", (0, 22, 0)),
+                    obj("GemLabel", (0, -18, 0), [label(200, 40)])]),
+            ]),
+        ]))
+
+
+def content():
+    config = json.loads(CONFIG.read_text())
+    rows = config.get("mShopItemInfoList", [])
+    ids = {kind: [r["mItemId"] for r in rows if r.get("mItemType") == kind]
+           for kind in ("Skin", "Weapon", "Cap")}
+    files = {
+        "Windows/GoldFlyWindow.json": gold_fly_window(),
+        "Windows/LotteryDrawWindow.json": lottery_draw_window(),
+        "Windows/GetItemWindow.json": get_item_window(),
+        "Windows/ShopWindow.json": shop_window(),
+    }
+    icons = [(str(r["mItemId"]), ICON, ICON, colour_of("item %d" % r["mItemId"])) for r in rows]
+    icons.append((str(GEM_ID), ICON, ICON, (80, 200, 255)))
+    files.update(atlas("Items", icons, 5 * ICON))
+    files.update(atlas("Reward", REWARD_SPRITES, 1024))
+    for item_id in ids["Cap"]:
+        files["Facade/Heads/%d.json" % item_id] = cap(item_id)
+    for item_id in ids["Skin"]:
+        for colour in COLOURS:
+            files["Facade/Skins/%d_%d.png" % (item_id, colour)] = skin(item_id, colour)
+    if ids["Weapon"]:
+        first = ids["Weapon"][0]
+        for kind in WEAPON_KINDS:
+            base = RESOURCES / ("Facade/Weapons/%s/%d.json" % (kind, first))
+            if not base.exists():
+                continue  # the first weapon's model comes with level play
+            for item_id in ids["Weapon"][1:]:
+                files["Facade/Weapons/%s/%d.json" % (kind, item_id)] = weapon(base.read_text(),
+                                                                              item_id)
+    return files
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true",
+                        help="only report files that differ from what would be written")
+    args = parser.parse_args()
+    stale = []
+    for path, data in sorted(content().items()):
+        target = RESOURCES / path
+        if target.exists() and target.read_bytes() == data:
+            continue
+        stale.append(path)
+        if not args.check:
+            target.parent.mkdir(parents=True, exist_ok=True)
+            target.write_bytes(data)
+    for path in stale:
+        print(("out of date: " if args.check else "wrote ") + path)
+    return 1 if args.check and stale else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

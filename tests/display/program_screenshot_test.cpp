@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "display/gl_renderer.h"
+#include "display/image.h"
+#include "tests/display/pixels.h"
+#include "tests/display/x_window.h"
+#include "tests/support/unique_temp_dir.h"
+
+extern "C" char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Every saved record of the save store in `file`, "key=value" in key order, after checking
+// the store is whole; a failed test when it cannot be read or is damaged.
+std::vector<std::string> SavedRecords(const std::filesystem::path& file) {
+    std::vector<std::string> records;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot open " << file << ": " << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return records;
+    }
+    auto each_row = [](void* out, int, char** values, char**) {
+        static_cast<std::vector<std::string>*>(out)->push_back(values[0]);
+        return 0;
+    };
+    std::vector<std::string> check;
+    char* error = nullptr;
+    if (sqlite3_exec(db, "PRAGMA integrity_check", each_row, &check, &error) != SQLITE_OK ||
+        sqlite3_exec(db, "SELECT key || '=' || value FROM save_data ORDER BY key", each_row,
+                     &records, &error) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot read " << file << ": " << (error != nullptr ? error : "");
+        sqlite3_free(error);
+    }
+    EXPECT_EQ(check, std::vector<std::string>{"ok"});
+    sqlite3_close(db);
+    return records;
+}
+
+// Runs the real program in a window under this test's virtual X server, in a fresh data
+// folder, and reads back what it wrote.
+class ProgramWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = test_support::UniqueTempDir("qx_program_window_");
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // The shell command running `qxgame ARGS --data-dir <temp>`, its error output to a file.
+    std::string CommandLine(const std::string& args) const {
+        return std::string("'") + QX_QXGAME + "' " + args + " --data-dir '" +
+               (dir_ / "data").string() + "' 2>'" + (dir_ / "stderr").string() + "' >/dev/null";
+    }
+
+    // The exit status of `qxgame ARGS --data-dir <temp>`; its error output in `errors`.
+    int Run(const std::string& args) {
+        int status = std::system(CommandLine(args).c_str());
+        errors = Read("stderr");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Starts `qxgame ARGS --data-dir <temp>` without waiting for it; its error output goes
+    // where Run puts it. The process id, or a failed test and -1.
+    pid_t Start(const std::string& args) {
+        std::string command = "exec " + CommandLine(args);
+        const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+        pid_t pid = -1;
+        if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) !=
+            0) {
+            ADD_FAILURE() << "cannot start " << command;
+            return -1;
+        }
+        return pid;
+    }
+
+    // The exit status of the started program, waiting up to `limit`; nothing when it did not
+    // end in time (then it is killed) or did not exit by itself.
+    std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return std::nullopt;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        errors = Read("stderr");
+        return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+    }
+
+    // The screenshot `name` in the temp folder, or a failed test.
+    display::Image Shot(const std::string& name) {
+        std::string why;
+        std::optional<display::Image> image = display::LoadImageFile(dir_ / name, &why);
+        EXPECT_TRUE(image) << why;
+        return image ? *image : display::Image();
+    }
+
+    std::string In(const std::string& name) const { return "'" + (dir_ / name).string() + "'"; }
+
+    // Writes a script file into the temp folder and returns its quoted path.
+    std::string Script(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name) << text;
+        return In(name);
+    }
+
+    std::string Read(const std::string& name) const {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::filesystem::path dir_;
+    std::string errors;
+};
+
+// At start-up no screen is open yet and no level camera exists: the frame is the empty view,
+// the sky colour from edge to edge. The main screen's checks take this test's place when it
+// exists (its start button's colour, the level's track and player in the lower half).
+TEST_F(ProgramWindowTest, FramesRunInTheWindowAndTheLastIsWrittenAsPng) {
+    ASSERT_EQ(Run("--window --frames 20 --screenshot " + In("start.png")), 0) << errors;
+    EXPECT_NE(errors.find("stopped after 20 frames"), std::string::npos) << errors;
+    display::Image shot = Shot("start.png");
+    EXPECT_EQ(shot.width, 405);
+    EXPECT_EQ(shot.height, 720);
+    EXPECT_EQ(pixels::Share(shot, {0, 0, shot.width, shot.height},
+                            pixels::Rgb(display::GlRenderer::kSkyColour), 1),
+              1.0);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "data" / "save.db"));
+}
+
+TEST_F(ProgramWindowTest, AWindowOfAnotherShapeShowsTheGameBetweenBars) {
+    ASSERT_EQ(Run("--window --size 600x400 --frames 2 --screenshot " + In("wide.png")), 0)
+        << errors;
+    display::Image shot = Shot("wide.png");
+    ASSERT_EQ(shot.width, 600);
+    ASSERT_EQ(shot.height, 400);
+    // 720 x 1280 fitted into 400 high is 225 wide, centred: 187 pixels of bar each side.
+    const glm::ivec3 bar = pixels::Rgb(display::GlRenderer::kBarColour);
+    const glm::ivec3 sky = pixels::Rgb(display::GlRenderer::kSkyColour);
+    EXPECT_EQ(pixels::Share(shot, {0, 0, 186, 400}, bar, 1), 1.0);
+    EXPECT_EQ(pixels::Share(shot, {414, 0, 600, 400}, bar, 1), 1.0);
+    EXPECT_EQ(pixels::Share(shot, {189, 0, 411, 400}, sky, 1), 1.0);
+}
+
+// In real time the window plays until it is closed; closing it once the game is drawing ends
+// the program as an interrupt would: status 0, and the save store whole with every record as
+// it was.
+TEST_F(ProgramWindowTest, ClosingTheWindowEndsRealTimePlayAndKeepsTheSave) {
+    ASSERT_EQ(Run("--frames 2"), 0) << errors;
+    const std::filesystem::path save = dir_ / "data" / "save.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(save.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE save_data SET value = json_set(value, '$.Gem', 250) "
+                           "WHERE key = 'BaseData'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::vector<std::string> before = SavedRecords(save);
+    ASSERT_NE(std::find_if(before.begin(), before.end(),
+                           [](const std::string& r) { return r.find("\"Gem\":250") != r.npos; }),
+              before.end());
+
+    pid_t game = Start("--window --size 360x640");
+    ASSERT_GT(game, 0);
+    std::string why;
+    const glm::ivec3 sky = pixels::Rgb(display::GlRenderer::kSkyColour);
+    bool asked = x_window::CloseWhenShowing("qxgame", {sky.r, sky.g, sky.b}, 60s, &why);
+    std::optional<int> status = WaitForExit(game, 60s);
+    ASSERT_TRUE(asked) << why;
+    ASSERT_EQ(status, 0) << "the game did not end by itself after its window closed: " << errors;
+    // It was drawn, so at least one frame ran before the close.
+    EXPECT_NE(errors.find("stopped after"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("stopped after 0 frames"), std::string::npos) << errors;
+    EXPECT_EQ(SavedRecords(save), before);
+}
+
+// The window only reads the game: the example script gives the same trace, line for line, with
+// and without it.
+TEST_F(ProgramWindowTest, TheSameScriptGivesTheSameTraceWithOrWithoutTheWindow) {
+    const std::string script = std::string("'") + QX_SOURCE_DIR + "/tests/app/scripts/example.txt'";
+    ASSERT_EQ(Run("--script " + script + " --trace " + In("headless.jsonl")), 0) << errors;
+    std::filesystem::remove_all(dir_ / "data");
+    ASSERT_EQ(Run("--window --script " + script + " --trace " + In("window.jsonl")), 0) << errors;
+    std::string headless = Read("headless.jsonl");
+    EXPECT_NE(headless.find("\"frame\":"), std::string::npos);
+    EXPECT_EQ(Read("window.jsonl"), headless);
+}
+
+// `screenshot FILE` writes the frame as it is at that point of the script; --screenshot the
+// last one. With nothing run in between they are the same picture.
+TEST_F(ProgramWindowTest, ScriptScreenshotsAreTakenWhereTheScriptSays) {
+    std::string script =
+        Script("shots.txt", "screenshot " + (dir_ / "first.png").string() +
+                                "\nwait 0.5\nscreenshot " + (dir_ / "middle.png").string() + "\n");
+    ASSERT_EQ(Run("--window --script " + script + " --screenshot " + In("last.png")), 0) << errors;
+    display::Image first = Shot("first.png");
+    display::Image middle = Shot("middle.png");
+    display::Image last = Shot("last.png");
+    EXPECT_EQ(first.width, 405);
+    EXPECT_EQ(middle.rgba, last.rgba);
+
+    // Without the window the command fails its line.
+    EXPECT_EQ(Run("--script " + script), 3);
+    EXPECT_NE(errors.find("line 1: screenshot"), std::string::npos) << errors;
+}
+
+TEST_F(ProgramWindowTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    EXPECT_EQ(Run("--window --frames 1 --screenshot " + In("no/such/folder/shot.png")), 1);
+    EXPECT_NE(errors.find("shot.png"), std::string::npos) << errors;
+    std::string script = Script(
+        "bad.txt", "wait 0.1\nscreenshot " + (dir_ / "no" / "folder" / "a.png").string() + "\n");
+    EXPECT_EQ(Run("--window --script " + script), 3);
+    EXPECT_NE(errors.find("line 2: screenshot"), std::string::npos) << errors;
+    EXPECT_EQ(Run("--frames 1 --screenshot " + In("shot.png")), 2);  // no window, no drawing
+    EXPECT_NE(errors.find("needs --window"), std::string::npos) << errors;
+}
+
+}  // namespace
