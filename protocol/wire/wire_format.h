@@ -7,6 +7,13 @@
 namespace protocol::wire {
 
 #define QX_WIRE_INLINE inline __attribute__((always_inline))
+// Unrolls the next loop nine times in an optimised build; without optimisation GCC would ignore the
+// annotation with a warning.
+#if defined(__OPTIMIZE__)
+#define QX_WIRE_UNROLL_9 _Pragma("GCC unroll 9")
+#else
+#define QX_WIRE_UNROLL_9
+#endif
 
 // Wire types of the encoding.
 enum WireType : std::uint32_t {
@@ -36,13 +43,13 @@ constexpr std::size_t VarintSize(std::uint64_t v) {
 QX_WIRE_INLINE std::uint8_t* EncodeVarint(std::uint8_t* p, std::uint64_t v) {
     if (v >> 63) {
         // The top bit set, as in every negative number: always ten bytes, written without a loop.
-#pragma GCC unroll 9
+        QX_WIRE_UNROLL_9
         for (int i = 0; i < kMaxVarintBytes - 1; ++i)
             p[i] = static_cast<std::uint8_t>((v >> (7 * i)) | 0x80);
         p[kMaxVarintBytes - 1] = 1;
         return p + kMaxVarintBytes;
     }
-#pragma GCC unroll 9
+    QX_WIRE_UNROLL_9
     for (int i = 0; i < kMaxVarintBytes - 1 && v >= 0x80; ++i, v >>= 7)
         *p++ = static_cast<std::uint8_t>(v | 0x80);
     *p++ = static_cast<std::uint8_t>(v);
@@ -65,7 +72,7 @@ QX_WIRE_INLINE VarintRead DecodeVarint(const std::uint8_t*& q, const std::uint8_
             value = v;
             return VarintRead::Ok;
         }
-#pragma GCC unroll 9
+        QX_WIRE_UNROLL_9
         for (int i = 1; i < kMaxVarintBytes; ++i) {
             const std::uint64_t b = r[i];
             v += (b - 1) << (7 * i);

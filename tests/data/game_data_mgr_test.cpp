@@ -103,9 +103,7 @@ TEST_F(GameDataLookups, FirstMatchLookups) {
     for (int id : {7, 3, 7}) {
         auto q = std::make_shared<ldp::QxLocalQuestInfo>();
         q->set_mQuestID(id);
-        std::string desc = "q";  // appended: GCC 12 misreads "q" + string as an overlap
-        desc += std::to_string(info_->mQuestInfoList().size());
-        q->set_mQuestDesc(desc);
+        q->set_mQuestDesc("q" + std::to_string(info_->mQuestInfoList().size()));
         info_->mQuestInfoList().push_back(q);
     }
     auto& tables = Tables();

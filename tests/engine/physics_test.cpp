@@ -493,9 +493,7 @@ Trace PhysicsRun() {
     runner->AddComponent<Recorder>()->trace = &trace;
     runner->AddComponent<engine::CapsuleCollider>()->radius = 0.3f;
     for (int i = 0; i < 8; ++i) {
-        std::string name = "t";  // appended: GCC 12 misreads "t" + string as an overlap
-        name += std::to_string(i);
-        engine::SceneObject* o = scene.CreateObject(name);
+        engine::SceneObject* o = scene.CreateObject("t" + std::to_string(i));
         o->transform().SetPosition({0, 1, 2.0f + 1.7f * i});
         o->transform().SetLocalRotation(glm::angleAxis(0.3f * i, glm::vec3(0, 1, 0)));
         auto* box = o->AddComponent<engine::BoxCollider>();

@@ -112,9 +112,7 @@ TEST(Differential, LargeRecordsAndLongRunsAgree) {
         if (i % 3 == 0) {
             auto info = std::make_shared<protocol::PlayerInfo>();
             info->set_id(i);
-            std::string name = "p";  // appended: GCC 12 misreads "p" + string as an overlap
-            name += std::to_string(i);
-            info->set_name(name);
+            info->set_name("p" + std::to_string(i));
             server->set_playerInfo(info);
         }
         wsc.srvList().push_back(server);
