@@ -15,10 +15,12 @@
 #include "data/qx_game_const.h"
 #include "data/qx_local_data_mgr.h"
 #include "data/qx_user_data_mgr.h"
+#include "engine/log.h"
 #include "engine/register_components.h"
 #include "engine/scene.h"
 #include "engine/system_language.h"
 #include "engine/templates/component_registry.h"
+#include "engine/templates/object_template.h"
 #include "engine/templates/resources.h"
 #include "engine/ui/atlas.h"
 #include "engine/ui/atlas_file.h"
@@ -42,6 +44,11 @@ void RegisterComponents(engine::ComponentRegistry& registry) {
     engine::RegisterEngineComponents(registry);
     play::RegisterPlayComponents(registry);
     screens::RegisterScreenComponents(registry);
+    // The managers the first scene's template places.
+    registry.Register<platform::QxSdkMgr>("QxSdkMgr");
+    registry.Register<platform::QxAdMobMgr>("QxAdMobMgr");
+    registry.Register<core::QxSoundMgr>("QxSoundMgr");
+    registry.Register<core::QxFixedStepMgr>("QxFixedStepMgr");
 }
 
 std::vector<core::QxStartupStep> StartupManagers() {
@@ -94,6 +101,30 @@ void ConnectPlatformQueries() {
     sprites.language_code = [] { return data::QxGameConst::GetMultiingual(); };
 }
 
+// The level's objects as the scene template lays them out: the level manager with everything it
+// refers to, the player, and the camera rig. Built as one template, so its references resolve,
+// then each part becomes a root of the scene, as a scene file would place it.
+void PlaceSceneTemplate(engine::Scene& scene) {
+    // The template's component types must be known before it is read; registering again when
+    // the start-up object wakes replaces these same registrations.
+    RegisterComponents(engine::ComponentRegistry::Global());
+    auto layout = engine::Resources::Global().Load(kSceneTemplate);
+    if (layout == nullptr) {
+        engine::log::Error(std::string("first scene: no template ") + kSceneTemplate);
+        return;
+    }
+    engine::SceneObject* root =
+        engine::BuildFromTemplate(*layout, scene, nullptr, engine::ComponentRegistry::Global());
+    if (root == nullptr) {
+        return;
+    }
+    const std::vector<engine::SceneObject*> parts = root->children();
+    for (engine::SceneObject* part : parts) {
+        part->SetParent(nullptr);
+    }
+    scene.DestroyImmediate(root);
+}
+
 }  // namespace
 
 void BuildFirstScene(engine::Scene& scene, const AppContext& context) {
@@ -114,20 +145,15 @@ void BuildFirstScene(engine::Scene& scene, const AppContext& context) {
     });
     platform::QxSdkMgr::SetVibrationSwitch(
         [] { return data::QxLocalDataMgr::GetInstance().IsShake(); });
-    scene.CreateObject("QxSdkMgr")->AddComponent<platform::QxSdkMgr>();
-    scene.CreateObject("QxAdMobMgr")->AddComponent<platform::QxAdMobMgr>();
-    core::QxUIWindowMgr::CreateUIRoot(scene);
     // Sound effects follow the saved music switch; the music fades aim at the stored volume.
     core::QxSoundMgr::SetMusicSwitchSource(
         [] { return data::QxLocalDataMgr::GetInstance().IsPlayMusic(); });
     core::QxSoundMgr::SetMusicVolumeSource(
         [] { return data::QxUserDataMgr::GetInstance().GetMusicVolumeSize(); });
-    scene.CreateObject("QxSoundMgr")->AddComponent<core::QxSoundMgr>();
-    // Ticks the timers once per fixed step until the level manager, which owns the fixed step,
-    // takes the tick over with a chain of its own (TimerMgr::Init moves it; never twice).
-    scene.CreateObject("QxFixedStepMgr")->AddComponent<core::QxFixedStepMgr>();
-    // The other scene-shape managers (level manager, camera rig) are placed here as their
-    // libraries join.
+    // The managers of the scene: the advertisement managers, the window manager's UI root with
+    // its layer roots and camera, the sound manager, the fixed step that ticks the timers until
+    // the level manager takes the tick over with a chain of its own, and the level's objects.
+    PlaceSceneTemplate(scene);
 }
 
 }  // namespace app

@@ -21,6 +21,9 @@ struct AppContext {
 // The name under which the first scene is loaded.
 inline constexpr const char* kFirstSceneName = "Main";
 
+// The template of the level's objects in the first scene.
+inline constexpr const char* kSceneTemplate = "Scenes/Main";
+
 // The resources folder whose atlas files fill the atlas library at start-up.
 inline constexpr const char* kAtlasFolder = "Atlases";
 
@@ -37,9 +40,12 @@ std::vector<core::QxStartupStep> StartupManagers();
 // `error` naming the file and the fault, when start-up must stop.
 bool LoadStartupData(std::string* error);
 
-// Places the objects of the first scene in `scene`: the start-up object, the advertisement
-// managers and the window manager's UI root with its three layer roots and UI camera. Runs
-// inside Scene::LoadScene, so their wake hooks run after all are placed.
+// Places the objects of the first scene in `scene`: the start-up object and the language
+// table in code, then the parts of kSceneTemplate as roots (the advertisement managers, the
+// window manager's UI root with its three layer roots and UI camera, the sound manager, the
+// fixed step, the level manager with the end platform, the scenery, the floor group and the
+// follow point, the player, the camera rig). Runs inside Scene::LoadScene, so their wake hooks
+// run after all are placed, the start-up object's first.
 void BuildFirstScene(engine::Scene& scene, const AppContext& context);
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "app/first_scene.h"
+#include "data/qx_game_const.h"
 #include "data/qx_local_data_mgr.h"
 #include "data/qx_user_data_mgr.h"
 #include "engine/app_paths.h"
@@ -11,8 +12,11 @@
 namespace app {
 namespace {
 
-// Forgets the store and the saved records of an earlier session, so this one reads its own.
+// Forgets the store, the saved records and the loading state of an earlier session, so this one
+// reads its own and starts as the program does.
 void ForgetSavedState() {
+    // A new start shows the loading bar again before the level manager opens the main window.
+    data::QxGameConst::IsLoadFinish = false;
     data::QxLocalDataMgr::Release();
     data::QxUserDataMgr::Release();
     engine::CloseSharedStorage();

@@ -13,11 +13,11 @@
 #include "app/driver/run_recorder.h"
 #include "app/driver/trace_writer.h"
 #include "app/game_session.h"
+#include "app/login_start.h"
 #include "app/window_run.h"
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/real_time_driver.h"
-#include "net/login/qx_login_road.h"
 #include "platform/sdk/qx_sdk_mgr.h"
 
 namespace {
@@ -99,8 +99,8 @@ int RunRealTime(const app::AppOptions& options, std::ostream* trace, app::GameWi
     if (session == nullptr) {
         return CannotStart(error);
     }
-    if (options.login && net::QxLoginRoad::Open() == nullptr) {
-        return CannotStart("cannot open the login window");
+    if (options.login) {
+        app::LoginStarter::Place(session->scene());
     }
     recorder.SetClock(&session->scene().clock());
     std::signal(SIGINT, RequestStop);

@@ -1,6 +1,10 @@
 #include "data/qx_game_const.h"
 
+#include "engine/scene.h"
+#include "engine/scene_object.h"
 #include "engine/system_language.h"
+#include "engine/tween/curve.h"
+#include "engine/tween/tweens.h"
 
 namespace data {
 
@@ -58,6 +62,22 @@ glm::vec4 QxGameConst::GetShaderBaseColor(int32_t colorType) {
 
 std::string QxGameConst::GetMultiingual() {
     return engine::SystemLanguage().starts_with("Chinese") ? "CN" : "";
+}
+
+void QxGameConst::PlayFly(engine::SceneObject& target, float posZ, float flyTime,
+                          engine::Callback<> callback) {
+    const float startZ = target.transform().Position().z;
+    const std::vector<glm::vec2> curve = FlyCurve;
+    engine::SceneObject* moved = &target;
+    engine::tween::Value(target.scene(), 0.0f, 1.0f, flyTime,
+                         {moved,
+                          [moved, startZ, posZ, curve](float t) {
+                              glm::vec3 p = moved->transform().Position();
+                              p.z = startZ + (posZ - startZ) * engine::EvaluateCurve(curve, t);
+                              moved->transform().SetPosition(p);
+                          }})
+        .SetEase(engine::Ease::Linear)
+        .OnComplete(std::move(callback));
 }
 
 }  // namespace data

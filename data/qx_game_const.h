@@ -3,8 +3,16 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+
+#include "engine/callback.h"
+
+namespace engine {
+class SceneObject;
+}
 
 namespace data {
 
@@ -40,6 +48,13 @@ class QxGameConst {
     static inline int32_t CurrGetKey = 0;
     static inline float CompleteLevelPercent = 0.0f;
     static inline glm::vec4 ShaderBaseColor{0.7f, 0.7f, 0.7f, 1.0f};
+    // The easing of PlayFly as (time, value) keys; the level manager sets its own when it wakes.
+    static inline std::vector<glm::vec2> FlyCurve{{0.0f, 0.0f}, {1.0f, 1.0f}};
+
+    // Moves `target` along z to `posZ` over `flyTime` seconds of scaled time, eased by FlyCurve,
+    // then calls `callback` (when given). The tween ends with the target.
+    static void PlayFly(engine::SceneObject& target, float posZ, float flyTime,
+                        engine::Callback<> callback = {});
 
     // The multiplier of step `lv`: RateStep per step up to InitLv + 10, then rising by one more
     // RateStep per step every ten steps. Single-precision products.

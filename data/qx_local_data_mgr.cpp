@@ -258,22 +258,34 @@ void QxLocalDataMgr::SetRateUp() {
 }
 
 bool QxLocalDataMgr::RateUp() {
-    auto row = QxLocalGameDataMgr::GetInstance().GetDistanceInfo(m_baseData.RateLv);
+    return PaidUpgrade(m_baseData.RateLv, "the rate upgrade", QxMacro::RATE_UP);
+}
+
+bool QxLocalDataMgr::PowerUp() {
+    return PaidUpgrade(m_baseData.PowerLv, "the power upgrade", QxMacro::POWER_UP);
+}
+
+bool QxLocalDataMgr::PaidUpgrade(int32_t& level, const char* what, QxMacro done) {
+    auto row = QxLocalGameDataMgr::GetInstance().GetDistanceInfo(level);
     if (!row || m_baseData.Gem < row->mUnLockNum()) {
         return false;
     }
     const int32_t price = row->mUnLockNum();
-    const bool saved = Commit("the rate upgrade",
+    const bool saved = Commit(what,
                               [&] {
                                   m_baseData.Gem -= price;
-                                  m_baseData.RateLv += 1;
+                                  level += 1;
                               },
                               {LocalDataType::Base});
     if (!saved) {
         return false;
     }
     Messenger::Broadcast<QxMacro::ADD_GEM>(m_baseData.Gem);
-    Messenger::Broadcast<QxMacro::RATE_UP>();
+    if (done == QxMacro::RATE_UP) {
+        Messenger::Broadcast<QxMacro::RATE_UP>();
+    } else {
+        Messenger::Broadcast<QxMacro::POWER_UP>();
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/events/qx_macro.h"
 #include "core/framework/singleton.h"
 #include "data/save_records.h"
 #include "local_data.h"
@@ -45,6 +46,9 @@ class QxLocalDataMgr : public core::Singleton<QxLocalDataMgr> {
     void UpUnLockItemProgress();
     int32_t GetPower() const { return m_baseData.PowerLv; }
     void SetPowerUp();
+    // The whole power upgrade (the price and the level saved together, then ADD_GEM and
+    // POWER_UP): false without an upgrade row, without enough gems or when the save fails.
+    bool PowerUp();
     int32_t GetRateLv() const { return m_baseData.RateLv; }
     void SetRateUp();
     // The whole rate upgrade (the price and the level saved together, then ADD_GEM and
@@ -120,6 +124,8 @@ class QxLocalDataMgr : public core::Singleton<QxLocalDataMgr> {
     bool Commit(const char* what, const std::function<void()>& change,
                 std::initializer_list<LocalDataType> kinds);
     bool AddGemSaved(int32_t gem);
+    // Takes the price of the upgrade row of `level` and raises `level` in one save.
+    bool PaidUpgrade(int32_t& level, const char* what, core::QxMacro done);
 
     static inline engine::StorageDb* s_store = nullptr;
 

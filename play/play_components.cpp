@@ -3,10 +3,15 @@
 #include "engine/templates/component_registry.h"
 #include "play/cameras/camera_mgr.h"
 #include "play/cameras/qx_camera_controller.h"
+#include "play/characters/qx_characrer_boss.h"
 #include "play/characters/qx_character_base.h"
+#include "play/finish/qx_finish_segment.h"
+#include "play/level/game_mgr.h"
+#include "play/player/qx_player_facade.h"
 #include "play/state_machine/entity_messaging.h"
 #include "play/timeline/editor_components.h"
 #include "play/timeline/qx_character_entity.h"
+#include "play/track_components.h"
 
 namespace play {
 
@@ -17,6 +22,30 @@ void RegisterPlayComponents(engine::ComponentRegistry& registry) {
         .Field("m_damage", &QxCharacterBase::m_damage)
         .Field("m_intervalAttack", &QxCharacterBase::m_intervalAttack)
         .Field("HurtEff", &QxCharacterBase::HurtEff);
+    registry.Register<QxCharacrerBoss>("QxCharacrerBoss")
+        .Field<engine::ObjectRef<>>("HurtEff", &QxCharacrerBoss::HurtEff)
+        .Field("FlyAwayEff", &QxCharacrerBoss::FlyAwayEff)
+        .Field("BossBoot", &QxCharacrerBoss::BossBoot);
+    registry.Register<QxFinishSegment>("QxFinishSegment")
+        .Field("Mr", &QxFinishSegment::Mr)
+        .Field("TmpGui", &QxFinishSegment::TmpGui);
+    registry.Register<QxPlayerFacade>("QxPlayerFacade")
+        .Field("ColorType", &QxPlayerFacade::ColorType_)
+        .Field<int32_t>("m_initHp", &QxPlayerFacade::m_initHp)
+        .Field<int32_t>("m_initDamage", &QxPlayerFacade::m_initDamage)
+        .Field<float>("m_intervalAttack", &QxPlayerFacade::m_intervalAttack);
+    registry.Register<GameMgr>("GameMgr")
+        .Field("FlyCurve", &GameMgr::FlyCurve)
+        .Field("FinishEff", &GameMgr::FinishEff)
+        .Field("BuildingParent", &GameMgr::BuildingParent)
+        .Field("EndArchway", &GameMgr::EndArchway)
+        .Field("FloorPrefab", &GameMgr::FloorPrefab)
+        .Field("FloorGroupParent", &GameMgr::FloorGroupParent)
+        .Field("FollowGo", &GameMgr::FollowGo)
+        .Field("m_floorLen", &GameMgr::m_floorLen)
+        .Field("EndPlat", &GameMgr::EndPlat)
+        .Field("BossArea", &GameMgr::BossArea)
+        .Field("NormalArea", &GameMgr::NormalArea);
     registry.Register<QxCameraController>("QxCameraController")
         .Field("CameraBrain", &QxCameraController::CameraBrain)
         .Field("TargetGroup", &QxCameraController::TargetGroup);
@@ -33,6 +62,7 @@ void RegisterPlayComponents(engine::ComponentRegistry& registry) {
     registry.Register<AttackEditor>("AttackEditor");
     registry.Register<TestRigidBody>("TestRigidBody");
     registry.Register<TestRigidBody1>("TestRigidBody1").Field("m_force", &TestRigidBody1::m_force);
+    RegisterTrackComponents(registry);
 }
 
 }  // namespace play

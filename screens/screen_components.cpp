@@ -1,6 +1,8 @@
 #include "screens/screen_components.h"
 
 #include "engine/templates/component_registry.h"
+#include "screens/battle/qx_battle_failed_window.h"
+#include "screens/battle/qx_battle_window.h"
 #include "screens/cashout/notes_item.h"
 #include "screens/cashout/red_packet_info.h"
 #include "screens/cashout/redeem_code_window.h"
@@ -10,16 +12,22 @@
 #include "screens/cashout/redeem_notes_window.h"
 #include "screens/cashout/redeem_protocol_window.h"
 #include "screens/cashout/redeem_quest_item.h"
+#include "screens/hud/qx_main_game_window.h"
 #include "screens/invite/invite_notes_item.h"
 #include "screens/invite/invite_quest_item.h"
 #include "screens/invite/invite_quest_window.h"
 #include "screens/invite/invite_window.h"
+#include "screens/main/level_show.h"
+#include "screens/main/loading_window.h"
+#include "screens/main/qx_main_window.h"
 #include "screens/reward/gem_item.h"
 #include "screens/reward/gold_fly_item.h"
 #include "screens/reward/lottery_draw_item.h"
+#include "screens/reward/qx_complete_window.h"
 #include "screens/reward/qx_get_item_window.h"
 #include "screens/reward/qx_gold_fly_window.h"
 #include "screens/reward/qx_lottery_draw_window.h"
+#include "screens/setting/qx_setting_window.h"
 #include "screens/shop/qx_shop_window.h"
 #include "screens/shop/shop_item_slot.h"
 #include "screens/shop/shop_page.h"
@@ -31,6 +39,12 @@
 namespace screens {
 
 void RegisterScreenComponents(engine::ComponentRegistry& registry) {
+    // The loading window, the main screen with its level strip, the settings window.
+    registry.Register<LoadingWindow>("LoadingWindow");
+    registry.Register<QxMainWindow>("QxMainWindow");
+    registry.Register<LevelShow>("LevelShow");
+    registry.Register<LevelShowItem>("LevelShowItem");
+    registry.Register<QxSettingWindow>("QxSettingWindow");
     // The prize wheel.
     registry.Register<PassLotteryDrawWindow>("PassLotteryDrawWindow")
         .Field("m_loopCount", &PassLotteryDrawWindow::m_loopCount);
@@ -52,6 +66,8 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
     registry.Register<RedeemCodeWindow>("RedeemCodeWindow");
     registry.Register<RedeemProtocolWindow>("RedeemProtocolWindow");
     registry.Register<RedPacketInfo>("RedPacketInfo");
+    // The in-level HUD.
+    registry.Register<QxMainGameWindow>("QxMainGameWindow");
     // The invitation screens.
     registry.Register<InviteWindow>("InviteWindow");
     registry.Register<InviteNotesItem>("InviteNotesItem");
@@ -59,8 +75,12 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
     registry.Register<InviteQuestItem>("InviteQuestItem")
         .Field("UnFinishColor", &InviteQuestItem::UnFinishColor)
         .Field("FinishColor", &InviteQuestItem::FinishColor);
-    // The reward chain: the coin burst, its coins and the gem counter, the item unlock, the
-    // chest draw and its chests.
+    // The battle overlay and the failure screen.
+    registry.Register<QxBattleWindow>("QxBattleWindow");
+    registry.Register<QxBattleFailedWindow>("QxBattleFailedWindow");
+    // The reward chain: the settlement, the coin burst, its coins and the gem counter, the item
+    // unlock, the chest draw and its chests.
+    registry.Register<QxCompleteWindow>("QxCompleteWindow");
     registry.Register<QxGoldFlyWindow>("QxGoldFlyWindow");
     registry.Register<GoldFlyItem>("GoldFlyItem");
     registry.Register<GemItem>("GemItem");

@@ -393,13 +393,15 @@ def content():
     return files
 
 
-def main():
+def main(make=None):
+    """Writes (or with --check only compares) the files `make()` returns, paths below
+    RESOURCES; `make` defaults to this script's content."""
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true",
                         help="only report files that differ from what would be written")
     args = parser.parse_args()
     stale = []
-    for path, data in sorted(content().items()):
+    for path, data in sorted((make or content)().items()):
         target = RESOURCES / path
         if target.exists() and target.read_bytes() == data:
             continue

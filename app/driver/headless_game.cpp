@@ -1,6 +1,6 @@
 #include "app/driver/headless_game.h"
 
-#include "net/login/qx_login_road.h"
+#include "app/login_start.h"
 
 namespace app {
 
@@ -14,9 +14,8 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Boot(const Options& options, std::st
     if (game->session_ == nullptr) {
         return nullptr;
     }
-    if (options.login && net::QxLoginRoad::Open() == nullptr) {
-        *error = "cannot open the login window";
-        return nullptr;
+    if (options.login) {
+        LoginStarter::Place(game->session_->scene());
     }
     game->driver_ = std::make_unique<ScriptDriver>(game->session_->scene(), *game->recorder_,
                                                    options.max_frames);

@@ -82,6 +82,15 @@ void TimerMgr::StopTimer(const TimerCallBack& callback) {
     }
 }
 
+bool TimerMgr::IsArmed(const TimerCallBack& callback) {
+    const Lists& l = lists();
+    auto armed = [&](const TimerPtr& timer) {
+        return timer->enable && timer->callback.IsAlive() && timer->callback == callback;
+    };
+    return std::any_of(l.timer_list.begin(), l.timer_list.end(), armed) ||
+           std::any_of(l.add_list.begin(), l.add_list.end(), armed);
+}
+
 void TimerMgr::StopAllTimerByTarget(const void* target) {
     if (target == nullptr) {
         return;

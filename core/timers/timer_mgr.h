@@ -40,6 +40,8 @@ class TimerMgr {
     // Stops every armed timer of `callback`, pending or running: it never fires again. Timers
     // whose owner is gone are dropped on the way.
     static void StopTimer(const TimerCallBack& callback);
+    // True while a timer of `callback` is armed (pending or running, paused or not).
+    static bool IsArmed(const TimerCallBack& callback);
     // Stops every armed timer, pending or running, whose callback is bound to `target` (the
     // object a member-function callback was made with, through the class that declares the
     // method); nothing for nullptr.

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -47,9 +48,10 @@ using ::testing::ElementsAre;
 constexpr int kQuery = static_cast<int>(core::QxWindowID::E_WINDOW_ID_QUERY);  // 11003
 constexpr int kOverlay = 9001;  // a window the test builds by hand
 
-// Plays the part of the game that does not exist yet: at set virtual times it broadcasts
-// events and opens or closes the query dialog, and it counts the dialog's answers and the
-// taps on its left button.
+// Plays the part of the game a test needs: at set virtual times it broadcasts events and opens
+// or closes the query dialog, and it counts the dialog's answers and the taps on its left
+// button. The loading window that start-up opens is closed in the first frame (before its bar
+// ends, so no main window follows): the dialog is then the only window.
 class Stage : public engine::Component {
   public:
     int confirms = 0;
@@ -112,10 +114,42 @@ class Stage : public engine::Component {
     std::vector<std::pair<double, std::function<void()>>> actions_;
 };
 
+// Lines of start-up and of the loading window, which the tests here leave out of the trace.
+bool IsStartUpLine(const nlohmann::json& line) {
+    static const std::vector<std::string> kStartUpEvents = {
+        "CST_UIWINDOW_CREATE",         "CST_UIWINDOW_CREATE_STOP",
+        "CST_HIDE_CURRENCY_PANEL",     "E_ACTIVE_SCENE_CAMERA",
+        "CST_UIWINDOW_EMPTY_BY_CLOSE", "GENERATE_MAP_FINISH",
+        "INITIALIZE_FINISH",           "CHANGE_COLOR"};  // the player tells its starting colour
+    if (line.contains("window")) {
+        return line["window"] == static_cast<int>(core::QxWindowID::E_WINDOW_ID_LOAD_WINDOW);
+    }
+    if (line.contains("event")) {
+        return std::find(kStartUpEvents.begin(), kStartUpEvents.end(),
+                         line["event"].get<std::string>()) != kStartUpEvents.end();
+    }
+    return false;
+}
+
 class DriverTest : public app_test::HeadlessGameTest {
   protected:
     DriverTest() : HeadlessGameTest("qx_driver_") {}
-    void OnBoot() override { stage_ = game_->scene().CreateObject("Stage")->AddComponent<Stage>(); }
+    void OnBoot() override {
+        stage_ = game_->scene().CreateObject("Stage")->AddComponent<Stage>();
+        stage_->At(0.0, [] {
+            core::QxUIWindowMgr::CloseWindow(core::QxWindowID::E_WINDOW_ID_LOAD_WINDOW);
+        });
+    }
+    // The trace so far without the lines of start-up, one parsed object a line.
+    std::vector<nlohmann::json> Trace() const {
+        std::vector<nlohmann::json> lines;
+        for (nlohmann::json& line : HeadlessGameTest::Trace()) {
+            if (!IsStartUpLine(line)) {
+                lines.push_back(std::move(line));
+            }
+        }
+        return lines;
+    }
     std::ofstream file_trace_;  // for a test that reads the trace from disk
     Stage* stage_ = nullptr;
 };
@@ -289,7 +323,9 @@ TEST_F(DriverTest, TheTraceIsOnDiskAsTheRunGoes) {
     std::ifstream in(file);  // the run and its stream are still open
     std::vector<nlohmann::json> lines;
     for (std::string line; std::getline(in, line);) {
-        lines.push_back(nlohmann::json::parse(line));
+        if (nlohmann::json parsed = nlohmann::json::parse(line); !IsStartUpLine(parsed)) {
+            lines.push_back(std::move(parsed));
+        }
     }
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), nlohmann::json::parse(

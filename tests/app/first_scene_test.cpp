@@ -15,7 +15,10 @@
 #include "core/timers/timer_mgr.h"
 #include "core/windows/qx_ui_window_mgr.h"
 #include "core/windows/qx_window_pointer.h"
+#include "data/qx_local_data_mgr.h"
+#include "engine/app_paths.h"
 #include "engine/scene.h"
+#include "engine/storage/shared_storage.h"
 #include "engine/templates/component_registry.h"
 #include "engine/ui/atlas.h"
 #include "engine/ui/label.h"
@@ -76,13 +79,20 @@ class FirstSceneTest : public ::testing::Test {
   protected:
     explicit FirstSceneTest(const char* locale = "en_GB.UTF-8") : locale_(locale) {
         engine::ui::Localization::Reset();
+        // The level manager makes the save store as it starts: in this test's own folder.
+        engine::app_paths::SetDataPath(data_dir_);
         scene.LoadScene(app::kFirstSceneName, [this](engine::Scene& s) {
-            app::BuildFirstScene(s,
-                                 app::AppContext{test_support::UniqueTempDir("qx_first_scene_")});
+            app::BuildFirstScene(s, app::AppContext{data_dir_});
         });
         driver.Run(3);
     }
-    ~FirstSceneTest() override { engine::ui::Localization::Reset(); }
+    ~FirstSceneTest() override {
+        engine::ui::Localization::Reset();
+        data::QxLocalDataMgr::Release();
+        engine::CloseSharedStorage();
+    }
+
+    std::filesystem::path data_dir_ = test_support::UniqueTempDir("qx_first_scene_");
 
     LocaleSet locale_;
     engine::Scene scene;
@@ -98,9 +108,15 @@ TEST_F(FirstSceneTest, StartUpMakesTheManagersInOrderAndTheyOutliveSceneLoads) {
                                            "QxResourceMgr",         "QxObjectPoolMgr", "QxTimerMgr",
                                            "QxPlatformFuncWrapMgr", "HttpMgr"};
     std::vector<std::string> placed = kept;
+    // The scene template's parts: the managers that live with the first scene and the level's
+    // objects.
     placed.insert(placed.begin() + 2, {"QxSdkMgr", "QxAdMobMgr"});
-    // These live with the first scene.
-    placed.insert(placed.begin() + 5, {"QxSoundMgr", "QxFixedStepMgr"});
+    placed.insert(placed.begin() + 5,
+                  {"QxSoundMgr", "QxFixedStepMgr", "GameMgr", "EndPlat", "EndArchway",
+                   "BuildingParent", "FloorGroupParent", "BossArea", "NormalArea", "FollowGo",
+                   "FinishEff", "Player", "Main Camera", "TargetGroup", "CameraController"});
+    // Made by the level manager: its map root when it wakes, the first level's boss.
+    placed.insert(placed.end(), {"MapRoot", "CharacterBoss"});
     EXPECT_EQ(RootNames(scene), placed);
     EXPECT_NE(core::QxResourceMgr::GetInstance(), nullptr);
     EXPECT_NE(core::QxObjectPoolMgr::GetInstance(), nullptr);

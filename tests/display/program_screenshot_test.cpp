@@ -134,18 +134,27 @@ class ProgramWindowTest : public ::testing::Test {
     std::string errors;
 };
 
-// At start-up no screen is open yet and no level camera exists: the frame is the empty view,
-// the sky colour from edge to edge. The main screen's checks take this test's place when it
-// exists (its start button's colour, the level's track and player in the lower half).
+// At start-up the loading window covers the view (no sky shows) and its bar, at the bottom,
+// fills over 4 s from the left: after 3 s its left end shows the fill and its right end the
+// bar's track, two colours. The main screen's checks take this test's place when the level is
+// drawn in it (its start button's colour, the level's track and player in the lower half).
 TEST_F(ProgramWindowTest, FramesRunInTheWindowAndTheLastIsWrittenAsPng) {
-    ASSERT_EQ(Run("--window --frames 20 --screenshot " + In("start.png")), 0) << errors;
-    EXPECT_NE(errors.find("stopped after 20 frames"), std::string::npos) << errors;
+    ASSERT_EQ(Run("--window --frames 150 --screenshot " + In("start.png")), 0) << errors;
+    EXPECT_NE(errors.find("stopped after 150 frames"), std::string::npos) << errors;
     display::Image shot = Shot("start.png");
     EXPECT_EQ(shot.width, 405);
     EXPECT_EQ(shot.height, 720);
     EXPECT_EQ(pixels::Share(shot, {0, 0, shot.width, shot.height},
                             pixels::Rgb(display::GlRenderer::kSkyColour), 1),
-              1.0);
+              0.0);
+    // The bar: 520 x 24 at 480 below the centre of a 720 x 1280 screen, drawn at 405 / 720.
+    const glm::u8vec4 fill = shot.At(70, 630);
+    const glm::u8vec4 track = shot.At(330, 630);
+    const glm::ivec3 fill_rgb{fill.r, fill.g, fill.b};
+    const glm::ivec3 track_rgb{track.r, track.g, track.b};
+    EXPECT_FALSE(pixels::Near(fill, track_rgb, 8));
+    EXPECT_EQ(pixels::Share(shot, {60, 626, 200, 634}, fill_rgb, 1), 1.0);
+    EXPECT_EQ(pixels::Share(shot, {260, 626, 344, 634}, track_rgb, 1), 1.0);
     EXPECT_TRUE(std::filesystem::exists(dir_ / "data" / "save.db"));
 }
 
@@ -157,17 +166,23 @@ TEST_F(ProgramWindowTest, AWindowOfAnotherShapeShowsTheGameBetweenBars) {
     ASSERT_EQ(shot.height, 400);
     // 720 x 1280 fitted into 400 high is 225 wide, centred: 187 pixels of bar each side.
     const glm::ivec3 bar = pixels::Rgb(display::GlRenderer::kBarColour);
-    const glm::ivec3 sky = pixels::Rgb(display::GlRenderer::kSkyColour);
     EXPECT_EQ(pixels::Share(shot, {0, 0, 186, 400}, bar, 1), 1.0);
     EXPECT_EQ(pixels::Share(shot, {414, 0, 600, 400}, bar, 1), 1.0);
-    EXPECT_EQ(pixels::Share(shot, {189, 0, 411, 400}, sky, 1), 1.0);
+    // Between them the game: the loading window's picture, without bar colour.
+    EXPECT_EQ(pixels::Share(shot, {189, 0, 411, 300}, bar, 1), 0.0);
 }
 
 // In real time the window plays until it is closed; closing it once the game is drawing ends
 // the program as an interrupt would: status 0, and the save store whole with every record as
 // it was.
 TEST_F(ProgramWindowTest, ClosingTheWindowEndsRealTimePlayAndKeepsTheSave) {
-    ASSERT_EQ(Run("--frames 2"), 0) << errors;
+    // What the centre of the window shows at start-up (the loading window's picture) is the
+    // sign that the game is drawing.
+    ASSERT_EQ(Run("--window --size 360x640 --frames 2 --screenshot " + In("first.png")), 0)
+        << errors;
+    const display::Image first = Shot("first.png");
+    ASSERT_FALSE(first.empty());
+    const glm::u8vec4 centre = first.At(first.width / 2, first.height / 2);
     const std::filesystem::path save = dir_ / "data" / "save.db";
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(save.c_str(), &db), SQLITE_OK);
@@ -185,8 +200,7 @@ TEST_F(ProgramWindowTest, ClosingTheWindowEndsRealTimePlayAndKeepsTheSave) {
     pid_t game = Start("--window --size 360x640");
     ASSERT_GT(game, 0);
     std::string why;
-    const glm::ivec3 sky = pixels::Rgb(display::GlRenderer::kSkyColour);
-    bool asked = x_window::CloseWhenShowing("qxgame", {sky.r, sky.g, sky.b}, 60s, &why);
+    bool asked = x_window::CloseWhenShowing("qxgame", {centre.r, centre.g, centre.b}, 60s, &why);
     std::optional<int> status = WaitForExit(game, 60s);
     ASSERT_TRUE(asked) << why;
     ASSERT_EQ(status, 0) << "the game did not end by itself after its window closed: " << errors;

@@ -83,8 +83,8 @@ class FightWatch : public engine::Component {
     void LateUpdate() override { Sample(); }
 };
 
-// The player (a character wearing the shipped normal weapon model) against a character built
-// from the shipped normal boss template, with the shipped attack rows.
+// The player (a character wearing the shipped normal weapon model) against a plain character
+// wearing the shipped normal boss's model, with the shipped attack rows.
 class CombatTest : public LevelFixture {
   protected:
     CombatTest() {
@@ -95,7 +95,12 @@ class CombatTest : public LevelFixture {
         player->m_characterAnimator->Init(model);
         player->HurtEff.Set(model->FindChild("Zr_Eff_Act"));
         player->m_attackInfo = RowOf(*player);
-        boss = Instantiate("Character/CharacterBoss")->GetComponent<QxCharacterBase>();
+        // The boss template's own character class has its own start; this one is the base.
+        engine::SceneObject* shipped = Instantiate("Character/CharacterBoss");
+        engine::SceneObject* boss_object = scene.CreateObject("Boss");
+        shipped->FindChild("NormalBoss")->SetParent(boss_object);
+        scene.DestroyImmediate(shipped);
+        boss = boss_object->AddComponent<QxCharacterBase>();
         boss->m_attackInfo = RowOf(*boss);
         watch = scene.CreateObject("watch")->AddComponent<FightWatch>();
     }

@@ -1,0 +1,62 @@
+#include "play/finish/qx_finish_segment.h"
+
+#include <array>
+#include <charconv>
+
+#include "data/qx_game_const.h"
+#include "data/qx_local_game_data_mgr.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "engine/tween/tweens.h"
+
+namespace play {
+
+namespace {
+
+constexpr float kColorTime = 0.1f;
+
+// "x" and the rate with one decimal ("x1.2").
+std::string RateText(float rate) {
+    std::array<char, 32> text{};
+    auto [end, ec] =
+        std::to_chars(text.data(), text.data() + text.size(), rate, std::chars_format::fixed, 1);
+    return "x" + std::string(text.data(), ec == std::errc() ? end : text.data());
+}
+
+}  // namespace
+
+void QxFinishSegment::OnAwake() {
+    if (engine::MeshRenderer* mr = Mr.Get()) {
+        m_baseColor = mr->material().GetColor(engine::Material::kMainColor);
+    }
+}
+
+void QxFinishSegment::Init(int32_t index) {
+    m_isActive = false;
+    Clear();
+    m_currIndex = index;
+    m_rate = data::QxGameConst::GetRateStep(index);
+    if (engine::TextLabel* label = TmpGui.Get()) {
+        label->text = RateText(m_rate);
+    }
+}
+
+void QxFinishSegment::ActiveSegment() {
+    if (m_isActive) {
+        return;
+    }
+    m_isActive = true;
+    m_targetColor = data::QxLocalGameDataMgr::GetInstance().GetDistanceColor(m_currIndex);
+    if (engine::MeshRenderer* mr = Mr.Get()) {
+        m_colorTweener = engine::tween::Color(*mr, m_targetColor, kColorTime);
+    }
+}
+
+void QxFinishSegment::Clear() {
+    m_colorTweener.Kill();
+    if (engine::MeshRenderer* mr = Mr.Get()) {
+        mr->material().SetColor(engine::Material::kMainColor, m_baseColor);
+    }
+}
+
+}  // namespace play

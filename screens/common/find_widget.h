@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/handle.h"
+#include "engine/scene_object.h"
+
+namespace screens {
+
+// The first object named `name` below `root` (root excluded), depth first in child order,
+// shown or hidden; nullptr when there is none.
+engine::SceneObject* FindWidget(const engine::SceneObject& root, std::string_view name);
+
+// The same, as a handle (empty when there is none).
+inline engine::Handle<engine::SceneObject> WidgetOf(const engine::SceneObject& root,
+                                                    std::string_view name) {
+    engine::SceneObject* found = FindWidget(root, name);
+    return found != nullptr ? found->handle() : engine::Handle<engine::SceneObject>();
+}
+
+// A component of type T on the widget named `name` below `root`, as a handle.
+template <class T>
+engine::Handle<T> WidgetPartOf(const engine::SceneObject& root, std::string_view name) {
+    engine::SceneObject* found = FindWidget(root, name);
+    return engine::HandleOf(found != nullptr ? found->GetComponent<T>() : nullptr);
+}
+
+}  // namespace screens
