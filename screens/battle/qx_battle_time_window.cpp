@@ -120,6 +120,9 @@ void QxBattleTimeWindow::SetTimeLeft(float share) {
 
 void QxBattleTimeWindow::Close() {
     Unsubscribe();
+    // A phase closed or covered before its end (the level rebuilt) must not time out later,
+    // into the next level's fight.
+    m_timeTween.Kill(false);
 }
 
 void QxBattleTimeWindow::Unsubscribe() {

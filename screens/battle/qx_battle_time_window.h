@@ -38,7 +38,7 @@ class QxBattleTimeWindow : public core::QxBaseWindow {
     // Argument: the TriType fought, Box (4) or BigBoss (3). Any other keeps the previous
     // length and step.
     void Open(const core::QxWindowArgs& args) override;
-    // Stops counting hits.
+    // Stops counting hits and stops the time bar (no time-out comes from this opening).
     void Close() override;
     void OnBattleHurt();
     void OnClickBattle(engine::SceneObject* go);

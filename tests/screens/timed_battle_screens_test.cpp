@@ -207,6 +207,21 @@ TEST_F(TimedBattleScreensTest, TimedPhaseOpenedTwiceCountsOnceAndTimesOutOnce) {
     EXPECT_EQ(ear_.time_outs, 1);
 }
 
+// A phase covered before its end (the level rebuilt under it) never times out later.
+TEST_F(TimedBattleScreensTest, TimedPhaseClosedBeforeItsEndNeverTimesOut) {
+    AddSetting("boxBonusTime", "2");
+    Start();
+    QxBattleTimeWindow* timed = OpenTimed(TriType::Box);
+    ASSERT_NE(timed, nullptr);
+    RunSeconds(1);
+    ASSERT_NE(core::QxUIWindowMgr::CreateWindow(QxWindowID::E_WINDOW_ID_BIG_BOSS_BATTLE_WINDOW,
+                                                {1.0f, 1.0f}),
+              nullptr);  // a newer normal window covers the phase
+    EXPECT_FALSE(Shown(kTimed));
+    RunSeconds(3);
+    EXPECT_EQ(ear_.time_outs, 0);
+}
+
 // A missing length (0 seconds) gives no non-finite step: the phase ends at once, step 0.
 TEST_F(TimedBattleScreensTest, TimedPhaseWithoutALengthEndsAtOnceWithoutAStep) {
     Start();
