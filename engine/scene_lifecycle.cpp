@@ -174,6 +174,7 @@ void Scene::DestroyObjectNow(SceneObject* object) {
     }
     std::erase(object->Siblings(), object);
     object->parent_ = nullptr;
+    object->transform_.Invalidate();
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         SceneObject* o = it->Get();
         if (o == nullptr) {

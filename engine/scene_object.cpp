@@ -55,6 +55,7 @@ bool SceneObject::SetParent(SceneObject* parent, Reparent mode) {
     std::erase(Siblings(), this);
     parent_ = parent;
     Siblings().push_back(this);
+    transform_.Invalidate();
     if (mode == Reparent::KeepWorldPose) {
         transform_.SetWorldPose(pose);
     } else if (mode == Reparent::ResetLocalPose) {

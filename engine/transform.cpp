@@ -29,6 +29,35 @@ const Transform* Transform::ParentTransform() const {
 void Transform::SetLocalRotation(const glm::quat& r) {
     float len = glm::length(r);
     local_rotation_ = len > 0.0f ? r / len : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    Invalidate();
+}
+
+void Transform::Invalidate() {
+    if (!world_valid_) {
+        return;  // everything below is out of date already
+    }
+    world_valid_ = false;
+    inverse_valid_ = false;
+    for (SceneObject* child : owner_.children()) {
+        child->transform().Invalidate();
+    }
+}
+
+void Transform::Refresh() const {
+    if (world_valid_) {
+        return;
+    }
+    if (const Transform* parent = ParentTransform()) {
+        parent->Refresh();
+        local_to_world_ = parent->local_to_world_ * LocalMatrix();
+        world_rotation_ = parent->world_rotation_ * local_rotation_;
+        lossy_scale_ = parent->lossy_scale_ * local_scale_;
+    } else {
+        local_to_world_ = LocalMatrix();
+        world_rotation_ = local_rotation_;
+        lossy_scale_ = local_scale_;
+    }
+    world_valid_ = true;
 }
 
 glm::mat4 Transform::LocalMatrix() const {
@@ -38,8 +67,17 @@ glm::mat4 Transform::LocalMatrix() const {
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
-    const Transform* parent = ParentTransform();
-    return parent != nullptr ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+    Refresh();
+    return local_to_world_;
+}
+
+glm::mat4 Transform::WorldToLocalMatrix() const {
+    Refresh();
+    if (!inverse_valid_) {
+        world_to_local_ = glm::inverse(local_to_world_);
+        inverse_valid_ = true;
+    }
+    return world_to_local_;
 }
 
 glm::vec3 Transform::Position() const {
@@ -48,18 +86,19 @@ glm::vec3 Transform::Position() const {
 }
 
 glm::quat Transform::Rotation() const {
-    const Transform* parent = ParentTransform();
-    return parent != nullptr ? parent->Rotation() * local_rotation_ : local_rotation_;
+    Refresh();
+    return world_rotation_;
 }
 
 glm::vec3 Transform::LossyScale() const {
-    const Transform* parent = ParentTransform();
-    return parent != nullptr ? parent->LossyScale() * local_scale_ : local_scale_;
+    Refresh();
+    return lossy_scale_;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
     const Transform* parent = ParentTransform();
     local_position_ = parent != nullptr ? parent->InverseTransformPoint(world) : world;
+    Invalidate();
 }
 
 void Transform::SetRotation(const glm::quat& world) {
@@ -72,12 +111,14 @@ void Transform::SetWorldPose(const Pose& pose) {
     SetRotation(pose.rotation);
     const Transform* parent = ParentTransform();
     local_scale_ = parent != nullptr ? SafeDivide(pose.scale, parent->LossyScale()) : pose.scale;
+    Invalidate();
 }
 
 void Transform::ResetLocal() {
     local_position_ = glm::vec3(0.0f);
     local_rotation_ = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     local_scale_ = glm::vec3(1.0f);
+    Invalidate();
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {

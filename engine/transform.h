@@ -9,7 +9,9 @@ class SceneObject;
 
 // Where a scene object is: position, rotation and scale relative to its parent (or the world
 // for a root object). Axes: +x right, +y up, +z forward. World values are computed from the
-// parent chain on each call. Part of its SceneObject; main thread only.
+// parent chain when first asked for and kept until this transform, an ancestor or the parent
+// changes (the same products in the same order, so the values do not depend on when they are
+// asked for). Part of its SceneObject; main thread only.
 class Transform {
   public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
@@ -22,10 +24,16 @@ class Transform {
     const glm::vec3& local_position() const { return local_position_; }
     const glm::quat& local_rotation() const { return local_rotation_; }
     const glm::vec3& local_scale() const { return local_scale_; }
-    void SetLocalPosition(const glm::vec3& p) { local_position_ = p; }
+    void SetLocalPosition(const glm::vec3& p) {
+        local_position_ = p;
+        Invalidate();
+    }
     // The rotation is normalised; a zero quaternion is taken as identity.
     void SetLocalRotation(const glm::quat& r);
-    void SetLocalScale(const glm::vec3& s) { local_scale_ = s; }
+    void SetLocalScale(const glm::vec3& s) {
+        local_scale_ = s;
+        Invalidate();
+    }
 
     glm::vec3 Position() const;
     glm::quat Rotation() const;
@@ -40,7 +48,7 @@ class Transform {
 
     glm::mat4 LocalMatrix() const;
     glm::mat4 LocalToWorldMatrix() const;
-    glm::mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+    glm::mat4 WorldToLocalMatrix() const;
 
     // Local point/direction to world and back. Directions ignore position and scale.
     glm::vec3 TransformPoint(const glm::vec3& local) const;
@@ -66,13 +74,28 @@ class Transform {
     // Moves by `delta` in world axes.
     void Translate(const glm::vec3& delta) { SetPosition(Position() + delta); }
 
+    // Forgets the kept world values of this transform and everything below it; called by the
+    // owner when its parent changes.
+    void Invalidate();
+
   private:
     const Transform* ParentTransform() const;
+    // Computes the kept world values (the parent's first) when they are out of date.
+    void Refresh() const;
 
     SceneObject& owner_;
     glm::vec3 local_position_{0.0f};
     glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 local_scale_{1.0f};
+
+    // Kept world values. Invariant: when this transform is out of date, so is every
+    // descendant, so invalidation stops at a transform already out of date.
+    mutable bool world_valid_ = false;
+    mutable bool inverse_valid_ = false;
+    mutable glm::mat4 local_to_world_{1.0f};
+    mutable glm::mat4 world_to_local_{1.0f};
+    mutable glm::quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 lossy_scale_{1.0f};
 };
 
 }  // namespace engine

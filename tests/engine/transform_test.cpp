@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/constants.hpp>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/scene.h"
 
@@ -133,6 +136,84 @@ TEST(TransformTest, KeepWorldPoseKeepsRotationAndScaleToo) {
     ExpectNear(o->transform().LossyScale(), {4, 4, 4});
     ExpectNear(o->transform().local_scale(), {2, 2, 2});
     ExpectNear(o->transform().Forward(), {0, 0, 1});
+}
+
+// World values recomputed from the local values along the chain, in the same order of products
+// as the transform uses, so a kept value must equal it exactly.
+glm::mat4 ChainMatrix(const engine::SceneObject& o) {
+    const glm::mat4 local = o.transform().LocalMatrix();
+    return o.parent() != nullptr ? ChainMatrix(*o.parent()) * local : local;
+}
+
+glm::quat ChainRotation(const engine::SceneObject& o) {
+    const glm::quat local = o.transform().local_rotation();
+    return o.parent() != nullptr ? ChainRotation(*o.parent()) * local : local;
+}
+
+void ExpectFresh(const engine::SceneObject& o) {
+    EXPECT_EQ(o.transform().LocalToWorldMatrix(), ChainMatrix(o)) << o.name();
+    EXPECT_EQ(o.transform().Rotation(), ChainRotation(o)) << o.name();
+    EXPECT_EQ(o.transform().WorldToLocalMatrix(), glm::inverse(ChainMatrix(o))) << o.name();
+}
+
+// World values are kept between calls; every change that moves an object in the world must
+// reach it, however deep it sits below the change.
+TEST(TransformTest, KeptWorldValuesFollowEveryChangeAboveThem) {
+    engine::Scene scene;
+    std::vector<engine::SceneObject*> chain;
+    for (int i = 0; i < 6; ++i) {
+        chain.push_back(
+            scene.CreateObject("link" + std::to_string(i), chain.empty() ? nullptr : chain.back()));
+        chain.back()->transform().SetLocalPosition({1, 0, 0});
+        chain.back()->transform().SetLocalRotation(Yaw(30));
+    }
+    engine::SceneObject* leaf = chain.back();
+    auto* other = scene.CreateObject("other");
+    other->transform().SetLocalPosition({0, 5, 0});
+    const glm::vec3 before = leaf->transform().Position();  // fills every kept value
+    ExpectFresh(*leaf);
+
+    chain[0]->transform().SetLocalPosition({1, 0, 10});
+    ExpectNear(leaf->transform().Position(), before + glm::vec3(0, 0, 10));
+    ExpectFresh(*leaf);
+
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"root rotated", [&] { chain[0]->transform().SetLocalRotation(Yaw(-45)); }},
+        {"middle scaled",
+         [&] {
+             chain[2]->transform().SetLocalScale({2, 1, 3});
+         }},
+        {"middle moved in world axes",
+         [&] {
+             chain[3]->transform().Translate({0, 1, 0});
+         }},
+        {"middle turned in world axes", [&] { chain[4]->transform().SetRotation(Yaw(10)); }},
+        {"middle reset", [&] { chain[1]->transform().ResetLocal(); }},
+        {"middle under another root, local pose kept",
+         [&] { chain[3]->SetParent(other, engine::Reparent::KeepLocalPose); }},
+        {"that root moved",
+         [&] {
+             other->transform().SetLocalPosition({7, 7, 7});
+         }},
+        {"middle back, world pose kept", [&] { chain[3]->SetParent(chain[2]); }},
+        {"old part of the chain moved",
+         [&] {
+             chain[2]->transform().SetLocalPosition({0, 3, 0});
+         }},
+        {"leaf to the roots, local pose kept",
+         [&] { leaf->SetParent(nullptr, engine::Reparent::KeepLocalPose); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        for (const auto* o : chain) {
+            o->transform().LossyScale();  // everything kept before the change
+        }
+        change();
+        for (const auto* o : chain) {
+            ExpectFresh(*o);
+        }
+    }
+    EXPECT_EQ(leaf->transform().Position(), leaf->transform().local_position());
 }
 
 }  // namespace
