@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "display/gl_renderer.h"
@@ -220,6 +222,35 @@ TEST_F(ProgramWindowTest, TheSameScriptGivesTheSameTraceWithOrWithoutTheWindow) 
     std::string headless = Read("headless.jsonl");
     EXPECT_NE(headless.find("\"frame\":"), std::string::npos);
     EXPECT_EQ(Read("window.jsonl"), headless);
+}
+
+// Behind the main screen the level waits in the idle view: the band between the row of levels
+// and the start hint shows the road, its walls and the player: more than one colour of some size,
+// none of them covering the band and hardly any sky.
+TEST_F(ProgramWindowTest, TheIdleLevelShowsBehindTheMainScreen) {
+    std::string script = Script(
+        "main.txt", "until-window 250 10\nscreenshot " + (dir_ / "main.png").string() + "\n");
+    ASSERT_EQ(Run("--window --script " + script), 0) << errors;
+    display::Image shot = Shot("main.png");
+    ASSERT_GT(shot.height, 0);
+    const pixels::Rect band{0, shot.height * 3 / 10, shot.width, shot.height * 6 / 10};
+    std::map<std::tuple<int, int, int>, int> colours;
+    for (int y = band.y0; y < band.y1; ++y) {
+        for (int x = band.x0; x < band.x1; ++x) {
+            const glm::u8vec4 p = shot.At(x, y);
+            ++colours[{p.r / 16, p.g / 16, p.b / 16}];
+        }
+    }
+    const int area = pixels::Area(shot, band);
+    int sizeable = 0;
+    int largest = 0;
+    for (const auto& [colour, count] : colours) {
+        sizeable += count * 50 >= area ? 1 : 0;  // at least 2 % of the band
+        largest = std::max(largest, count);
+    }
+    EXPECT_GE(sizeable, 2);
+    EXPECT_LT(largest, area * 9 / 10);
+    EXPECT_LT(pixels::Share(shot, band, pixels::Rgb(display::GlRenderer::kSkyColour)), 0.05);
 }
 
 // `screenshot FILE` writes the frame as it is at that point of the script; --screenshot the
