@@ -6,7 +6,8 @@ find_package(Protobuf REQUIRED)
 # Joins the schema files (sorted by path; each file's syntax and package lines dropped) into
 # ${CMAKE_CURRENT_BINARY_DIR}/qxgen/<base>.proto and runs protoc with protoc-gen-qx on it, which emits
 # <base>.h (record classes, writers/readers, the type model class MODEL, default CmdSerializer) and
-# the sources, split into chunks of about CHUNK_SIZE records (default 60) so they compile in parallel.
+# the sources, split into chunks of about CHUNK_SIZE records (default 40) so they compile in parallel;
+# the generator evens the chunks out by the records' compile cost.
 # The sources are added to TARGET (a static library made here when it does not exist yet), which gets
 # the generated folder as a public include directory and links qx_wire, the codec.
 # KEY_ORDER names a file that lists every type of the schema, one per line in key order (nested
@@ -20,7 +21,7 @@ function(qx_schema_library)
     message(FATAL_ERROR "qx_schema_library: TARGET, NAME and FILES are required")
   endif()
   if(NOT S_CHUNK_SIZE)
-    set(S_CHUNK_SIZE 60)
+    set(S_CHUNK_SIZE 40)
   endif()
   list(SORT S_FILES)
 

@@ -16,7 +16,8 @@ enum class Form { Int, Float, IntList, IntPair };
 struct KeyRule {
     const char* key;
     Form form;
-    bool divisor;  // the game divides by it
+    bool divisor;           // the game divides by it
+    bool positive = false;  // a length of time that must be above 0
 };
 
 // Every tunable the game reads, with its form.
@@ -47,8 +48,8 @@ constexpr KeyRule kKeys[] = {
     {"BigBossHp", Form::Int, true},
     {"BigBossAct", Form::Int, false},
     {"BigBossBonusTime", Form::Int, false},
-    {"bossBonusTime", Form::Int, false},
-    {"boxBonusTime", Form::Int, false},
+    {"bossBonusTime", Form::Int, true, true},
+    {"boxBonusTime", Form::Int, true, true},
     {"PlayerHp", Form::Int, true},
     {"PlayerAct", Form::Int, false},
     {"npcAttackInterval", Form::Float, true},
@@ -134,10 +135,12 @@ void CheckKeys(const LocalDataProto::QxLocalGameInfo& info, std::vector<std::str
         const std::string& text = Text(found->mContent());
         bool ok = true;
         bool zero = false;
+        bool negative = false;
         if (rule.form == Form::Int) {
             int32_t v = 0;
             ok = Parse(text, v);
             zero = v == 0;
+            negative = v < 0;
         } else if (rule.form == Form::Float) {
             float v = 0;
             ok = Parse(text, v);
@@ -158,6 +161,8 @@ void CheckKeys(const LocalDataProto::QxLocalGameInfo& info, std::vector<std::str
             faults.push_back(at + ": \"" + text + "\" does not parse");
         } else if (rule.divisor && zero) {
             faults.push_back(at + ": must not be 0 (the game divides by it)");
+        } else if (rule.positive && negative) {
+            faults.push_back(at + ": must be above 0 (seconds)");
         }
     }
 }

@@ -5,6 +5,8 @@
 #include "play/cameras/qx_camera_controller.h"
 #include "play/characters/qx_characrer_boss.h"
 #include "play/characters/qx_character_base.h"
+#include "play/characters/qx_character_big_boss.h"
+#include "play/characters/qx_character_box.h"
 #include "play/finish/qx_finish_segment.h"
 #include "play/level/game_mgr.h"
 #include "play/player/qx_player_facade.h"
@@ -26,6 +28,13 @@ void RegisterPlayComponents(engine::ComponentRegistry& registry) {
         .Field<engine::ObjectRef<>>("HurtEff", &QxCharacrerBoss::HurtEff)
         .Field("FlyAwayEff", &QxCharacrerBoss::FlyAwayEff)
         .Field("BossBoot", &QxCharacrerBoss::BossBoot);
+    registry.Register<QxCharacterBigBoss>("QxCharacterBigBoss")
+        .Field<engine::ObjectRef<>>("HurtEff", &QxCharacterBigBoss::HurtEff)
+        .Field("LockTarget", &QxCharacterBigBoss::LockTarget)
+        .Field("GiddinessEff", &QxCharacterBigBoss::GiddinessEff)
+        .Field("HitGroundEff", &QxCharacterBigBoss::HitGroundEff);
+    registry.Register<QxCharacterBox>("QxCharacterBox")
+        .Field<engine::ObjectRef<>>("HurtEff", &QxCharacterBox::HurtEff);
     registry.Register<QxFinishSegment>("QxFinishSegment")
         .Field("Mr", &QxFinishSegment::Mr)
         .Field("TmpGui", &QxFinishSegment::TmpGui);

@@ -58,7 +58,7 @@ class QxProtocol {
                 wire::Reader reader(bytes);
                 while (const std::uint32_t field = reader.ReadFieldHeader()) {
                     if (field == 1) {
-                        value = Read(T{}, reader);
+                        value = wire::ModelOf<T>::readRoot(T{}, reader);
                     } else {
                         reader.SkipField();
                     }

@@ -2,7 +2,9 @@
 
 #include "engine/templates/component_registry.h"
 #include "screens/battle/qx_battle_failed_window.h"
+#include "screens/battle/qx_battle_time_window.h"
 #include "screens/battle/qx_battle_window.h"
+#include "screens/battle/qx_big_boss_window.h"
 #include "screens/cashout/notes_item.h"
 #include "screens/cashout/red_packet_info.h"
 #include "screens/cashout/redeem_code_window.h"
@@ -75,9 +77,11 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
     registry.Register<InviteQuestItem>("InviteQuestItem")
         .Field("UnFinishColor", &InviteQuestItem::UnFinishColor)
         .Field("FinishColor", &InviteQuestItem::FinishColor);
-    // The battle overlay and the failure screen.
+    // The battle overlays and the failure screen.
     registry.Register<QxBattleWindow>("QxBattleWindow");
     registry.Register<QxBattleFailedWindow>("QxBattleFailedWindow");
+    registry.Register<QxBigBossWindow>("QxBigBossWindow");
+    registry.Register<QxBattleTimeWindow>("QxBattleTimeWindow");
     // The reward chain: the settlement, the coin burst, its coins and the gem counter, the item
     // unlock, the chest draw and its chests.
     registry.Register<QxCompleteWindow>("QxCompleteWindow");

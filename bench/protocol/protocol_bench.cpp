@@ -1,9 +1,19 @@
-// Encode and decode of a Card-heavy message (ChallengeTarget with 10 full cards) and of a LoginWSC
-// with 200 servers: our codec against protoc's generated C++ classes of the same schema, in one
-// run. Both sides allocate a fresh output buffer per encode and a fresh record per decode.
+// Our codec against protoc's generated C++ classes of the same schema, both directions, in one run:
+// protoc's classes on the plain heap and on an arena (protoc's usual fast path, a fresh arena per
+// message), over payloads that stress different paths (many records, many strings, strings of 128
+// bytes and more, unknown fields, negative numbers, packed input) and a cold-cache case. Every side
+// allocates a fresh output buffer per encode and a fresh record (or arena) per decode. The run ends
+// with the table of ratios, protoc's time over ours (above 1: ours is faster).
 #include <benchmark/benchmark.h>
+#include <google/protobuf/arena.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "protocol/qx_protocol.h"
 #include "protocol_catalogue.h"
@@ -177,98 +187,285 @@ LoginWSC ManyServers() {
     return w;
 }
 
-template <class Ours>
-void EncodeOurs(benchmark::State& state, const Ours& record) {
-    std::size_t bytes = 0;
+// Fields no class of the catalogue defines, as a newer peer would send them: a varint, a fixed32, a
+// string, a fixed64 and a small record, under numbers past every member's.
+std::vector<std::uint8_t> UnknownFields(int seed) {
+    wire::Writer w;
+    w.WriteTag(wire::MakeKey(100, wire::kVarint));
+    w.WriteUInt64(1000003u * static_cast<std::uint64_t>(seed));
+    w.WriteTag(wire::MakeKey(101, wire::kFixed32));
+    w.WriteFloat(0.5f * static_cast<float>(seed));
+    w.WriteTag(wire::MakeKey(102, wire::kLengthDelimited));
+    w.WriteString("added by a newer server " + std::to_string(seed));
+    w.WriteTag(wire::MakeKey(103, wire::kFixed64));
+    w.WriteDouble(1.0 / (seed + 1));
+    wire::Writer inner;
+    inner.WriteTag(wire::MakeKey(1, wire::kVarint));
+    inner.WriteInt32(seed);
+    inner.WriteTag(wire::MakeKey(2, wire::kLengthDelimited));
+    inner.WriteString("inner");
+    w.WriteTag(wire::MakeKey(104, wire::kLengthDelimited));
+    w.WriteVarint(inner.size());
+    w.WriteRaw(inner.data(), inner.size());
+    return w.Finish();
+}
+
+template <class Record>
+void AddUnknown(Record& record, int seed) {
+    const auto bytes = UnknownFields(seed);
+    record.GetUnknownFieldStore(true)->Append(bytes.data(), bytes.size());
+}
+
+ChallengeTarget CardHeavyWithUnknownFields() {
+    ChallengeTarget t = CardHeavy();
+    AddUnknown(t, 1);
+    int seed = 2;
+    for (const auto& card : t.defCards()) {
+        AddUnknown(*card, seed++);
+        for (const auto& skill : card->skills())
+            AddUnknown(*skill, seed++);
+        for (const auto& rune : card->runes())
+            AddUnknown(*rune, seed++);
+    }
+    return t;
+}
+
+std::string LongText(const std::string& stem, std::size_t length) {
+    std::string s;
+    while (s.size() < length)
+        s += stem;
+    s.resize(length);
+    return s;
+}
+
+// Every server with a long address and maintenance text, and a long notice: strings of 128 bytes
+// and more, whose lengths take two bytes.
+LoginWSC LongStrings() {
+    LoginWSC w = ManyServers();
+    w.set_notice(LongText("Maintenance on Thursday from 02:00 to 06:00. ", 2000));
+    int i = 0;
+    for (const auto& s : w.srvList()) {
+        s->set_srvUrl(LongText("http://s" + std::to_string(++i) + ".game.invalid:8283/home/", 160));
+        s->set_maintainText(LongText("The server is being updated. ", 300));
+    }
+    return w;
+}
+
+// Negative numbers: every int32 takes ten bytes.
+Abilities Negatives() {
+    Abilities a;
+    for (int i = 0; i < 400; ++i) {
+        auto ability = std::make_shared<Ability>();
+        ability->set_type(-1 - i);
+        ability->set_value(-1000 * i - 7);
+        ability->set_baseStatId(-3);
+        a.ability().push_back(ability);
+    }
+    return a;
+}
+
+// A list of 64-bit ids sent packed (one length-delimited run), which both readers accept and both
+// writers write back unpacked.
+std::vector<std::uint8_t> PackedIds() {
+    wire::Writer run;
+    for (int i = 0; i < 1000; ++i)
+        run.WriteInt64(9000000000LL + 12345LL * i);
+    wire::Writer w;
+    w.WriteTag(wire::MakeKey(1, wire::kVarint));
+    w.WriteInt64(77);
+    w.WriteTag(wire::MakeKey(2, wire::kLengthDelimited));
+    w.WriteVarint(run.size());
+    w.WriteRaw(run.data(), run.size());
+    return w.Finish();
+}
+
+// Writes over a buffer twice the size of the last-level cache, so that the next step finds neither
+// its input, nor its records, nor the codec's code in any cache.
+void EvictCaches() {
+    static std::vector<std::uint8_t> junk(64u << 20);
+    for (std::size_t i = 0; i < junk.size(); i += 64)
+        junk[i] = static_cast<std::uint8_t>(junk[i] + 1);
+    benchmark::ClobberMemory();
+}
+
+enum class Side { Ours, Protoc, Arena };
+const char* SideName(Side side) {
+    switch (side) {
+        case Side::Ours:
+            return "ours";
+        case Side::Protoc:
+            return "protoc";
+        case Side::Arena:
+            return "protoc-arena";
+    }
+    return "";
+}
+
+// Runs `step` once per iteration; in a cold case the caches are emptied before each step and only
+// the step is timed.
+template <class Step>
+void Loop(benchmark::State& state, bool cold, std::size_t bytes, Step&& step) {
     for (auto _ : state) {
-        auto out = QxProtocol::PBSerialize(record);
-        bytes = out.size();
-        benchmark::DoNotOptimize(out.data());
+        if (cold) {
+            EvictCaches();
+            const auto start = std::chrono::steady_clock::now();
+            step();
+            state.SetIterationTime(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        } else {
+            step();
+        }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
-template <class Peer>
-void EncodePeer(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
-    Peer peer;
-    peer.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
-    for (auto _ : state) {
-        std::string out = peer.SerializeAsString();
-        benchmark::DoNotOptimize(out.data());
+struct CaseOptions {
+    bool cold = false;
+};
+
+// Registers decode and encode of `bytes` as Ours / Peer for every side. The record each encode
+// writes was decoded from `bytes` by the same side; both sides' encodings must be the same bytes.
+template <class Ours, class Peer>
+void AddCase(const std::string& name, std::vector<std::uint8_t> bytes, CaseOptions options = {}) {
+    auto input = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    const int size = static_cast<int>(input->size());
+    for (Side side : {Side::Ours, Side::Protoc, Side::Arena}) {
+        const std::string suffix = "/" + name + "/" + SideName(side);
+        auto decode = [input, size, side, options](benchmark::State& state) {
+            const auto* data = input->data();
+            Loop(state, options.cold, input->size(), [&] {
+                if (side == Side::Ours) {
+                    auto record = QxProtocol::PBDeserialize<Ours>(*input);
+                    benchmark::DoNotOptimize(record.get());
+                } else if (side == Side::Protoc) {
+                    Peer peer;
+                    benchmark::DoNotOptimize(peer.ParseFromArray(data, size));
+                } else {
+                    google::protobuf::Arena arena;
+                    auto* peer = google::protobuf::Arena::CreateMessage<Peer>(&arena);
+                    benchmark::DoNotOptimize(peer->ParseFromArray(data, size));
+                }
+            });
+        };
+        auto encode = [input, size, side, options](benchmark::State& state) {
+            const auto ours = QxProtocol::PBDeserialize<Ours>(*input);
+            const auto expected = QxProtocol::PBSerialize(*ours);
+            google::protobuf::Arena arena;
+            Peer heapPeer;
+            Peer* peer = side == Side::Arena ? google::protobuf::Arena::CreateMessage<Peer>(&arena)
+                                             : &heapPeer;
+            peer->ParseFromArray(input->data(), size);
+            if (peer->SerializeAsString() != std::string(expected.begin(), expected.end())) {
+                state.SkipWithError("protoc and our codec write different bytes");
+                return;
+            }
+            Loop(state, options.cold, expected.size(), [&] {
+                if (side == Side::Ours) {
+                    auto out = QxProtocol::PBSerialize(*ours);
+                    benchmark::DoNotOptimize(out.data());
+                } else {
+                    std::string out = peer->SerializeAsString();
+                    benchmark::DoNotOptimize(out.data());
+                }
+            });
+        };
+        for (auto* b : {benchmark::RegisterBenchmark(("Decode" + suffix).c_str(), decode),
+                        benchmark::RegisterBenchmark(("Encode" + suffix).c_str(), encode)}) {
+            if (options.cold)
+                b->UseManualTime()->Iterations(200);
+        }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
-template <class Ours>
-void DecodeOurs(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
-    for (auto _ : state) {
-        auto record = QxProtocol::PBDeserialize<Ours>(bytes);
-        benchmark::DoNotOptimize(record.get());
+template <class Record>
+std::vector<std::uint8_t> Encoded(const Record& record) {
+    return QxProtocol::PBSerialize(record);
+}
+
+void AddCases() {
+    AddCase<ChallengeTarget, qxpeer::ChallengeTarget>("CardHeavy", Encoded(CardHeavy()));
+    AddCase<LoginWSC, qxpeer::LoginWSC>("LoginWSC200", Encoded(ManyServers()));
+    AddCase<LoginWSC, qxpeer::LoginWSC>("LongStrings", Encoded(LongStrings()));
+    AddCase<ChallengeTarget, qxpeer::ChallengeTarget>("UnknownFields",
+                                                      Encoded(CardHeavyWithUnknownFields()));
+    AddCase<Abilities, qxpeer::Abilities>("Negatives", Encoded(Negatives()));
+    AddCase<CatchTaskSubmitCardCS, qxpeer::CatchTaskSubmitCardCS>("PackedIds", PackedIds());
+    AddCase<ChallengeTarget, qxpeer::ChallengeTarget>("CardHeavyCold", Encoded(CardHeavy()),
+                                                      {.cold = true});
+}
+
+// The console output, then one table of every case's times and ratios. A name is
+// Direction/Case/Side; with repetitions the median counts.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median)
+                continue;
+            Entry& e = times_[run.run_name.function_name];
+            if (median || !e.median) {
+                e.nanoseconds = run.GetAdjustedRealTime() * Scale(run.time_unit);
+                e.median = median;
+            }
+        }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-}
 
-template <class Peer>
-void DecodePeer(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
-    for (auto _ : state) {
-        Peer peer;
-        peer.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
-        benchmark::DoNotOptimize(&peer);
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::vector<std::string> cases;
+        for (const auto& [name, entry] : times_) {
+            const std::string c = name.substr(0, name.rfind('/'));
+            if (std::find(cases.begin(), cases.end(), c) == cases.end())
+                cases.push_back(c);
+        }
+        std::printf("\n%-28s %12s %12s %12s %10s %10s\n", "ratio (protoc / ours)", "ours ns",
+                    "protoc ns", "arena ns", "vs protoc", "vs arena");
+        for (const std::string& c : cases) {
+            const double ours = Time(c + "/ours");
+            const double heap = Time(c + "/protoc");
+            const double arena = Time(c + "/protoc-arena");
+            std::printf("%-28s %12.0f %12.0f %12.0f %9.2fx %9.2fx\n", c.c_str(), ours, heap, arena,
+                        ours > 0 ? heap / ours : 0.0, ours > 0 ? arena / ours : 0.0);
+        }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-}
 
-const ChallengeTarget& CardRecord() {
-    static const ChallengeTarget r = CardHeavy();
-    return r;
-}
-const std::vector<std::uint8_t>& CardBytes() {
-    static const auto b = QxProtocol::PBSerialize(CardRecord());
-    return b;
-}
-const LoginWSC& LoginRecord() {
-    static const LoginWSC r = ManyServers();
-    return r;
-}
-const std::vector<std::uint8_t>& LoginBytes() {
-    static const auto b = QxProtocol::PBSerialize(LoginRecord());
-    return b;
-}
-
-void BM_CardHeavy_Encode_Ours(benchmark::State& s) {
-    EncodeOurs(s, CardRecord());
-}
-void BM_CardHeavy_Encode_Protoc(benchmark::State& s) {
-    EncodePeer<qxpeer::ChallengeTarget>(s, CardBytes());
-}
-void BM_CardHeavy_Decode_Ours(benchmark::State& s) {
-    DecodeOurs<ChallengeTarget>(s, CardBytes());
-}
-void BM_CardHeavy_Decode_Protoc(benchmark::State& s) {
-    DecodePeer<qxpeer::ChallengeTarget>(s, CardBytes());
-}
-void BM_LoginWSC200_Encode_Ours(benchmark::State& s) {
-    EncodeOurs(s, LoginRecord());
-}
-void BM_LoginWSC200_Encode_Protoc(benchmark::State& s) {
-    EncodePeer<qxpeer::LoginWSC>(s, LoginBytes());
-}
-void BM_LoginWSC200_Decode_Ours(benchmark::State& s) {
-    DecodeOurs<LoginWSC>(s, LoginBytes());
-}
-void BM_LoginWSC200_Decode_Protoc(benchmark::State& s) {
-    DecodePeer<qxpeer::LoginWSC>(s, LoginBytes());
-}
-
-BENCHMARK(BM_CardHeavy_Encode_Ours);
-BENCHMARK(BM_CardHeavy_Encode_Protoc);
-BENCHMARK(BM_CardHeavy_Decode_Ours);
-BENCHMARK(BM_CardHeavy_Decode_Protoc);
-BENCHMARK(BM_LoginWSC200_Encode_Ours);
-BENCHMARK(BM_LoginWSC200_Encode_Protoc);
-BENCHMARK(BM_LoginWSC200_Decode_Ours);
-BENCHMARK(BM_LoginWSC200_Decode_Protoc);
+  private:
+    struct Entry {
+        double nanoseconds = 0;
+        bool median = false;
+    };
+    static double Scale(benchmark::TimeUnit unit) {
+        switch (unit) {
+            case benchmark::kSecond:
+                return 1e9;
+            case benchmark::kMillisecond:
+                return 1e6;
+            case benchmark::kMicrosecond:
+                return 1e3;
+            default:
+                return 1;
+        }
+    }
+    double Time(const std::string& name) const {
+        auto it = times_.find(name);
+        return it == times_.end() ? 0 : it->second.nanoseconds;
+    }
+    std::map<std::string, Entry> times_;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    AddCases();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

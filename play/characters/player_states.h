@@ -97,16 +97,4 @@ class QxCharacter_UnmatchedState : public CharacterState {
     void Exit(QxCharacterBase* owner) override { detail::AsPlayer(owner)->UnmatchedExit(); }
 };
 
-class QxCharacter_DodgeState : public CharacterState {
-  public:
-    void Enter(QxCharacterBase* owner) override { detail::AsPlayer(owner)->OnDodgeEnter(); }
-    void Execute(QxCharacterBase* owner) override { detail::AsPlayer(owner)->OnDodgeExecute(); }
-    void Exit(QxCharacterBase* owner) override { detail::AsPlayer(owner)->OnDodgeExit(); }
-};
-
-class QxCharacter_SwayState : public CharacterState {
-  public:
-    void Enter(QxCharacterBase* owner) override { detail::AsPlayer(owner)->OnSwayEnter(); }
-};
-
 }  // namespace play

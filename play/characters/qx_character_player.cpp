@@ -51,7 +51,7 @@ QxCharacterPlayer::QxCharacterPlayer() {
 QxCharacterPlayer::~QxCharacterPlayer() = default;
 
 void QxCharacterPlayer::InitState() {
-    QxCharacterBase::InitState();
+    QxCharacterPlayerBattle::InitState();
     AddState(ActStateType::Walk, std::make_shared<QxCharacter_WalkState>());
     AddState(ActStateType::Run, std::make_shared<QxCharacter_RunState>());
     AddState(ActStateType::Push, std::make_shared<QxCharacter_PushState>());
@@ -59,8 +59,6 @@ void QxCharacterPlayer::InitState() {
     AddState(ActStateType::Burst, std::make_shared<QxCharacter_BurstState>());
     AddState(ActStateType::Lava, std::make_shared<QxCharacter_LavaState>());
     AddState(ActStateType::Unmatched, std::make_shared<QxCharacter_UnmatchedState>());
-    AddState(ActStateType::Dodge, std::make_shared<QxCharacter_DodgeState>());
-    AddState(ActStateType::Sway, std::make_shared<QxCharacter_SwayState>());
 }
 
 void QxCharacterPlayer::OnAwake() {

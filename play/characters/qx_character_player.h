@@ -35,8 +35,9 @@ class QxCharacterEntity;
 // only.
 //
 // The machine steps in the fixed step while on the track. Its states are registered by type
-// (InitState): the base's seven, then Walk, Run, Push, Win, Burst, Lava, Unmatched, Dodge and
-// Sway; a class that adds more registers them in its own InitState after calling this one.
+// (InitState): the fight's nine (the base's seven, Dodge and Sway), then Walk, Run, Push, Win,
+// Burst, Lava and Unmatched; a class that adds more registers them in its own InitState after
+// calling this one.
 // Its look (model, skin, cap) is QxPlayerFacade's and its side of a fight
 // QxCharacterPlayerBattle's, its bases.
 class QxCharacterPlayer : public QxCharacterPlayerBattle {
@@ -105,8 +106,6 @@ class QxCharacterPlayer : public QxCharacterPlayerBattle {
     std::vector<engine::Handle<QxTriggerBase>> m_burstList;
     bool m_isUnmatched = false;
     bool m_initializeFinish = false;
-    glm::vec3 m_moveTargetPos{0.0f};
-    bool m_isDodge = false;
 
     QxCharacterPlayer();
     ~QxCharacterPlayer() override;
@@ -166,11 +165,6 @@ class QxCharacterPlayer : public QxCharacterPlayerBattle {
     virtual void UnmatchedEnter();
     virtual void UnmatchedExecute() {}
     virtual void UnmatchedExit();
-    // The battle side adds these (dodging the big boss, staggering at its stamp).
-    virtual void OnSwayEnter() {}
-    virtual void OnDodgeEnter() {}
-    virtual void OnDodgeExecute() {}
-    virtual void OnDodgeExit() {}
     bool OnDeadTriggerEnter(engine::Collider* target) override;
     bool OnDeadTriggerExit(engine::Collider* target) override;
     // The fight's side (player_battle_track.cpp): the reset, the revive on the track.

@@ -11,6 +11,7 @@
 #include "play/battle/fight_host.h"
 #include "play/cameras/qx_camera_controller.h"
 #include "play/characters/character_anim_name.h"
+#include "play/characters/qx_character_big_boss.h"
 #include "play/timeline/qx_character_entity.h"
 
 namespace play {
@@ -171,9 +172,7 @@ void QxCharacterPlayerBattle::OnBloodLoss() {
 }
 
 void QxCharacterPlayerBattle::OnFinishHurt() {
-    const QxCharacterBase* boss = BattleTarget();
-    SwitchState(boss != nullptr && boss->EntityType() == TriType::BigBoss ? ActStateType::Dodge
-                                                                          : ActStateType::Battle);
+    SwitchState(BigBossTarget() != nullptr ? ActStateType::Dodge : ActStateType::Battle);
 }
 
 void QxCharacterPlayerBattle::OnDeadEnter() {
@@ -201,6 +200,11 @@ void QxCharacterPlayerBattle::OnDeadReset() {
         m_canAttack = true;
         m_currHp = m_initHp;
         boss->ClearHp();
+        if (auto* bigBoss = dynamic_cast<QxCharacterBigBoss*>(boss)) {
+            SwitchState(ActStateType::Battle);
+            bigBoss->Paralysis();
+            return;
+        }
         if (FightHost* host = FightHost::Current()) {
             host->PowerMax();
         }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,10 +8,9 @@
 
 #include "protocol/wire/unknown_field_store.h"
 #include "protocol/wire/wire_error.h"
+#include "protocol/wire/wire_format.h"
 
 namespace protocol::wire {
-
-#define QX_WIRE_INLINE inline __attribute__((always_inline))
 
 // Encodes back to front: a record's last field is written first and every value before its key, so
 // a sub-item's length is known when it is written and no byte is ever moved. The generated
@@ -90,17 +88,8 @@ class BackwardWriter {
             *--p = static_cast<std::uint8_t>(v);
             return p;
         }
-        if (v < 0x4000) {
-            p -= 2;
-            p[0] = static_cast<std::uint8_t>(v | 0x80);
-            p[1] = static_cast<std::uint8_t>(v >> 7);
-            return p;
-        }
-        p -= (std::bit_width(v) + 6) / 7;
-        std::uint8_t* q = p;
-        for (; v >= 0x80; v >>= 7)
-            *q++ = static_cast<std::uint8_t>(v | 0x80);
-        *q = static_cast<std::uint8_t>(v);
+        p -= VarintSize(v);
+        EncodeVarint(p, v);
         return p;
     }
     // int32 is sign-extended to 64 bits, so a negative value takes ten bytes.
@@ -126,8 +115,7 @@ class BackwardWriter {
     static QX_WIRE_INLINE std::uint8_t* PutLittleEndian(std::uint8_t* p, std::uint64_t bits,
                                                         int bytes) {
         p -= bytes;
-        for (int i = 0; i < bytes; ++i)
-            p[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+        StoreLittleEndian(p, bits, bytes);
         return p;
     }
     std::uint8_t* PutLongString(std::uint8_t* p, std::uint32_t key, std::string_view s);

@@ -54,8 +54,16 @@ std::size_t BlockSize(std::size_t sizeClass) {
 }  // namespace
 
 // Under AddressSanitizer every block goes through the general allocator, so that a record used
-// after its release is still reported.
+// after its release is still reported. GCC says so with __SANITIZE_ADDRESS__, clang through
+// __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define QX_WIRE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QX_WIRE_ASAN 1
+#endif
+#endif
+#if defined(QX_WIRE_ASAN)
 constexpr bool kPooling = false;
 #else
 constexpr bool kPooling = true;

@@ -49,6 +49,11 @@ struct EnumValueInfo {
     std::int32_t number;
 };
 
+// Maps a generated type to its schema's type model (`type`), and an enumeration E to its root
+// reader (`readRoot`, the generated Read(E, Reader&)). Specialised by the generated header.
+template <class T>
+struct ModelOf;
+
 // Type-erased operations on one record class. A member slot is the address MemberAddress gives.
 struct RecordFns {
     std::shared_ptr<void> (*make)();
@@ -74,6 +79,12 @@ struct EnumFns {
     std::int32_t (*readRoot)(Reader& reader);  // one checked value of the current field
 };
 
+// The operations of the other kind of type: every entry null.
+inline constexpr RecordFns kNoRecordFns{};
+inline constexpr EnumFns kNoEnumFns{};
+
+// One row of a schema's type table. The operation tables are referred to, not copied, so that a
+// generated table is constant data.
 struct TypeInfo {
     std::string_view name;  // simple name, e.g. "activeAdOrder"
     std::string_view
@@ -83,8 +94,8 @@ struct TypeInfo {
     bool isEnum;
     std::span<const FieldInfo> fields;      // declared order
     std::span<const EnumValueInfo> values;  // enumerations only
-    RecordFns record;                       // records only
-    EnumFns enumeration;                    // enumerations only
+    const RecordFns& record;                // records only (kNoRecordFns otherwise)
+    const EnumFns& enumeration;             // enumerations only (kNoEnumFns otherwise)
 
     bool HasValue(std::int32_t v) const {
         for (const auto& e : values)
@@ -148,7 +159,9 @@ struct EnumOps {
         static_cast<List*>(l)->push_back(static_cast<E>(v));
     }
     static void WriteRoot(std::int32_t v, Writer& w) { Write(static_cast<E>(v), w); }
-    static std::int32_t ReadRoot(Reader& r) { return static_cast<std::int32_t>(Read(E{}, r)); }
+    static std::int32_t ReadRoot(Reader& r) {
+        return static_cast<std::int32_t>(ModelOf<E>::readRoot(E{}, r));
+    }
     static constexpr EnumFns kFns{&Load,       &Store,     &ListSize, &ListAt,
                                   &ListAppend, &WriteRoot, &ReadRoot};
 };
@@ -160,9 +173,5 @@ std::vector<std::uint8_t> WriteRootValue(const TypeInfo& t, const void* record,
 // The enumeration value that `bytes` hold as field 1 (other fields skipped; 0 when absent).
 // Throws WireError on malformed bytes or a value outside the enumeration.
 std::int32_t ReadRootEnum(const TypeInfo& t, std::span<const std::uint8_t> bytes);
-
-// Maps a generated type to its schema's type model (specialised by the generated header).
-template <class T>
-struct ModelOf;
 
 }  // namespace protocol::wire

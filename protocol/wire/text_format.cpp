@@ -161,9 +161,7 @@ class Printer {
             }
         }
         if (any)
-            out_ += options_.multiline
-                        ? "\n" + std::string(static_cast<std::size_t>(depth) * 2, ' ')
-                        : " ";
+            NewLine(depth);
         out_ += "}";
     }
 
@@ -172,12 +170,18 @@ class Printer {
   private:
     void Begin(const FieldInfo& f, int depth, bool& any) {
         any = true;
-        if (options_.multiline) {
-            out_ += "\n" + std::string(static_cast<std::size_t>(depth + 1) * 2, ' ');
-        } else {
-            out_ += " ";
-        }
+        NewLine(depth + 1);
         out_ += f.name;
+    }
+    // A line break indented to `depth` in multi-line text, else a space. Appended piece by piece:
+    // GCC 12 misreads `"\n" + std::string(...)` as an overlapping copy (-Wrestrict).
+    void NewLine(int depth) {
+        if (options_.multiline) {
+            out_ += '\n';
+            out_.append(static_cast<std::size_t>(depth) * 2, ' ');
+        } else {
+            out_ += ' ';
+        }
     }
 
     std::size_t ListSize(const FieldInfo& f, const void* list) const {

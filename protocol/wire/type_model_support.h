@@ -70,7 +70,7 @@ std::any DeserializeEnum(const std::any& value, Reader& reader) {
         std::any_cast<std::int32_t>(&value) == nullptr) {
         FailCast(value, typeid(E).name());
     }
-    return std::any(Read(E{}, reader));
+    return std::any(ModelOf<E>::readRoot(E{}, reader));
 }
 
 }  // namespace protocol::wire

@@ -3,48 +3,33 @@
 namespace protocol::wire {
 
 std::uint64_t Reader::ReadVarintSlow() {
-    std::uint64_t v = 0;
-    for (int shift = 0; shift < 70; shift += 7) {
-        if (p_ == limit_)
-            Fail(ErrorKind::Truncated, "End of stream inside a varint");
-        std::uint8_t b = *p_++;
-        v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
-        if (b < 0x80)
-            return v;
-    }
+    std::uint64_t v;
+    if (const VarintRead how = DecodeVarint(p_, limit_, v); how != VarintRead::Ok)
+        FailVarint(how);
+    return v;
+}
+
+void Reader::FailVarint(VarintRead how) {
+    if (how == VarintRead::Truncated)
+        Fail(ErrorKind::Truncated, "End of stream inside a varint");
     Fail(ErrorKind::Varint, "Varint longer than ten bytes");
 }
 
 namespace {
-
-// Skips one varint at q; false when it runs past the limit or past ten bytes.
-bool SkipVarintAt(const std::uint8_t*& q, const std::uint8_t* limit, std::uint64_t& value) {
-    value = 0;
-    for (int shift = 0; shift < 70 && q != limit; shift += 7) {
-        std::uint8_t b = *q++;
-        value |= static_cast<std::uint64_t>(b & 0x7F) << shift;
-        if (b < 0x80)
-            return true;
-    }
-    return false;
-}
 
 // Skips one value of wire type wt at q without raising; false when it does not fit before limit.
 bool SkipValueAt(const std::uint8_t*& q, const std::uint8_t* limit, std::uint32_t wt) {
     std::uint64_t length = 0;
     switch (wt) {
         case kVarint:
-            return SkipVarintAt(q, limit, length);
+            return DecodeVarint(q, limit, length) == VarintRead::Ok;
         case kFixed64:
         case kFixed32:
             length = wt == kFixed64 ? 8 : 4;
             break;
         case kLengthDelimited:
-            if (q != limit && *q < 0x80) {
-                length = *q++;
-            } else if (!SkipVarintAt(q, limit, length)) {
+            if (DecodeVarint(q, limit, length) != VarintRead::Ok)
                 return false;
-            }
             break;
         default:
             return false;
@@ -94,14 +79,9 @@ void Reader::SkipValue(std::uint32_t number, std::uint32_t wt) {
             for (;;) {
                 if (p_ == limit_)
                     Fail(ErrorKind::Truncated, "End of stream inside a group");
-                std::uint64_t key = ReadVarint();
-                if (key > 0xFFFFFFFFu || (key >> 3) == 0) {
-                    Fail(ErrorKind::InvalidKey, "Invalid field in source data: 0");
-                }
-                std::uint32_t innerWt = static_cast<std::uint32_t>(key & 7);
-                std::uint32_t innerNumber = static_cast<std::uint32_t>(key >> 3);
-                if (innerWt > 5)
-                    Fail(ErrorKind::WireType, "Invalid wire-type: " + std::to_string(innerWt));
+                const std::uint32_t key = CheckedKey(ReadVarint());
+                const std::uint32_t innerWt = key & 7;
+                const std::uint32_t innerNumber = key >> 3;
                 if (innerWt == kEndGroup) {
                     if (innerNumber != number)
                         Fail(ErrorKind::WireType, "Mismatched end of group");
@@ -114,6 +94,10 @@ void Reader::SkipValue(std::uint32_t number, std::uint32_t wt) {
         default:
             Fail(ErrorKind::WireType, "Unexpected end of group");
     }
+}
+
+void Reader::FailUnknownWireType(std::uint32_t wireType) {
+    Fail(ErrorKind::WireType, "Invalid wire-type: " + std::to_string(wireType));
 }
 
 void Reader::FailWireType(std::uint32_t expected) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,15 @@
 #include "protocol/wire/wire_writer.h"
 
 namespace protocol::wire {
+
+// Makes room for `more` entries of a run. Geometric, like push_back: a run split into many pieces
+// (a field that alternates with another) must not reallocate the list for every piece.
+template <class List>
+void ReserveMore(List& list, std::size_t more) {
+    const std::size_t want = list.size() + more;
+    if (want > list.capacity())
+        list.reserve(std::max(want, 2 * list.capacity()));
+}
 
 // Reads protocol bytes field by field. Every step is bounds checked against the end of the current
 // message (the input, or the sub-item being read); lengths are checked against what is left before
@@ -110,42 +120,40 @@ class Reader {
         p_ += n;
     }
 
-    // Values of a repeated varint field: one value, or a packed run when the wire type is 2.
-    // `append` receives each raw varint.
-    template <class Append>
-    void ReadRepeatedVarint(Append&& append) {
+    // Values of a repeated varint field into `list`: one value, or a packed run when the wire type
+    // is 2, for which the list makes room once. `append` receives each raw varint.
+    template <class List, class Append>
+    void ReadRepeatedVarint(List& list, Append&& append) {
         if (wireType_ == kLengthDelimited) {
             SubItem item = BeginSubItem();
-            while (p_ != limit_)
-                append(ReadVarint());
+            ReserveMore(list, CountVarints());
+            // The cursor stays in a local while the run is read.
+            const std::uint8_t* q = p_;
+            while (q != limit_) {
+                std::uint64_t v;
+                if (const VarintRead how = DecodeVarint(q, limit_, v); how != VarintRead::Ok)
+                    FailVarint(how);
+                append(v);
+            }
+            p_ = q;
             EndSubItem(item);
         } else {
             append(ReadVarintOf(kVarint));
         }
     }
-    // Values of a repeated fixed32 field (float): one value, or a packed run.
-    template <class Append>
-    void ReadRepeatedFixed32(Append&& append) {
+    // Values of a repeated fixed-width field (fixed32 for float, fixed64 for double): one value,
+    // or a packed run. `append` receives each value's bits.
+    template <int Bytes, class List, class Append>
+    void ReadRepeatedFixed(List& list, Append&& append) {
         if (wireType_ == kLengthDelimited) {
             SubItem item = BeginSubItem();
+            ReserveMore(list, static_cast<std::size_t>(limit_ - p_) / Bytes);
             while (p_ != limit_)
-                append(static_cast<std::uint32_t>(ReadLittleEndian(4)));
+                append(ReadLittleEndian(Bytes));
             EndSubItem(item);
         } else {
-            Expect(kFixed32);
-            append(static_cast<std::uint32_t>(ReadLittleEndian(4)));
-        }
-    }
-    template <class Append>
-    void ReadRepeatedFixed64(Append&& append) {
-        if (wireType_ == kLengthDelimited) {
-            SubItem item = BeginSubItem();
-            while (p_ != limit_)
-                append(ReadLittleEndian(8));
-            EndSubItem(item);
-        } else {
-            Expect(kFixed64);
-            append(ReadLittleEndian(8));
+            Expect(Bytes == 4 ? kFixed32 : kFixed64);
+            append(ReadLittleEndian(Bytes));
         }
     }
 
@@ -199,15 +207,19 @@ class Reader {
     }
 
   private:
-    QX_WIRE_INLINE std::uint32_t AcceptKey(std::uint64_t key) {
+    // The key as read, checked: a field number other than 0 and a known wire type.
+    static QX_WIRE_INLINE std::uint32_t CheckedKey(std::uint64_t key) {
         if (key > 0xFFFFFFFFu || (key >> 3) == 0) {
             Fail(ErrorKind::InvalidKey, "Invalid field in source data: 0");
         }
-        std::uint32_t wt = static_cast<std::uint32_t>(key & 7);
-        if (wt > 5)
-            Fail(ErrorKind::WireType, "Invalid wire-type: " + std::to_string(wt));
-        field_ = static_cast<std::uint32_t>(key >> 3);
-        wireType_ = wt;
+        if ((key & 7) > kFixed32)
+            FailUnknownWireType(static_cast<std::uint32_t>(key & 7));
+        return static_cast<std::uint32_t>(key);
+    }
+    QX_WIRE_INLINE std::uint32_t AcceptKey(std::uint64_t key) {
+        const std::uint32_t checked = CheckedKey(key);
+        field_ = checked >> 3;
+        wireType_ = checked & 7;
         return field_;
     }
     QX_WIRE_INLINE void Expect(std::uint32_t wt) {
@@ -217,6 +229,22 @@ class Reader {
     QX_WIRE_INLINE std::uint64_t ReadVarintOf(std::uint32_t wt) {
         Expect(wt);
         return ReadVarint();
+    }
+    // Varints that end before the limit: one per byte without the continuation bit, counted
+    // eight bytes at a time.
+    std::size_t CountVarints() const {
+        constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+        constexpr std::uint64_t kByteSum = 0x0101010101010101u;
+        std::size_t n = 0;
+        const std::uint8_t* q = p_;
+        for (; limit_ - q >= 8; q += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, q, 8);
+            n += 8 - ((((word & kHighBits) >> 7) * kByteSum) >> 56);
+        }
+        for (; q != limit_; ++q)
+            n += *q < 0x80;
+        return n;
     }
     QX_WIRE_INLINE std::size_t ReadLength() {
         std::uint64_t n = ReadVarint();
@@ -235,8 +263,10 @@ class Reader {
         return v;
     }
     std::uint64_t ReadVarintSlow();
+    [[noreturn]] static void FailVarint(VarintRead how);
     void SkipValue(std::uint32_t number, std::uint32_t wt);
     [[noreturn]] void FailWireType(std::uint32_t expected);
+    [[noreturn]] static void FailUnknownWireType(std::uint32_t wireType);
 
     const std::uint8_t* begin_;
     const std::uint8_t* p_;
@@ -247,23 +277,44 @@ class Reader {
     int depth_ = 0;
 };
 
-// Makes room for `more` entries of a run. Geometric, like push_back: a run split into many pieces
-// (a field that alternates with another) must not reallocate the list for every piece.
-template <class List>
-void ReserveMore(List& list, std::size_t more) {
-    const std::size_t want = list.size() + more;
-    if (want > list.capacity())
-        list.reserve(std::max(want, 2 * list.capacity()));
-}
-
 namespace detail {
 
-// Records of a run are made in chunks of K, each one block with its shared owner, small enough
-// for the record pool (a block with its owner's counts fits its largest size).
+// Up to K records of a run in one block. A record is made when it is read, so a chunk left partly
+// unused costs nothing for the rest, and only the records made are destroyed.
+template <class T, std::size_t K>
+class RecordChunk {
+  public:
+    RecordChunk() {}
+    RecordChunk(const RecordChunk&) = delete;
+    RecordChunk& operator=(const RecordChunk&) = delete;
+    ~RecordChunk() {
+        for (std::size_t i = 0; i < made_; ++i)
+            At(i)->~T();
+    }
+
+    bool full() const { return made_ == K; }
+    // A new record at its initial values (default-initialised: record classes initialise every
+    // member in their declarations).
+    T& Make() {
+        T* record = ::new (static_cast<void*>(storage_ + made_ * sizeof(T))) T;
+        ++made_;
+        return *record;
+    }
+
+  private:
+    T* At(std::size_t i) { return std::launder(reinterpret_cast<T*>(storage_ + i * sizeof(T))); }
+
+    std::size_t made_ = 0;
+    alignas(T) unsigned char storage_[K * sizeof(T)];
+};
+
+// The chunk size of a run of T: a chunk with its shared owner's counts fits the record pool's
+// largest block.
 template <class T>
 constexpr std::size_t LargestChunk() {
     std::size_t k = 16;
-    while (k > 1 && k * sizeof(T) + 32 > RecordPool::kLargestPooled)
+    while (k > 1 &&
+           sizeof(RecordChunk<T, 1>) + (k - 1) * sizeof(T) + 16 > RecordPool::kLargestPooled)
         k /= 2;
     return k;
 }
@@ -273,8 +324,8 @@ constexpr std::size_t LargestChunk() {
 template <class T, std::size_t K>
 void ReadChunk(std::vector<std::shared_ptr<T>>& list, Reader& reader, std::uint32_t number,
                std::size_t& remaining, bool& atField) {
-    auto chunk = NewRecord<std::array<T, K>>();
-    for (T& record : *chunk) {
+    auto chunk = NewRecord<RecordChunk<T, K>>();
+    while (!chunk->full()) {
         if (remaining == 0)
             return;
         if (!atField && !reader.TryReadFieldHeader(number)) {
@@ -283,6 +334,7 @@ void ReadChunk(std::vector<std::shared_ptr<T>>& list, Reader& reader, std::uint3
         }
         atField = false;
         --remaining;
+        T& record = chunk->Make();
         list.emplace_back(chunk, &record);
         auto sub = reader.BeginSubItem();
         ReadInto(record, reader);

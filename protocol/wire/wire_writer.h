@@ -10,22 +10,9 @@
 #include "protocol/wire/backward_writer.h"
 #include "protocol/wire/unknown_field_store.h"
 #include "protocol/wire/wire_error.h"
+#include "protocol/wire/wire_format.h"
 
 namespace protocol::wire {
-
-// Wire types of the encoding.
-enum WireType : std::uint32_t {
-    kVarint = 0,
-    kFixed64 = 1,
-    kLengthDelimited = 2,
-    kStartGroup = 3,
-    kEndGroup = 4,
-    kFixed32 = 5,
-};
-
-constexpr std::uint32_t MakeKey(std::uint32_t number, std::uint32_t wireType) {
-    return (number << 3) | wireType;
-}
 
 // Appends protocol bytes to a growing buffer: field keys, varints, fixed-width values, strings and
 // whole records (AppendRecord, through a BackwardWriter). Records nest at most kMaxDepth deep, so a
@@ -43,14 +30,8 @@ class Writer {
     QX_WIRE_INLINE void WriteTag(std::uint32_t key) { WriteVarint32(key); }
 
     QX_WIRE_INLINE void WriteVarint(std::uint64_t v) {
-        Ensure(10);
-        std::uint8_t* p = buf_.data() + pos_;
-        while (v >= 0x80) {
-            *p++ = static_cast<std::uint8_t>(v) | 0x80;
-            v >>= 7;
-        }
-        *p++ = static_cast<std::uint8_t>(v);
-        pos_ = static_cast<std::size_t>(p - buf_.data());
+        Ensure(kMaxVarintBytes);
+        pos_ = static_cast<std::size_t>(EncodeVarint(buf_.data() + pos_, v) - buf_.data());
     }
     QX_WIRE_INLINE void WriteVarint32(std::uint32_t v) {
         if (v < 0x80) {
@@ -130,9 +111,7 @@ class Writer {
     }
     void Grow(std::size_t n);
     QX_WIRE_INLINE void WriteLittleEndian(std::uint64_t bits, int bytes) {
-        std::uint8_t* p = buf_.data() + pos_;
-        for (int i = 0; i < bytes; ++i)
-            p[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+        StoreLittleEndian(buf_.data() + pos_, bits, bytes);
         pos_ += static_cast<std::size_t>(bytes);
     }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -159,6 +160,20 @@ TEST_F(ConfigCheck, KeyThatDoesNotParse) {
 TEST_F(ConfigCheck, ZeroDivisor) {
     Setting("completeLevelNum")["mContent"] = "0";
     EXPECT_TRUE(Has(Faults(), "(completeLevelNum): must not be 0"));
+}
+
+// The timed phase divides its multiplier by its length: none of no or negative seconds.
+TEST_F(ConfigCheck, TimedPhaseWithoutPositiveLength) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"boxBonusTime", "0"}, {"bossBonusTime", "0"}, {"boxBonusTime", "-3"}};
+    for (const auto& [key, value] : cases) {
+        SCOPED_TRACE(std::string(key) + " = " + value);
+        Setting(key)["mContent"] = value;
+        const auto faults = Faults();
+        EXPECT_TRUE(Has(faults, std::string("(") + key + "): must")) << faults.size();
+        Setting(key)["mContent"] = "8";
+    }
+    EXPECT_FALSE(Has(Faults(), "BonusTime"));
 }
 
 TEST_F(ConfigCheck, RangeWithOneEntry) {

@@ -61,7 +61,7 @@ std::vector<ModelCase> Models() {
          "BigBoss",
          {N::Idle, N::Normal_Idle, N::Anger, N::ShowPower, N::Stun, N::StepTheGround, N::Stun1},
          {N::Anger},
-         {"HurtEff"}},
+         {"HurtEff", "LockTarget", "GiddinessEff", "HitGroundEff"}},
         {"Character/CharacterBox", "Box", {N::Idle, N::Box_Hurt}, {}, {"HurtEff"}},
         {"Facade/Weapons/Normal/2001", "PlayerModel", kPlayerStates, BattleActions(),
          weapon_children, true},

@@ -22,6 +22,48 @@ wire::ErrorKind KindOfFailure(const std::function<void()>& f) {
     return wire::ErrorKind::InvalidCast;
 }
 
+// Varints of every length: both writers give the same bytes, the reader takes them back whether the
+// input ends right after the varint or runs on, and a varint that is cut or too long fails.
+TEST(Codec, VarintsOfEveryLengthAgreeAcrossWritersAndReader) {
+    std::vector<std::uint64_t> values = {0, 1, 0x7F, ~std::uint64_t{0}};
+    for (int bits = 7; bits < 64; bits += 7) {
+        values.push_back((std::uint64_t{1} << bits) - 1);
+        values.push_back(std::uint64_t{1} << bits);
+        values.push_back((std::uint64_t{1} << bits) | 0x55);
+    }
+    for (std::uint64_t v : values) {
+        SCOPED_TRACE(v);
+        wire::Writer forward;
+        forward.WriteVarint(v);
+        const Bytes bytes = forward.CopyOut();
+        ASSERT_EQ(bytes.size(), wire::VarintSize(v));
+        EXPECT_LT(bytes.back(), 0x80);
+
+        wire::BackwardWriter backward(16);
+        std::uint8_t* p = wire::BackwardWriter::PutVarint(backward.Start(), v);
+        EXPECT_EQ(Bytes(p, backward.end()), bytes);
+
+        for (std::size_t after : {0u, 1u, 12u}) {
+            Bytes input = bytes;
+            input.resize(bytes.size() + after, 0x80);  // continuation bytes after it must not count
+            wire::Reader reader(input);
+            EXPECT_EQ(reader.ReadVarint(), v) << after << " bytes after";
+        }
+        if (bytes.size() > 1) {
+            Bytes cut(bytes.begin(), bytes.end() - 1);
+            wire::Reader reader(cut);
+            EXPECT_EQ(KindOfFailure([&] { reader.ReadVarint(); }), wire::ErrorKind::Truncated);
+        }
+    }
+    for (std::size_t after : {0u, 12u}) {
+        Bytes tooLong(10, 0xFF);
+        tooLong.push_back(0x01);
+        tooLong.resize(tooLong.size() + after, 0x00);
+        wire::Reader reader(tooLong);
+        EXPECT_EQ(KindOfFailure([&] { reader.ReadVarint(); }), wire::ErrorKind::Varint);
+    }
+}
+
 TEST(Codec, ReadingTwiceIntoOneRecordAccumulates) {
     Bytes bytes = {0x58, 0x01, 0x5a, 0x01, 0x02,
                    0xf8, 0x01, 0x07, 0x08, 0x05};  // 11, 11 packed, 31, 1
@@ -190,6 +232,21 @@ TEST(Codec, DecodedRecordsMayBeReleasedOnAnotherThread) {
         made.push_back(QxProtocol::PBDeserialize<Abilities>(AbilityRun(17)));
     for (const auto& record : made)
         ExpectAbilities(*record, 17);
+}
+
+// A pooled block handed out again would hide a read after release from AddressSanitizer, so the
+// pool stands aside in a sanitized build and reuses blocks in every other.
+TEST(Codec, TheRecordPoolReusesBlocksExceptUnderAddressSanitizer) {
+    constexpr std::size_t kBytes = 48;
+    void* first = wire::RecordPool::Allocate(kBytes);
+    wire::RecordPool::Release(first, kBytes);
+    void* second = wire::RecordPool::Allocate(kBytes);
+    wire::RecordPool::Release(second, kBytes);
+#if defined(QX_TEST_ADDRESS_SANITIZER)
+    EXPECT_NE(first, second);
+#else
+    EXPECT_EQ(first, second);
+#endif
 }
 
 TEST(Codec, WritingIsBoundedInDepth) {

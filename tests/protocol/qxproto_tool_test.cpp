@@ -37,6 +37,9 @@ TEST(QxprotoTool, Commands) {
     EXPECT_EQ(keys.out.rfind("0 Abilities\n1 Ability\n", 0), 0u);
 
     EXPECT_EQ(RunTool("new ItemMsg", "").out, std::string("\x08\x00\x10\x00", 4));
+    Result newEnum = RunTool("new EComOpType", "");
+    EXPECT_EQ(newEnum.status, 0);
+    EXPECT_EQ(newEnum.out, std::string("\x08\x00", 2));
     EXPECT_EQ(RunTool("recode Ability", "\x08\x05\xa0\x06\x07").out,
               std::string("\x08\x05\x10\x00\xa0\x06\x07", 7));
     EXPECT_EQ(RunTool("dump ErrSC",
@@ -53,6 +56,10 @@ TEST(QxprotoTool, FailuresExitNonZero) {
                   .status,
               0);
     EXPECT_NE(RunTool("new NoSuchType", "").status, 0);
+    // ActionType has no member 0, so it has no new value.
+    Result noZero = RunTool("new ActionType", "");
+    EXPECT_NE(noZero.status, 0);
+    EXPECT_EQ(noZero.out, "");
     EXPECT_NE(RunTool("frobnicate", "").status, 0);
 }
 

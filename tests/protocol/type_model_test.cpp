@@ -66,8 +66,8 @@ TEST(TypeModel, GetKeyImplFindsEveryTypeAndNothingElse) {
 }
 
 TEST(TypeModel, AnchorKeysOfTheCompleteCatalogue) {
-    if (CmdSerializer::kTypeCount != 1149)
-        GTEST_SKIP() << "catalogue incomplete: " << CmdSerializer::kTypeCount;
+    // A type added or lost moves every key after it, so the count is part of the anchor.
+    ASSERT_EQ(CmdSerializer::kTypeCount, 1149);
     const std::pair<int, const char*> anchors[] = {{0, "Abilities"},
                                                    {1, "Ability"},
                                                    {2, "AbilityFix"},

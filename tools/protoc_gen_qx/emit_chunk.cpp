@@ -78,14 +78,18 @@ void EmitField(std::ostringstream& o, const FieldModel& f) {
     const std::string get = "value." + f.accessor + "()";
     const std::string key = std::to_string(KeyOf(f)) + "u";
     if (f.repeated) {
-        o << "    { const auto& l_ = " << get << "; for (std::size_t i_ = l_.size(); i_-- > 0;) { ";
+        o << "    { const auto& l_ = " << get << "; ";
+        // A list of scalars asks for the room of all its values at once.
+        if (f.kind != Kind::Message && f.kind != Kind::String)
+            o << "p = writer.Ensure(p, l_.size() * "
+                 "::protocol::wire::BackwardWriter::kScalarField); ";
+        o << "for (std::size_t i_ = l_.size(); i_-- > 0;) { ";
         if (f.kind == Kind::Message) {
             o << "p = writer.PutRecord(p, " << key << ", ::protocol::wire::Deref(l_[i_]));";
         } else if (f.kind == Kind::String) {
             o << "p = writer.PutString(p, " << key << ", l_[i_]);";
         } else {
-            o << "p = writer.Ensure(p, ::protocol::wire::BackwardWriter::kScalarField); "
-              << PutScalar(f, "l_[i_]");
+            o << PutScalar(f, "l_[i_]");
         }
         o << " } }\n";
     } else if (f.kind == Kind::Message) {
@@ -177,17 +181,17 @@ void EmitReadCase(std::ostringstream& o, const FieldModel& f) {
                 o << "                    list_.push_back(reader.ReadString());\n";
                 break;
             case Kind::Float:
-                o << "                    reader.ReadRepeatedFixed32([&](std::uint32_t bits_) { "
-                     "float f_; "
-                     "std::memcpy(&f_, &bits_, 4); list_.push_back(f_); });\n";
+                o << "                    reader.ReadRepeatedFixed<4>(list_, [&](std::uint64_t "
+                     "bits_) { const auto b_ = static_cast<std::uint32_t>(bits_); float f_; "
+                     "std::memcpy(&f_, &b_, 4); list_.push_back(f_); });\n";
                 break;
             case Kind::Double:
-                o << "                    reader.ReadRepeatedFixed64([&](std::uint64_t bits_) { "
-                     "double d_; "
-                     "std::memcpy(&d_, &bits_, 8); list_.push_back(d_); });\n";
+                o << "                    reader.ReadRepeatedFixed<8>(list_, [&](std::uint64_t "
+                     "bits_) { double d_; std::memcpy(&d_, &bits_, 8); list_.push_back(d_); });\n";
                 break;
             default:
-                o << "                    reader.ReadRepeatedVarint([&](std::uint64_t raw_) { "
+                o << "                    reader.ReadRepeatedVarint(list_, [&](std::uint64_t raw_) "
+                     "{ "
                   << ConvertVarint(f) << " });\n";
         }
         o << "                } while (reader.TryReadFieldHeader(" << n

@@ -357,18 +357,30 @@ bool BuildModel(const gp::FileDescriptor* file, const std::string& ns,
     for (std::size_t i = 0; i < model.byKey.size(); ++i)
         const_cast<TypeModel*>(model.byKey[i])->key = static_cast<int>(i);
 
-    // Records are spread evenly over the chunks in schema order.
-    std::size_t records = 0;
+    // Records are spread over the chunks in schema order by their compile cost, so that no chunk
+    // takes much longer than the others: each record counts one, and each of its lists of records
+    // one more (a run reader is the largest template a record instantiates).
+    auto weight = [](const TypeModel& t) {
+        std::size_t w = 1;
+        for (const auto& f : t.fields)
+            if (f.repeated && f.kind == Kind::Message)
+                ++w;
+        return w;
+    };
+    std::size_t total = 0;
     for (const auto& t : model.types)
         if (!t->isEnum())
-            ++records;
-    std::size_t perChunk = std::max<std::size_t>(1, (records + model.chunks - 1) / model.chunks);
-    std::size_t index = 0;
+            total += weight(*t);
+    std::size_t before = 0;
     for (auto& t : model.types) {
         if (t->isEnum())
             continue;
-        t->chunk = static_cast<int>(std::min<std::size_t>(index / perChunk, model.chunks - 1));
-        ++index;
+        // The chunk that holds the middle of the record's share of the total.
+        const std::size_t w = weight(*t);
+        const std::size_t middle = 2 * before + w;
+        t->chunk = static_cast<int>(std::min<std::size_t>(
+            middle * static_cast<std::size_t>(model.chunks) / (2 * total), model.chunks - 1));
+        before += w;
     }
     return true;
 }

@@ -1,6 +1,6 @@
 // qxproto: developer tool over the protocol catalogue.
 //   qxproto keys           key and type name of every type, in key order
-//   qxproto new TYPE       the bytes of a new record of TYPE, on stdout
+//   qxproto new TYPE       the bytes of a new record (or enumeration value 0) of TYPE, on stdout
 //   qxproto recode TYPE    reads bytes on stdin as TYPE, writes the re-encoded bytes on stdout
 //   qxproto dump TYPE      reads bytes on stdin as TYPE, prints the record as text
 // Errors go to stderr with exit status 1 (2 for bad usage).
@@ -42,11 +42,13 @@ int Run(const std::string& command, const std::string& typeName) {
     }
     const w::TypeInfo& t = schema.type(key);
     if (command == "new") {
+        // A new enumeration value is 0, as a new record's member holds it; an enumeration without
+        // a member 0 fails to write it.
         if (t.isEnum) {
-            std::cerr << "qxproto: " << typeName << " is an enumeration; it has no new record\n";
-            return 1;
+            WriteStdout(w::WriteRootValue(t, nullptr, 0));
+        } else {
+            WriteStdout(w::WriteRootValue(t, t.record.make().get(), 0));
         }
-        WriteStdout(w::WriteRootValue(t, t.record.make().get(), 0));
         return 0;
     }
     std::vector<std::uint8_t> bytes = ReadStdin();
