@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/events/messenger.h"
+#include "engine/physics/placement.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "play/characters/qx_character_player.h"
@@ -23,7 +24,8 @@ void ClearLocalRotation(engine::SceneObject* object) {
 void QxCharacterPlayer::Reset() {
     m_targetX = 0;
     QxCharacterPlayerBattle::Reset();
-    transform().SetPosition(m_basePos);
+    // Placed, not moved: the way back to the start passes no trigger of the rebuilt level.
+    engine::Place(object(), m_basePos);
     transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
     if (QxCharacterEntity* entity = m_characterEntity.Get()) {
         ClearLocalRotation(&entity->object());
@@ -57,7 +59,7 @@ void QxCharacterPlayer::ReviveOnTrack() {
     }
     m_targetX = 0;
     const glm::vec3 pos = transform().Position();
-    transform().SetPosition({0.0f, pos.y, pos.z});
+    engine::Place(object(), {0.0f, pos.y, pos.z});
     if (QxCharacterEntity* entity = m_characterEntity.Get()) {
         ClearLocalRotation(&entity->object());
     }

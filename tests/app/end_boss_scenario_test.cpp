@@ -12,6 +12,7 @@
 #include "play/level/game_mgr.h"
 #include "screens/battle/qx_battle_time_window.h"
 #include "screens/reward/qx_complete_window.h"
+#include "tests/app/fight_scripts.h"
 #include "tests/app/headless_game_test.h"
 
 // The box and the big-boss levels played through the headless driver as a player would: the
@@ -87,12 +88,7 @@ until BATTLE_START 60
 TEST_F(EndBossScenarioTest, ABoxLevelIsTappedUntilItsTimeRunsOutThenFinished) {
     BootAtLevel(5);
     ReachMainScreen(LocalDataProto::LevelType::Box);
-    Play(std::string(kToTheBoss) + R"(until-window 255 2
-tap-until BATTLE_TIME_OUT 255 ClickGo 0.1 30
-wait 0.5
-tap 255 ClickGo
-until-window 252 8
-)");
+    Play(std::string(kToTheBoss) + kBoxFightScript);
     EXPECT_EQ(Count("BATTLE_TIME_OUT"), 1);
     const std::vector<double> opened = Times("BATTLE_START");
     ASSERT_EQ(opened.size(), 1u);
@@ -117,31 +113,7 @@ TEST_F(EndBossScenarioTest, ABigBossLevelIsDodgedHitParalysedAndFinished) {
     BootAtLevel(3);
     ReachMainScreen(LocalDataProto::LevelType::Boss);
     // The first slam lands 0.2 s after the arrival, when the boss has turned to aim.
-    Play(std::string(kToTheBoss) + R"(until-window 258 2
-wait 0.25
-drag 200 600 500 600 0.5
-until START_DODGE 3
-wait 0.25
-drag 500 600 200 600 0.5
-until START_DODGE 3
-wait 0.25
-drag 200 600 500 600 0.5
-until BIG_BOSS_CLICK 3
-tap-until STOP_BATTLE_CLICK 258 ClickGo 0.1 10
-until HERO_HP 5
-drag 200 600 500 600 0.3
-until START_DODGE 3
-wait 0.25
-drag 500 600 200 600 0.5
-until START_DODGE 3
-wait 0.25
-drag 200 600 500 600 0.5
-until BIG_BOSS_CLICK 3
-tap-until BATTLE_TIME_OUT * ClickGo 0.1 30
-wait 0.5
-tap 255 ClickGo
-until-window 252 8
-)");
+    Play(std::string(kToTheBoss) + kBigBossFightScript);
     const int32_t player_hp = Config("PlayerHp");
     // Five slams dodged, one that hurt by the boss's damage.
     EXPECT_EQ(Count("END_DODGE"), 6);
