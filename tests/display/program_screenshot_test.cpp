@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -280,6 +281,75 @@ TEST_F(ProgramWindowTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
     EXPECT_NE(errors.find("line 2: screenshot"), std::string::npos) << errors;
     EXPECT_EQ(Run("--frames 1 --screenshot " + In("shot.png")), 2);  // no window, no drawing
     EXPECT_NE(errors.find("needs --window"), std::string::npos) << errors;
+}
+
+}  // namespace
+
+namespace {
+
+// The share of `r`'s pixels for which `is` holds.
+template <typename Pred>
+double ShareWhere(const display::Image& shot, pixels::Rect r, Pred is) {
+    r = pixels::Clamp(shot, r);
+    int n = 0;
+    for (int y = r.y0; y < r.y1; ++y) {
+        for (int x = r.x0; x < r.x1; ++x) {
+            n += is(glm::ivec3(shot.At(x, y))) ? 1 : 0;
+        }
+    }
+    const int area = pixels::Area(shot, r);
+    return area > 0 ? static_cast<double>(n) / area : 0.0;
+}
+
+// A player's first look, as a person sees it: the main screen with its level label and start
+// hint over the idle level, then the run down the road after the first touch.
+TEST_F(ProgramWindowTest, TheMainScreenAndTheFirstRunAreDrawn) {
+    std::string script =
+        Script("play.txt", "until-window 250 10\nscreenshot " + (dir_ / "main.png").string() +
+                               "\ndrag 200 600 201 600 0.1\n"
+                               "wait 3\nscreenshot " +
+                               (dir_ / "run.png").string() + "\n");
+    ASSERT_EQ(Run("--window --script " + script), 0) << errors;
+    const display::Image main = Shot("main.png");
+    const display::Image run = Shot("run.png");
+    ASSERT_EQ(main.width, 405);
+    ASSERT_EQ(run.width, 405);
+    EXPECT_FALSE(pixels::Blank(main));
+    EXPECT_FALSE(pixels::Blank(run));
+
+    // 720 x 1280 screen units drawn at 405 x 720: the label 400 x 60 at 520 above the centre,
+    // the start hint 90 x 110 at 250 below it.
+    const pixels::Rect label{90, 52, 315, 84};
+    const double ink = ShareWhere(main, label, [](glm::ivec3 p) {
+        return p.b < 110 && p.r < 80 && p.b > p.r;  // the label's dark navy
+    });
+    EXPECT_GT(ink, 0.03) << "no text where the level label is";
+    EXPECT_LT(ink, 0.6) << "a block, not text, where the level label is";
+    const pixels::Rect hint{182, 476, 222, 526};
+    EXPECT_GT(ShareWhere(main, hint,
+                         [](glm::ivec3 p) { return p.r > p.g && p.g > p.b && p.r - p.b > 40; }),
+              0.9)
+        << "the start hint's skin colour is missing";
+
+    // After the start: the road (blue-grey) fills the lower half, its orange walls run along
+    // the sides, and the player (white, shaded) stands in the middle of the picture.
+    const pixels::Rect lower{0, 360, 405, 720};
+    EXPECT_GT(ShareWhere(run, lower,
+                         [](glm::ivec3 p) {
+                             return p.b >= p.r && std::abs(p.r - p.g) < 24 && p.r > 40 && p.r < 150;
+                         }),
+              0.3)
+        << "no road in the lower half";
+    EXPECT_GT(ShareWhere(run, {0, 0, 405, 720},
+                         [](glm::ivec3 p) { return p.r > p.g && p.g > p.b && p.r - p.b > 80; }),
+              0.05)
+        << "no walls along the road";
+    EXPECT_GT(ShareWhere(run, {150, 280, 255, 400},
+                         [](glm::ivec3 p) {
+                             return std::min({p.r, p.g, p.b}) > 170;
+                         }),
+              0.2)
+        << "no player in the middle";
 }
 
 }  // namespace
