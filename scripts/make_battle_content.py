@@ -21,10 +21,12 @@ SCREEN = (720, 1280)
 
 
 def bar(name, position, width, colour):
-    """A progress bar on a dark track; its value is the shown share."""
+    """A progress bar on a dark track; its value is the shown share of the fill in `colour`."""
     return obj(name, position, [
-        sprite("Reward", "panel", width, 36, 2, color=colour),
-        {"type": "ProgressBar", "fields": {"full_width": width, "value": 1}}])
+        sprite("Reward", "panel", width, 36, 2),
+        {"type": "ProgressBar", "fields": {"full_width": width, "value": 1}}], children=[
+            obj("Foreground", components=[
+                sprite("Common", "common_white", width, 28, 3, color=colour)])])
 
 
 def battle_window():

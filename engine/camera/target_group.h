@@ -25,6 +25,7 @@ class TargetGroup : public Component {
     // Adds `target` (nullptr ignored; a member already present gets the new values).
     void AddMember(SceneObject* target, float weight = 1, float radius = 1);
     void RemoveMember(SceneObject* target);
+    void ClearMembers() { members_.clear(); }
     const std::vector<Member>& members() const { return members_; }
     // Moves the group to its members' weighted average position.
     void UpdatePosition();

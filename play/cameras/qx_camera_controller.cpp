@@ -80,6 +80,22 @@ engine::VirtualCamera* QxCameraController::GetVirtualCamera(std::string_view cam
     return GetVirtualCamera(*type);
 }
 
+void QxCameraController::AimAtGroup(GameCameraType cameraType,
+                                    std::initializer_list<engine::SceneObject*> members) {
+    engine::TargetGroup* group = TargetGroup.Get();
+    engine::VirtualCamera* camera = GetVirtualCamera(cameraType);
+    if (group == nullptr || camera == nullptr) {
+        return;
+    }
+    group->ClearMembers();
+    for (engine::SceneObject* member : members) {
+        group->AddMember(member);
+    }
+    group->UpdatePosition();
+    camera->SetFollow(&group->object());
+    camera->SetLookAt(&group->object());
+}
+
 void QxCameraController::SetTargetGroupRotate(const glm::quat& rotate) {
     if (engine::TargetGroup* group = TargetGroup.Get()) {
         group->transform().SetRotation(rotate);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string_view>
 
@@ -55,6 +56,10 @@ class QxCameraController : public core::SingletonMonoMgr<QxCameraController> {
     // The camera of the kind named `cameraType`; nullptr, with an engine-log error, for a name
     // that is no kind.
     engine::VirtualCamera* GetVirtualCamera(std::string_view cameraType) const;
+    // Makes the target group hold exactly `members` (nulls skipped) and aims the camera of
+    // `cameraType` at it (follow and look-at), for views that frame several objects, such as
+    // the fight at the end of the track. Nothing without a target group or such a camera.
+    void AimAtGroup(GameCameraType cameraType, std::initializer_list<engine::SceneObject*> members);
     // The world rotation of the target group; nothing without one.
     void SetTargetGroupRotate(const glm::quat& rotate);
     void ResetTargetGroupRotate();

@@ -242,6 +242,10 @@ void QxCharacterPlayer::OnEndContact() {
             engine::tween::Scale(object(), glm::vec3(kBigBossScale), kScaleSeconds);
         }
     } else {
+        // The fight is framed on the player and the boss together.
+        if (QxCameraController* cameras = QxCameraController::Instance()) {
+            cameras->AimAtGroup(GameCameraType::FinishTrack, {&object(), &opponent->object()});
+        }
         ChangeView(GameCameraType::FinishTrack, &object());
     }
     float battleZ = 0;

@@ -125,6 +125,8 @@ void QxCharacterPlayer::OnGenerateMapFinish() {
         m_currentScale = ScaleMin;
     }
     transform().SetLocalScale(glm::vec3(m_currentScale));
+    // The new level waits behind the main window in the idle view of the player.
+    ChangeView(GameCameraType::Idle, &object());
     // The model for the new level's kind (once the first one was built).
     QxPlayerFacade::OnGenerateMapFinish();
 }

@@ -151,6 +151,9 @@ void GameMgr::LevelGenerate(int32_t lv) {
     const int32_t sum = PlaceRoads();
     PlaceAtZ(EndPlat.Get(), static_cast<float>(sum));
     PlaceAtZ(EndArchway.Get(), static_cast<float>(sum + archwayExtra + kArchwayOffset));
+    // The boss's ground lies at the end of the track, under the fight.
+    PlaceAtZ(BossArea.Get(), static_cast<float>(sum));
+    PlaceAtZ(NormalArea.Get(), static_cast<float>(sum));
     PlaceFloor(sum);
     for (const auto& building : m_buildingList) {
         if (engine::SceneObject* b = building.Get()) {

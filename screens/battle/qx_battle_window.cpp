@@ -42,6 +42,9 @@ void QxBattleWindow::Awake() {
     HeroHpSlider = WidgetPartOf<engine::ui::ProgressBar>(object(), "HeroHpSlider");
     BossHpSlider = WidgetPartOf<engine::ui::ProgressBar>(object(), "BossHpSlider");
     PowerSlider = WidgetPartOf<engine::ui::ProgressBar>(object(), "PowerSlider");
+    LinkBarFill(HeroHpSlider.Get());
+    LinkBarFill(BossHpSlider.Get());
+    LinkBarFill(PowerSlider.Get());
     LvLabel = WidgetPartOf<engine::ui::Label>(object(), "LvLabel");
     OnClick(ClickGo.Get(), this, &QxBattleWindow::OnClickBattle);
     Messenger::AddListener<QxMacro::HERO_HP>(this, &QxBattleWindow::OnHeroHp);

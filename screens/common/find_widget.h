@@ -5,6 +5,10 @@
 #include "engine/handle.h"
 #include "engine/scene_object.h"
 
+namespace engine::ui {
+class ProgressBar;
+}  // namespace engine::ui
+
 namespace screens {
 
 // The first object named `name` below `root` (root excluded), depth first in child order,
@@ -24,5 +28,10 @@ engine::Handle<T> WidgetPartOf(const engine::SceneObject& root, std::string_view
     engine::SceneObject* found = FindWidget(root, name);
     return engine::HandleOf(found != nullptr ? found->GetComponent<T>() : nullptr);
 }
+
+// Gives a bar that has no foreground its child "Foreground"'s widget as the fill, the way the
+// layouts author a bar's fill; nothing for a null bar, a bar with a foreground or without
+// such a child.
+void LinkBarFill(engine::ui::ProgressBar* bar);
 
 }  // namespace screens

@@ -18,6 +18,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_camera.h"
 #include "play/cameras/qx_camera_controller.h"
+#include "screens/common/find_widget.h"
 #include "screens/common/screen_widgets.h"
 
 namespace screens {
@@ -63,6 +64,8 @@ void QxMainGameWindow::Awake() {
     GemLabel = core::PartOf<engine::ui::Label>(root, "Counters/GemLabel");
     KeyLabel = core::PartOf<engine::ui::Label>(root, "Counters/KeyLabel");
     BurstProgress = core::PartOf<engine::ui::ProgressBar>(root, "BurstProgress");
+    LinkBarFill(PowerProgress.Get());
+    LinkBarFill(BurstProgress.Get());
     AddGo = ChildOf(root, "AddGo");
     RemoveGo = ChildOf(root, "RemoveGo");
 

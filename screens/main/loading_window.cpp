@@ -15,12 +15,7 @@ namespace screens {
 
 void LoadingWindow::Awake() {
     LoadBar = WidgetPartOf<engine::ui::ProgressBar>(object(), "LoadBar");
-    // The bar's fill is its child "Foreground" unless the bar names one itself.
-    if (engine::ui::ProgressBar* bar = LoadBar.Get(); bar != nullptr && !bar->foreground.Get()) {
-        if (engine::SceneObject* fill = bar->object().FindChild("Foreground")) {
-            bar->foreground = engine::HandleOf(fill->GetComponent<engine::ui::Widget>());
-        }
-    }
+    LinkBarFill(LoadBar.Get());
     if (engine::SceneObject* list = FindWidget(object(), "BgList")) {
         for (engine::SceneObject* picture : list->children()) {
             BgList.push_back(picture->handle());

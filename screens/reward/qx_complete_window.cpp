@@ -55,6 +55,7 @@ void QxCompleteWindow::Awake() {
     RateLabel = WidgetPartOf<engine::ui::Label>(object(), "RateLabel");
     KeyLabel = WidgetPartOf<engine::ui::Label>(object(), "KeyLabel");
     ItemProgressBar = WidgetPartOf<engine::ui::ProgressBar>(object(), "ItemProgressBar");
+    LinkBarFill(ItemProgressBar.Get());
     ItemIcon = WidgetPartOf<engine::ui::Sprite>(object(), "ItemIcon");
     ProgressLabel = WidgetPartOf<engine::ui::Label>(object(), "ProgressLabel");
     OnClick(ClaimBtn.Get(), this, &QxCompleteWindow::OnClaim);

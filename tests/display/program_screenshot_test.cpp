@@ -6,13 +6,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "display/gl_renderer.h"
@@ -222,6 +225,35 @@ TEST_F(ProgramWindowTest, TheSameScriptGivesTheSameTraceWithOrWithoutTheWindow) 
     EXPECT_EQ(Read("window.jsonl"), headless);
 }
 
+// Behind the main screen the level waits in the idle view: the band between the row of levels
+// and the start hint shows the road, its walls and the player: more than one colour of some size,
+// none of them covering the band and hardly any sky.
+TEST_F(ProgramWindowTest, TheIdleLevelShowsBehindTheMainScreen) {
+    std::string script = Script(
+        "main.txt", "until-window 250 10\nscreenshot " + (dir_ / "main.png").string() + "\n");
+    ASSERT_EQ(Run("--window --script " + script), 0) << errors;
+    display::Image shot = Shot("main.png");
+    ASSERT_GT(shot.height, 0);
+    const pixels::Rect band{0, shot.height * 3 / 10, shot.width, shot.height * 6 / 10};
+    std::map<std::tuple<int, int, int>, int> colours;
+    for (int y = band.y0; y < band.y1; ++y) {
+        for (int x = band.x0; x < band.x1; ++x) {
+            const glm::u8vec4 p = shot.At(x, y);
+            ++colours[{p.r / 16, p.g / 16, p.b / 16}];
+        }
+    }
+    const int area = pixels::Area(shot, band);
+    int sizeable = 0;
+    int largest = 0;
+    for (const auto& [colour, count] : colours) {
+        sizeable += count * 50 >= area ? 1 : 0;  // at least 2 % of the band
+        largest = std::max(largest, count);
+    }
+    EXPECT_GE(sizeable, 2);
+    EXPECT_LT(largest, area * 9 / 10);
+    EXPECT_LT(pixels::Share(shot, band, pixels::Rgb(display::GlRenderer::kSkyColour)), 0.05);
+}
+
 // `screenshot FILE` writes the frame as it is at that point of the script; --screenshot the
 // last one. With nothing run in between they are the same picture.
 TEST_F(ProgramWindowTest, ScriptScreenshotsAreTakenWhereTheScriptSays) {
@@ -249,6 +281,75 @@ TEST_F(ProgramWindowTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
     EXPECT_NE(errors.find("line 2: screenshot"), std::string::npos) << errors;
     EXPECT_EQ(Run("--frames 1 --screenshot " + In("shot.png")), 2);  // no window, no drawing
     EXPECT_NE(errors.find("needs --window"), std::string::npos) << errors;
+}
+
+}  // namespace
+
+namespace {
+
+// The share of `r`'s pixels for which `is` holds.
+template <typename Pred>
+double ShareWhere(const display::Image& shot, pixels::Rect r, Pred is) {
+    r = pixels::Clamp(shot, r);
+    int n = 0;
+    for (int y = r.y0; y < r.y1; ++y) {
+        for (int x = r.x0; x < r.x1; ++x) {
+            n += is(glm::ivec3(shot.At(x, y))) ? 1 : 0;
+        }
+    }
+    const int area = pixels::Area(shot, r);
+    return area > 0 ? static_cast<double>(n) / area : 0.0;
+}
+
+// A player's first look, as a person sees it: the main screen with its level label and start
+// hint over the idle level, then the run down the road after the first touch.
+TEST_F(ProgramWindowTest, TheMainScreenAndTheFirstRunAreDrawn) {
+    std::string script =
+        Script("play.txt", "until-window 250 10\nscreenshot " + (dir_ / "main.png").string() +
+                               "\ndrag 200 600 201 600 0.1\n"
+                               "wait 3\nscreenshot " +
+                               (dir_ / "run.png").string() + "\n");
+    ASSERT_EQ(Run("--window --script " + script), 0) << errors;
+    const display::Image main = Shot("main.png");
+    const display::Image run = Shot("run.png");
+    ASSERT_EQ(main.width, 405);
+    ASSERT_EQ(run.width, 405);
+    EXPECT_FALSE(pixels::Blank(main));
+    EXPECT_FALSE(pixels::Blank(run));
+
+    // 720 x 1280 screen units drawn at 405 x 720: the label 400 x 60 at 520 above the centre,
+    // the start hint 90 x 110 at 250 below it.
+    const pixels::Rect label{90, 52, 315, 84};
+    const double ink = ShareWhere(main, label, [](glm::ivec3 p) {
+        return p.b < 110 && p.r < 80 && p.b > p.r;  // the label's dark navy
+    });
+    EXPECT_GT(ink, 0.03) << "no text where the level label is";
+    EXPECT_LT(ink, 0.6) << "a block, not text, where the level label is";
+    const pixels::Rect hint{182, 476, 222, 526};
+    EXPECT_GT(ShareWhere(main, hint,
+                         [](glm::ivec3 p) { return p.r > p.g && p.g > p.b && p.r - p.b > 40; }),
+              0.9)
+        << "the start hint's skin colour is missing";
+
+    // After the start: the road (blue-grey) fills the lower half, its orange walls run along
+    // the sides, and the player (white, shaded) stands in the middle of the picture.
+    const pixels::Rect lower{0, 360, 405, 720};
+    EXPECT_GT(ShareWhere(run, lower,
+                         [](glm::ivec3 p) {
+                             return p.b >= p.r && std::abs(p.r - p.g) < 24 && p.r > 40 && p.r < 150;
+                         }),
+              0.3)
+        << "no road in the lower half";
+    EXPECT_GT(ShareWhere(run, {0, 0, 405, 720},
+                         [](glm::ivec3 p) { return p.r > p.g && p.g > p.b && p.r - p.b > 80; }),
+              0.05)
+        << "no walls along the road";
+    EXPECT_GT(ShareWhere(run, {150, 280, 255, 400},
+                         [](glm::ivec3 p) {
+                             return std::min({p.r, p.g, p.b}) > 170;
+                         }),
+              0.2)
+        << "no player in the middle";
 }
 
 }  // namespace

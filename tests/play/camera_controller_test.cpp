@@ -102,6 +102,30 @@ TEST_F(CameraControllerTest, FinishTrackAndCallsWithoutATargetKeepTheCamerasTarg
     EXPECT_EQ(Camera(GameCameraType::BigBossDead)->follow(), player);
 }
 
+// The fight's view is aimed at the group of player and boss: the group holds exactly the
+// objects given (earlier members dropped, a destroyed one too), stands between them at once,
+// and the camera follows and looks at it; raising the kind afterwards keeps that aim.
+TEST_F(CameraControllerTest, AimAtGroupFramesTheGivenObjectsTogether) {
+    engine::SceneObject* boss = scene.CreateObject("Boss");
+    engine::SceneObject* gone = scene.CreateObject("Gone");
+    player->transform().SetPosition({0, 0, 10});
+    boss->transform().SetPosition({2, 0, 14});
+    group->AddMember(gone);
+    scene.DestroyImmediate(gone);
+    group->AddMember(follow_go);
+
+    cameras->AimAtGroup(GameCameraType::FinishTrack, {player, nullptr, boss});
+    ASSERT_EQ(group->members().size(), 2u);
+    EXPECT_EQ(group->members()[0].target.Get(), player);
+    EXPECT_EQ(group->members()[1].target.Get(), boss);
+    EXPECT_EQ(group->transform().Position(), glm::vec3(1, 0, 12));
+    cameras->ChangeView(GameCameraType::FinishTrack, player);
+    engine::VirtualCamera* fight = Camera(GameCameraType::FinishTrack);
+    EXPECT_EQ(fight->follow(), &group->object());
+    EXPECT_EQ(fight->look_at(), &group->object());
+    EXPECT_EQ(fight->ComputePose().position, glm::vec3(1, 0, 12) + fight->follow_offset);
+}
+
 TEST_F(CameraControllerTest, AKindWithoutACameraLowersTheCurrentOnceAndRaisesNone) {
     scene.DestroyImmediate(&Camera(GameCameraType::BoxFatality)->object());
     cameras->ChangeView(GameCameraType::Run, player);

@@ -105,6 +105,13 @@ TEST_F(BattleScreensTest, TheOverlayPassesTapsOnAndItsBarsFollowTheFight) {
     EXPECT_FLOAT_EQ(Bar(kBattle, "HeroHpSlider"), 0.75f);
     EXPECT_FLOAT_EQ(Bar(kBattle, "BossHpSlider"), 1.0f);
     EXPECT_FLOAT_EQ(Bar(kBattle, "PowerSlider"), 0.0f);
+    // Each bar shows its value through its fill: the hero's is three quarters of the track.
+    engine::SceneObject* track = Widget(kBattle, "HeroHpSlider");
+    engine::SceneObject* fill = Widget(kBattle, "HeroHpSlider/Foreground");
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(fill, nullptr);
+    EXPECT_FLOAT_EQ(fill->GetComponent<engine::ui::Widget>()->width,
+                    0.75f * track->GetComponent<engine::ui::ProgressBar>()->full_width);
 
     ASSERT_TRUE(Tap(kBattle, "ClickGo"));
     ASSERT_TRUE(Tap(kBattle, "ClickGo"));

@@ -14,7 +14,8 @@ copied root's components. A reference inside a template to its own objects is wr
 (below the template's root) and becomes "Triggers/<row name>/path" in the piece, since
 references are resolved below the piece's root; a row links to another row as
 "Triggers/<other row name>". A piece runs from z = 0 to z = its length: the floor on the ground
-layer, a side wall on the side-wall layer at each edge.
+layer, a side wall on the side-wall layer at each edge, each drawn in the source's "floorColor"
+and "wallColor".
 
     gen_track_pieces.py            writes the templates
     gen_track_pieces.py --check    exits 1, naming the files, when a written template differs
@@ -37,11 +38,16 @@ class SourceError(Exception):
     pass
 
 
-def box(name, layer, center, size):
+def box(name, layer, center, size, mesh, color):
+    """A box collider, drawn in `color` as its own shape (`mesh` names no primitive)."""
+    renderer = {"mesh": mesh, "material": {"shader": "Qx/Scenery", "color": color}}
     return {
         "name": name,
         "layer": layer,
-        "components": [{"type": "BoxCollider", "fields": {"center": center, "size": size}}],
+        "components": [
+            {"type": "BoxCollider", "fields": {"center": center, "size": size}},
+            {"type": "MeshRenderer", "fields": renderer},
+        ],
     }
 
 
@@ -105,9 +111,12 @@ def build_piece(piece, track, index):
             raise SourceError(f"{where}, row {i}: z {z} lies outside the piece (0..{length})")
         triggers.append(obj)
     children = [
-        box("Floor", track["groundLayer"], [0, -floor / 2, length / 2], [track["width"], floor, length]),
-        box("WallLeft", track["wallLayer"], [-half - wall / 2, height / 2, length / 2], [wall, height, length]),
-        box("WallRight", track["wallLayer"], [half + wall / 2, height / 2, length / 2], [wall, height, length]),
+        box("Floor", track["groundLayer"], [0, -floor / 2, length / 2], [track["width"], floor, length],
+            "RoadFloor", track["floorColor"]),
+        box("WallLeft", track["wallLayer"], [-half - wall / 2, height / 2, length / 2], [wall, height, length],
+            "RoadWall", track["wallColor"]),
+        box("WallRight", track["wallLayer"], [half + wall / 2, height / 2, length / 2], [wall, height, length],
+            "RoadWall", track["wallColor"]),
         {"name": "Triggers", "children": triggers},
     ]
     return name, {"name": name, "children": children}
