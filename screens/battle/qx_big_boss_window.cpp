@@ -20,6 +20,8 @@ void QxBigBossWindow::Awake() {
     ClickGo = WidgetOf(object(), "ClickGo");
     BossHpSlider = WidgetPartOf<engine::ui::ProgressBar>(object(), "BossHpSlider");
     HeroHpSlider = WidgetPartOf<engine::ui::ProgressBar>(object(), "HeroHpSlider");
+    LinkBarFill(HeroHpSlider.Get());
+    LinkBarFill(BossHpSlider.Get());
     LvLabel = WidgetPartOf<engine::ui::Label>(object(), "LvLabel");
     DodgeSlide = WidgetOf(object(), "DodgeSlide");
     SlideHand = WidgetOf(object(), "SlideHand");

@@ -80,6 +80,13 @@ TEST_F(TimedBattleScreensTest, BigBossOverlaySetsItsBarsAndSweepsTheHandBothWays
     EXPECT_EQ(Text(kBigBoss, "LvLabel"), "Level 1");
     EXPECT_FLOAT_EQ(Bar(kBigBoss, "HeroHpSlider"), 0.5f);
     EXPECT_FLOAT_EQ(Bar(kBigBoss, "BossHpSlider"), 1.0f);
+    // The bar shows its value through its fill: the hero's is half of the track.
+    engine::SceneObject* track = Widget(kBigBoss, "HeroHpSlider");
+    engine::SceneObject* fill = Widget(kBigBoss, "HeroHpSlider/Foreground");
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(fill, nullptr);
+    EXPECT_FLOAT_EQ(fill->GetComponent<engine::ui::Widget>()->width,
+                    0.5f * track->GetComponent<engine::ui::ProgressBar>()->full_width);
     EXPECT_FALSE(Visible(kBigBoss, "BattleClick"));
     EXPECT_TRUE(Visible(kBigBoss, "DodgeSlide"));
     RunSeconds(0.4);
