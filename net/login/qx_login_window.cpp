@@ -400,14 +400,22 @@ void QxLoginWindow::LoginLoginServerReq() {
     platform::HttpMgr::Request(url, ToInt(ProtocolId::E_LOGIN_LOGIN_SERVER_10002), cs, true);
 }
 
-void QxLoginWindow::CheckVersionAndRes() {
-    // The road after the version check needs both; without them nothing is sent.
+// The road after the login needs the login reply and a chosen server; without them it tells the
+// player which is missing and nothing is sent.
+bool QxLoginWindow::HasLoginAndServer() {
     if (!m_staLoginWSCInfo) {
         Toast(Text("LOGIN_FIRST"));
-        return;
+        return false;
     }
     if (!m_staCurrSelectedSrvInfo) {
         Toast(Text("SERVER_NOT_CHOSEN"));
+        return false;
+    }
+    return true;
+}
+
+void QxLoginWindow::CheckVersionAndRes() {
+    if (!HasLoginAndServer()) {
         return;
     }
     const std::string version(core::QxAppManager::CST_GAME_VERSION);
@@ -647,12 +655,7 @@ void QxLoginWindow::UpdateResFinished() {
 }
 
 void QxLoginWindow::PreLoginGameServer() {
-    if (!m_staLoginWSCInfo) {
-        Toast(Text("LOGIN_FIRST"));
-        return;
-    }
-    if (!m_staCurrSelectedSrvInfo) {
-        Toast(Text("SERVER_NOT_CHOSEN"));
+    if (!HasLoginAndServer()) {
         return;
     }
     if (m_staCurrSelectedSrvInfo->state() == static_cast<int32_t>(ServerState::E_MAINTAINING)) {

@@ -113,6 +113,7 @@ class QxLoginWindow : public core::QxBaseWindow {
     void Logout3rdPartySucc() { LoginAccountProc(); }
     void OpenLoginPanel();
     void LoginLoginServerReq();
+    bool HasLoginAndServer();
     void CheckVersionAndRes();
     void PreLoginGameServer();
     void LoginGameServerReq();

@@ -32,17 +32,6 @@ class BossFightScenarioTest : public HeadlessGameTest {
         HeadlessGameTest::TearDown();
     }
     data::QxLocalDataMgr& Progress() { return data::QxLocalDataMgr::GetInstance(); }
-    void Play(const std::string& script) {
-        const ScriptOutcome outcome = game_->Play(script);
-        ASSERT_TRUE(outcome.ok()) << outcome.Describe();
-    }
-    int Count(const char* event) const {
-        int n = 0;
-        for (const nlohmann::json& line : Trace()) {
-            n += line.value("event", "") == event ? 1 : 0;
-        }
-        return n;
-    }
     // The settled total the shown settlement window offers.
     int32_t SettledTotal() const {
         auto* window = dynamic_cast<screens::QxCompleteWindow*>(

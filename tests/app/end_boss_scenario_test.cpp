@@ -41,17 +41,6 @@ class EndBossScenarioTest : public HeadlessGameTest {
         Boot();
         ASSERT_EQ(Progress().GetLevel(), level);
     }
-    void Play(const std::string& script) {
-        const ScriptOutcome outcome = game_->Play(script);
-        ASSERT_TRUE(outcome.ok()) << outcome.Describe();
-    }
-    int Count(const char* event) const {
-        int n = 0;
-        for (const nlohmann::json& line : Trace()) {
-            n += line.value("event", "") == event ? 1 : 0;
-        }
-        return n;
-    }
     // The frame times of every broadcast of `event`.
     std::vector<double> Times(const char* event) const {
         std::vector<double> times;

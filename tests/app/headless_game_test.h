@@ -60,6 +60,21 @@ class HeadlessGameTest : public ::testing::Test {
         return lines;
     }
 
+    // Plays `script`; a failed test when the script fails.
+    void Play(const std::string& script) {
+        const app::ScriptOutcome outcome = game_->Play(script);
+        ASSERT_TRUE(outcome.ok()) << outcome.Describe();
+    }
+
+    // How many times `event` is in the trace so far.
+    int Count(const char* event) const {
+        int n = 0;
+        for (const nlohmann::json& line : Trace()) {
+            n += line.value("event", "") == event ? 1 : 0;
+        }
+        return n;
+    }
+
     std::filesystem::path dir_;
     std::ostringstream trace_;
     std::unique_ptr<app::HeadlessGame> game_;

@@ -52,10 +52,6 @@ class LevelSoakTest : public HeadlessGameTest {
     LevelSoakTest() : HeadlessGameTest("qx_level_soak_") {}
 
     data::QxLocalDataMgr& Progress() { return data::QxLocalDataMgr::GetInstance(); }
-    void Play(const std::string& script) {
-        const ScriptOutcome outcome = game_->Play(script);
-        ASSERT_TRUE(outcome.ok()) << outcome.Describe();
-    }
     bool IsOpen(QxWindowID id) { return game_->recorder().IsOpen(static_cast<int>(id)); }
 
     static const char* FightOf(LevelType type) {

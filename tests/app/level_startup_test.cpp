@@ -34,10 +34,6 @@ using ::testing::ElementsAre;
 class LevelStartupTest : public HeadlessGameTest {
   protected:
     LevelStartupTest() : HeadlessGameTest("qx_level_startup_") {}
-    void Play(const std::string& script) {
-        app::ScriptOutcome outcome = game_->Play(script);
-        ASSERT_TRUE(outcome.ok()) << outcome.Describe();
-    }
     static data::QxLocalDataMgr& Progress() { return data::QxLocalDataMgr::GetInstance(); }
     static int32_t RatePrice() {
         return data::QxLocalGameDataMgr::GetInstance()

@@ -28,13 +28,6 @@ class SettlementScenarioTest : public app_test::HeadlessGameTest {
     }
     data::QxLocalDataMgr& Progress() { return data::QxLocalDataMgr::GetInstance(); }
     // How many broadcasts of `event` the trace holds, and the arguments of the last.
-    int Count(const char* event) const {
-        int n = 0;
-        for (const nlohmann::json& entry : Trace()) {
-            n += entry.value("event", "") == event ? 1 : 0;
-        }
-        return n;
-    }
     std::vector<std::string> Notes() const {
         std::vector<std::string> notes;
         for (const nlohmann::json& entry : Trace()) {

@@ -78,10 +78,6 @@ class TrackPlayTest : public HeadlessGameTest {
         Boot();
         ASSERT_EQ(data::QxLocalDataMgr::GetInstance().GetLevel(), lv);
     }
-    void Play(const std::string& script) {
-        const ScriptOutcome outcome = game_->Play(script);
-        ASSERT_TRUE(outcome.ok()) << outcome.Describe();
-    }
     QxCharacterPlayer* Player() const { return watch_->player.Get(); }
     int Count(const char* event, double after = 0) const {
         int n = 0;

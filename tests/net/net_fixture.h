@@ -27,6 +27,7 @@
 #include "engine/app_paths.h"
 #include "engine/storage/shared_storage.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/loopback_socket.h"
 #include "tests/support/make_zip.h"
 #include "tests/support/unique_temp_dir.h"
 
@@ -263,14 +264,7 @@ class FaultPeer {
 
     FaultPeer(Mode mode, std::string body, size_t stall_after = 0)
         : mode_(mode), body_(std::move(body)), stall_after_(stall_after) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        socklen_t len = sizeof(addr);
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        fd_ = test_support::BindLoopbackSocket(&port_);
         listen(fd_, 8);
         thread_ = std::thread([this] { Run(); });
     }

@@ -18,6 +18,7 @@
 #include "platform/http/http_mgr.h"
 #include "platform/http/web_api.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/loopback_socket.h"
 
 namespace {
 
@@ -30,14 +31,7 @@ using test_support::ServerRunning;
 class SilentPort {
   public:
     SilentPort() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        socklen_t len = sizeof(addr);
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        fd_ = test_support::BindLoopbackSocket(&port_);
         listen(fd_, 8);
     }
     ~SilentPort() { Close(); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/net/framing/frame_peer.h"
+#include "tests/support/loopback_socket.h"
 
 namespace tcp_test {
 
@@ -62,14 +63,7 @@ class TcpPeer {
     // `accept` false: listens with a backlog of 0 and never accepts; one connection made by
     // Fill() then takes the only place, so a further connect stays pending.
     explicit TcpPeer(bool accept = true) : accept_(accept) {
-        listen_fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        socklen_t len = sizeof(addr);
-        getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        listen_fd_ = test_support::BindLoopbackSocket(&port_);
         listen(listen_fd_, accept ? 8 : 0);
         if (accept_) {
             thread_ = std::thread([this] { Run(); });
@@ -232,16 +226,7 @@ class TcpPeer {
 // A port on 127.0.0.1 that refuses connections: bound, never listening, held while it lives.
 class RefusingPort {
   public:
-    RefusingPort() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        socklen_t len = sizeof(addr);
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-    }
+    RefusingPort() { fd_ = test_support::BindLoopbackSocket(&port_); }
     ~RefusingPort() { close(fd_); }
     RefusingPort(const RefusingPort&) = delete;
     RefusingPort& operator=(const RefusingPort&) = delete;
