@@ -16,8 +16,13 @@ namespace {
 constexpr int kMainChannels = 8;
 constexpr int kChannels = 32;
 
+// Each clip peaks just below full scale; the mix keeps 6 dB of headroom so that the overlapping
+// one-shots of a fight do not clip.
+constexpr float kHeadroom = 0.5f;
+
 int MixVolume(float level) {
-    return static_cast<int>(std::lround(std::clamp(level, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    return static_cast<int>(
+        std::lround(std::clamp(level, 0.0f, 1.0f) * kHeadroom * MIX_MAX_VOLUME));
 }
 
 }  // namespace
