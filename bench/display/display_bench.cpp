@@ -171,6 +171,25 @@ double Since(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
+// Runs the benchmark's frames: simulate, then draw and show; reports frames per second and
+// the average milliseconds of each half.
+void TimeFrames(benchmark::State& state, Fixture& f) {
+    double simulate_ms = 0, draw_ms = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        f.driver.Step();
+        simulate_ms += Since(start);
+        start = std::chrono::steady_clock::now();
+        f.screen->Present(f.scene);
+        f.screen->PumpEvents(f.scene, false);
+        draw_ms += Since(start);
+    }
+    double n = static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["simulate_ms"] = simulate_ms / n;
+    state.counters["draw_ms"] = draw_ms / n;
+}
+
 // One whole frame: simulate, then draw and show. Reports frames per second and the average
 // milliseconds of each half.
 void BM_LevelFrame(benchmark::State& state) {
@@ -178,20 +197,7 @@ void BM_LevelFrame(benchmark::State& state) {
     if (f == nullptr) {
         return;
     }
-    double simulate_ms = 0, draw_ms = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        f->driver.Step();
-        simulate_ms += Since(start);
-        start = std::chrono::steady_clock::now();
-        f->screen->Present(f->scene);
-        f->screen->PumpEvents(f->scene, false);
-        draw_ms += Since(start);
-    }
-    double n = static_cast<double>(state.iterations());
-    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
-    state.counters["simulate_ms"] = simulate_ms / n;
-    state.counters["draw_ms"] = draw_ms / n;
+    TimeFrames(state, *f);
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -238,20 +244,7 @@ void BM_LevelFrameWithSound(benchmark::State& state) {
     noise->music->SetClip(engine::AudioClips::Global().Get("login"));
     noise->music->loop = true;
     noise->music->Play();
-    double simulate_ms = 0, draw_ms = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        f->driver.Step();
-        simulate_ms += Since(start);
-        start = std::chrono::steady_clock::now();
-        f->screen->Present(f->scene);
-        f->screen->PumpEvents(f->scene, false);
-        draw_ms += Since(start);
-    }
-    double n = static_cast<double>(state.iterations());
-    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
-    state.counters["simulate_ms"] = simulate_ms / n;
-    state.counters["draw_ms"] = draw_ms / n;
+    TimeFrames(state, *f);
     state.counters["channels"] = device->SoundingChannels();
 }
 BENCHMARK(BM_LevelFrameWithSound)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "display/image.h"
+#include "tests/app/fight_scripts.h"
 #include "tests/display/pixels.h"
 #include "tests/display/program_window.h"
 
@@ -76,32 +77,11 @@ TEST_F(ProgramBarsTest, TheTimedPhasesBarShortensDuringThePhase) {
 // shows the paralysed boss (grey) with the player (white) beside it.
 TEST_F(ProgramBarsTest, TheBigBossIsOnScreenInItsTimedPhase) {
     StartAtLevel(3);
-    const std::string script = Script("boss.txt", std::string(R"(until-window 250 10
-tap 250 TouchBtn
-until BATTLE_START 60
-until-window 258 2
-wait 0.25
-drag 200 600 500 600 0.5
-until START_DODGE 3
-wait 0.25
-drag 500 600 200 600 0.5
-until START_DODGE 3
-wait 0.25
-drag 200 600 500 600 0.5
-until BIG_BOSS_CLICK 3
-tap-until STOP_BATTLE_CLICK 258 ClickGo 0.1 10
-until HERO_HP 5
-drag 200 600 500 600 0.3
-until START_DODGE 3
-wait 0.25
-drag 500 600 200 600 0.5
-until START_DODGE 3
-wait 0.25
-drag 200 600 500 600 0.5
-until BIG_BOSS_CLICK 3
-tap-until BATTLE_TIME_OUT * ClickGo 0.1 30
-)") + "screenshot " + (dir_ / "phase.png").string() + "\n");
     // The shot is taken as the phase times out, still in its view.
+    const std::string script =
+        Script("boss.txt", "on BATTLE_TIME_OUT screenshot " + (dir_ / "phase.png").string() +
+                               "\nuntil-window 250 10\ntap 250 TouchBtn\nuntil BATTLE_START 60\n" +
+                               app_test::kBigBossFightScript);
     ASSERT_EQ(Run("--window --script " + script), 0) << errors;
     const display::Image phase = Shot("phase.png");
     ASSERT_FALSE(phase.empty());
