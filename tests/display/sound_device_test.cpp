@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -63,6 +67,42 @@ TEST_F(SoundDeviceTest, ClipsPlayOnTheirChannelsAndStopWithTheirSource) {
     device_->Cue(Cue(Kind::Play, 3, loop.get(), true));
     device_->Cue(Cue(Kind::Play, 3, loop.get(), true));  // a restart keeps one channel
     EXPECT_EQ(device_->SoundingChannels(), 2);
+}
+
+// The loudest sample the device wrote after the first `from` bytes of its file.
+int LoudestSince(const std::filesystem::path& file, size_t from) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    int loudest = 0;
+    for (size_t i = from & ~size_t{1}; i + 1 < bytes.size(); i += 2) {
+        int16_t v;
+        std::memcpy(&v, bytes.data() + i, 2);
+        loudest = std::max(loudest, std::abs(static_cast<int>(v)));
+    }
+    return loudest;
+}
+
+// The music's level follows the source as it fades: heard, silent at level 0, heard again.
+TEST_F(SoundDeviceTest, AMainClipsLevelFollowsItsSource) {
+    using namespace std::chrono_literals;
+    auto music = engine::AudioClips::Global().Get("login");
+    ASSERT_NE(music, nullptr);
+    const std::filesystem::path out = dir_ / "out.raw";
+    device_->Cue(Cue(Kind::Play, 1, music.get(), true));
+    std::this_thread::sleep_for(300ms);
+    const size_t loud_from = std::filesystem::file_size(out);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_GT(LoudestSince(out, loud_from), 2000);
+    device_->Level(1, 0);
+    std::this_thread::sleep_for(200ms);  // what was mixed before the change drains
+    const size_t quiet_from = std::filesystem::file_size(out);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(LoudestSince(out, quiet_from), 0);
+    device_->Level(1, 1);
+    std::this_thread::sleep_for(200ms);
+    const size_t again_from = std::filesystem::file_size(out);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_GT(LoudestSince(out, again_from), 2000);
 }
 
 TEST_F(SoundDeviceTest, AClipThatCannotBeReadSaysSoOnceAndStaysSilent) {
