@@ -11,6 +11,7 @@
 #include "app/app_options.h"
 #include "app/driver/headless_game.h"
 #include "app/driver/run_recorder.h"
+#include "app/driver/sound_trace.h"
 #include "app/driver/trace_writer.h"
 #include "app/game_session.h"
 #include "app/login_start.h"
@@ -94,6 +95,7 @@ int RunRealTime(const app::AppOptions& options, std::ostream* trace, app::GameWi
         writer = std::make_unique<app::TraceWriter>(*trace);
     }
     app::RunRecorder recorder(writer.get());
+    app::SoundTrace sound_trace(recorder);
     std::string error;
     std::unique_ptr<app::GameSession> session = app::GameSession::Start(options.data_dir, &error);
     if (session == nullptr) {

@@ -1,13 +1,17 @@
 #include "app/window_run.h"
 
 #include "display/screen.h"
+#include "display/sound_device.h"
+#include "engine/log.h"
 
 namespace app {
 namespace {
 
 class ScreenWindow final : public GameWindow {
   public:
-    explicit ScreenWindow(std::unique_ptr<display::Screen> screen) : screen_(std::move(screen)) {}
+    ScreenWindow(std::unique_ptr<display::Screen> screen,
+                 std::unique_ptr<display::SoundDevice> sound)
+        : screen_(std::move(screen)), sound_(std::move(sound)) {}
 
     bool ShowFrame(engine::Scene& scene, bool pointer_input) override {
         screen_->Present(scene);
@@ -20,6 +24,7 @@ class ScreenWindow final : public GameWindow {
 
   private:
     std::unique_ptr<display::Screen> screen_;
+    std::unique_ptr<display::SoundDevice> sound_;  // nullptr: no audio device, silent
 };
 
 }  // namespace
@@ -39,7 +44,12 @@ std::unique_ptr<GameWindow> GameWindow::Open(const AppOptions& options, std::str
     if (opened == nullptr) {
         return nullptr;
     }
-    return std::make_unique<ScreenWindow>(std::move(opened));
+    std::string no_sound;
+    std::unique_ptr<display::SoundDevice> sound = display::SoundDevice::Open(&no_sound);
+    if (sound == nullptr) {
+        engine::log::Warning("qxgame: " + no_sound + "; the game goes on silent");
+    }
+    return std::make_unique<ScreenWindow>(std::move(opened), std::move(sound));
 }
 
 }  // namespace app

@@ -8,10 +8,10 @@ packages=(
   libglm-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libzip-dev libssl-dev
   protobuf-compiler libprotoc-dev libprotobuf-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libasio-dev
-  # The window: SDL2 with its font and image libraries, OpenGL, the font; a virtual X server
+  # The window: SDL2 with its font, image and sound-mixing libraries, OpenGL, the font; a virtual X server
   # and Mesa's software OpenGL for its tests and benchmark; Xlib, with which a test closes
   # the window as a person would.
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libgl-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libgl-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri libx11-dev
 )
 

@@ -10,6 +10,9 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Boot(const Options& options, std::st
         game->writer_ = std::make_unique<TraceWriter>(*options.trace);
     }
     game->recorder_ = std::make_unique<RunRecorder>(game->writer_.get());
+    if (game->writer_ != nullptr) {
+        game->sound_trace_ = std::make_unique<SoundTrace>(*game->recorder_);
+    }
     game->session_ = GameSession::Start(options.data_dir, error);
     if (game->session_ == nullptr) {
         return nullptr;
@@ -25,7 +28,8 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Boot(const Options& options, std::st
 
 HeadlessGame::~HeadlessGame() {
     driver_.reset();
-    session_.reset();  // the scene's teardown may still broadcast: the recorder still listens
+    sound_trace_.reset();  // the sounds the teardown stops are no part of the run
+    session_.reset();      // the scene's teardown may still broadcast: the recorder still listens
 }
 
 }  // namespace app

@@ -10,6 +10,7 @@
 
 #include "app/driver/run_recorder.h"
 #include "app/driver/script_driver.h"
+#include "app/driver/sound_trace.h"
 #include "app/driver/trace_writer.h"
 #include "app/game_session.h"
 
@@ -52,6 +53,7 @@ class HeadlessGame {
 
     std::unique_ptr<TraceWriter> writer_;
     std::unique_ptr<RunRecorder> recorder_;
+    std::unique_ptr<SoundTrace> sound_trace_;  // with a trace only
     std::unique_ptr<GameSession> session_;
     std::unique_ptr<ScriptDriver> driver_;
 };

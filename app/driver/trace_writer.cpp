@@ -78,4 +78,15 @@ void TraceWriter::Failure(int64_t frame, double t, int line_number, const std::s
     Put(out_, line);
 }
 
+void TraceWriter::Sound(int64_t frame, double t, const std::string& clip, bool loop, bool stopped) {
+    ordered_json line = Stamp(frame, t);
+    line["sound"] = clip;
+    if (stopped) {
+        line["stop"] = true;
+    } else {
+        line["loop"] = loop;
+    }
+    Put(out_, line);
+}
+
 }  // namespace app

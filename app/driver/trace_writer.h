@@ -15,6 +15,8 @@ namespace app {
 //   {"frame":N,"t":SECONDS,"window":ID,"open":true|false}         a window opened or closed
 //   {"frame":N,"t":SECONDS,"line":L,"note":"..."}                  a script's remark
 //   {"frame":N,"t":SECONDS,"line":L,"failed":"COMMAND","why":"..."}  the failing command
+//   {"frame":N,"t":SECONDS,"sound":"CLIP","loop":true|false}         a sound started
+//   {"frame":N,"t":SECONDS,"sound":"CLIP","stop":true}               a sound stopped
 // `frame` is the frame the line happened in (0 before the first), `t` the virtual time in
 // seconds. Main thread only; the stream must outlive the writer.
 class TraceWriter {
@@ -27,6 +29,7 @@ class TraceWriter {
     void Note(int64_t frame, double t, int line, const std::string& note);
     void Failure(int64_t frame, double t, int line, const std::string& command,
                  const std::string& why);
+    void Sound(int64_t frame, double t, const std::string& clip, bool loop, bool stopped);
 
   private:
     std::ostream& out_;

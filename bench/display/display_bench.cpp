@@ -6,10 +6,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "display/screen.h"
+#include "display/sound_device.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/camera/camera.h"
 #include "engine/physics/collider.h"
 #include "engine/render/particle_system.h"
@@ -167,21 +171,17 @@ double Since(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
-// One whole frame: simulate, then draw and show. Reports frames per second and the average
-// milliseconds of each half.
-void BM_LevelFrame(benchmark::State& state) {
-    auto f = Open(state);
-    if (f == nullptr) {
-        return;
-    }
+// Runs the benchmark's frames: simulate, then draw and show; reports frames per second and
+// the average milliseconds of each half.
+void TimeFrames(benchmark::State& state, Fixture& f) {
     double simulate_ms = 0, draw_ms = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        f->driver.Step();
+        f.driver.Step();
         simulate_ms += Since(start);
         start = std::chrono::steady_clock::now();
-        f->screen->Present(f->scene);
-        f->screen->PumpEvents(f->scene, false);
+        f.screen->Present(f.scene);
+        f.screen->PumpEvents(f.scene, false);
         draw_ms += Since(start);
     }
     double n = static_cast<double>(state.iterations());
@@ -189,7 +189,65 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["simulate_ms"] = simulate_ms / n;
     state.counters["draw_ms"] = draw_ms / n;
 }
+
+// One whole frame: simulate, then draw and show. Reports frames per second and the average
+// milliseconds of each half.
+void BM_LevelFrame(benchmark::State& state) {
+    auto f = Open(state);
+    if (f == nullptr) {
+        return;
+    }
+    TimeFrames(state, *f);
+}
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Sound as the game makes it, for BM_LevelFrameWithSound: music looping on one source while its
+// volume fades up and down every frame, and an effect one-shot every fifth frame on another.
+class Noise : public engine::Component {
+  public:
+    engine::AudioSource* music = nullptr;
+    engine::AudioSource* effects = nullptr;
+    int frame = 0;
+
+  protected:
+    void Update() override {
+        ++frame;
+        music->SetVolume(0.5f + 0.5f * std::sin(static_cast<float>(frame) * 0.05f));
+        if (frame % 5 == 0) {
+            effects->PlayOneShot(
+                engine::AudioClips::Global().Get(frame % 10 == 0 ? "gem_collected" : "attack"));
+        }
+    }
+};
+
+// BM_LevelFrame with the speakers open and the game's sounds playing through the mixer (SDL's
+// disk driver into /dev/null unless SDL_AUDIODRIVER says otherwise), to set against it.
+void BM_LevelFrameWithSound(benchmark::State& state) {
+    if (std::getenv("SDL_AUDIODRIVER") == nullptr) {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    }
+    auto f = Open(state);
+    if (f == nullptr) {
+        return;
+    }
+    std::string why;
+    std::unique_ptr<display::SoundDevice> device = display::SoundDevice::Open(&why);
+    if (device == nullptr) {
+        state.SkipWithError(("no audio: " + why).c_str());
+        return;
+    }
+    auto* noise = f->scene.CreateObject("Sound")->AddComponent<Noise>();
+    noise->music = f->scene.CreateObject("BgMusicSource")->AddComponent<engine::AudioSource>();
+    noise->effects =
+        f->scene.CreateObject("SoundEffectSource")->AddComponent<engine::AudioSource>();
+    noise->music->SetClip(engine::AudioClips::Global().Get("login"));
+    noise->music->loop = true;
+    noise->music->Play();
+    TimeFrames(state, *f);
+    state.counters["channels"] = device->SoundingChannels();
+}
+BENCHMARK(BM_LevelFrameWithSound)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The simulation alone.
 void BM_LevelSimulate(benchmark::State& state) {

@@ -11,8 +11,12 @@
 namespace engine {
 
 AudioClips& AudioClips::Global() {
-    static AudioClips clips(app_paths::PackagePath() / "Sounds" / "clips.json");
-    return clips;
+    static std::unique_ptr<AudioClips> clips;
+    std::filesystem::path file = app_paths::PackagePath() / "Sounds" / "clips.json";
+    if (clips == nullptr || clips->file_ != file) {
+        clips = std::make_unique<AudioClips>(std::move(file));
+    }
+    return *clips;
 }
 
 std::shared_ptr<const AudioClip> AudioClips::Get(std::string_view name) {
@@ -71,8 +75,18 @@ void AudioClips::EnsureLoaded() {
             log::Error(where + ": clip \"" + name + "\" is listed twice; the first is kept");
             continue;
         }
-        clips_.emplace(
-            name, std::make_shared<const AudioClip>(AudioClip{name, static_cast<float>(length)}));
+        std::filesystem::path sample_file;
+        if (auto f = entry.find("file"); f != entry.end()) {
+            const std::string relative = f->is_string() ? f->get<std::string>() : std::string();
+            if (relative.empty() || std::filesystem::path(relative).is_absolute() ||
+                relative.find("..") != std::string::npos) {
+                log::Error(where + ": \"file\" must name a file beside the catalogue");
+                continue;
+            }
+            sample_file = file_.parent_path() / relative;
+        }
+        clips_.emplace(name, std::make_shared<const AudioClip>(AudioClip{
+                                 name, static_cast<float>(length), std::move(sample_file)}));
     }
 }
 

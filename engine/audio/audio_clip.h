@@ -9,19 +9,23 @@
 
 namespace engine {
 
-// A sound as the engine knows it: its name and length in seconds (headless nothing is
-// decoded). Immutable; shared between the sources that play it.
+// A sound as the engine knows it: its name, length in seconds and the file of its samples
+// (headless nothing is decoded; an audio output reads the file). Immutable; shared between the
+// sources that play it.
 struct AudioClip {
     std::string name;
     float length = 0;
+    std::filesystem::path file;  // empty: see AudioClipFile (engine/audio/audio_output.h)
 };
 
 // The clip catalogue of the package: the JSON file "Sounds/clips.json" under the assets
-// folder, {"clips": [{"name": "click", "length": 0.2}, ...]}, read once on first use.
-// Main thread only.
+// folder, {"clips": [{"name": "click", "length": 0.2, "file": "click.wav"}, ...]} ("file"
+// optional, relative to the catalogue's folder), read once on first use. Main thread only.
 class AudioClips {
   public:
-    // The package's catalogue (app_paths::PackagePath()/Sounds/clips.json).
+    // The catalogue of the current package (app_paths::PackagePath()/Sounds/clips.json): when
+    // the package folder changes, the catalogue is read anew from there (clips already handed
+    // out stay valid).
     static AudioClips& Global();
 
     // Reads `file` at the first lookup. A missing or malformed file gives an empty catalogue

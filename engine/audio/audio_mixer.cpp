@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_output.h"
 #include "engine/audio/audio_source.h"
 #include "engine/scene.h"
 #include "engine/scene_service.h"
@@ -37,17 +38,41 @@ std::vector<std::string> AudioMixer::Sounding() const {
     return names;
 }
 
-void AudioMixer::Note(const AudioSource& source, AudioEvent::Kind kind, const std::string& clip,
-                      bool loop, float volume) {
-    float level = source.mute ? 0.0f : volume * master_volume_;
-    record_.push_back(
-        {kind, source.object().name(), clip, loop, level, scene_.clock().frame_count});
+float AudioMixer::Level(const AudioSource& source, float volume) const {
+    return source.mute ? 0.0f : volume * master_volume_;
+}
+
+void AudioMixer::Note(const AudioSource& source, AudioEvent::Kind kind, const AudioClip* clip,
+                      bool loop, float volume, std::vector<std::string> stopped) {
+    const float level = Level(source, volume);
+    const std::string name = clip != nullptr ? clip->name : std::string();
+    if (!AudioOutput::Attached().empty()) {
+        AudioCue cue{static_cast<AudioCue::Kind>(kind),
+                     source.output_id_,
+                     clip,
+                     loop,
+                     level,
+                     kind == AudioEvent::Kind::Play ? source.time_ : 0.0,
+                     stopped};
+        for (AudioOutput* output : std::vector<AudioOutput*>(AudioOutput::Attached())) {
+            output->Cue(cue);
+        }
+    }
+    record_.push_back({kind, source.object().name(), name, loop, std::move(stopped), level,
+                       scene_.clock().frame_count});
 }
 
 void AudioMixer::Advance(double seconds) {
     std::vector<AudioSource*> sources = sources_;  // nothing here disables a source, but be safe
     for (AudioSource* s : sources) {
         s->Advance(seconds);
+        const float level = Level(*s, s->volume_);
+        if (level != s->output_level_) {
+            s->output_level_ = level;
+            for (AudioOutput* output : std::vector<AudioOutput*>(AudioOutput::Attached())) {
+                output->Level(s->output_id_, level);
+            }
+        }
     }
 }
 

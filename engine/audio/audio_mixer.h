@@ -6,6 +6,7 @@
 
 namespace engine {
 
+struct AudioClip;
 class AudioSource;
 class Scene;
 
@@ -16,13 +17,16 @@ struct AudioEvent {
     std::string source;  // the source's object name
     std::string clip;    // "" for Stop
     bool loop = false;
+    std::vector<std::string> stopped;  // Stop: what was sounding (main clip first)
     float volume = 0;  // the level it sounds at (source x one-shot scale x master; 0 muted)
     int64_t frame = 0;
 };
 
 // The audio of one scene: the enabled sources, which it advances after each frame on unscaled
 // time, a master volume, and the record of every play and stop (headless this record is the
-// output). One per scene, made on first use; lives until the scene is torn down. Main thread.
+// output). Each play and stop, and after each frame each change of a source's level, also goes
+// to the attached audio outputs (engine/audio/audio_output.h). One per scene, made on first
+// use; lives until the scene is torn down. Main thread.
 class AudioMixer {
   public:
     // The scene's mixer; nullptr only while the scene is being torn down.
@@ -46,9 +50,11 @@ class AudioMixer {
 
   private:
     friend class AudioSource;
-    void Note(const AudioSource& source, AudioEvent::Kind kind, const std::string& clip, bool loop,
-              float volume);
+    void Note(const AudioSource& source, AudioEvent::Kind kind, const AudioClip* clip, bool loop,
+              float volume, std::vector<std::string> stopped = {});
     void Advance(double seconds);
+    // What `source` is heard at, mute and master applied.
+    float Level(const AudioSource& source, float volume) const;
 
     Scene& scene_;
     std::vector<AudioSource*> sources_;  // enabled sources, in enable order

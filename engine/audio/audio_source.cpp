@@ -41,7 +41,8 @@ void AudioSource::Play() {
         time_ = 0;
     }
     playing_ = true;
-    mixer_->Note(*this, AudioEvent::Kind::Play, clip_->name, loop, volume_);
+    mixer_->Note(*this, AudioEvent::Kind::Play, clip_.get(), loop, volume_);
+    output_level_ = mixer_->Level(*this, volume_);
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume_scale) {
@@ -53,25 +54,35 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volum
         return;
     }
     float scale = std::isfinite(volume_scale) ? std::max(volume_scale, 0.0f) : 0.0f;
-    mixer_->Note(*this, AudioEvent::Kind::OneShot, clip->name, false, volume_ * scale);
+    mixer_->Note(*this, AudioEvent::Kind::OneShot, clip.get(), false, volume_ * scale);
     double length = clip->length;
     one_shots_.push_back({std::move(clip), length});
 }
 
 void AudioSource::Stop() {
-    bool was_sounding = playing_ || !one_shots_.empty();
+    std::vector<std::string> stopped;
+    if (playing_ && clip_) {
+        stopped.push_back(clip_->name);
+    }
+    for (const OneShot& shot : one_shots_) {
+        stopped.push_back(shot.clip->name);
+    }
+    const bool was_sounding = playing_ || !one_shots_.empty();
     playing_ = false;
     time_ = 0;
     one_shots_.clear();
     if (was_sounding && mixer_) {
-        mixer_->Note(*this, AudioEvent::Kind::Stop, "", false, 0);
+        mixer_->Note(*this, AudioEvent::Kind::Stop, nullptr, false, 0, std::move(stopped));
     }
 }
 
 void AudioSource::OnEnable() {
+    static uint32_t next_output_id = 0;
+    output_id_ = ++next_output_id;
     mixer_ = AudioMixer::Of(scene());
     if (mixer_) {
         mixer_->sources_.push_back(this);
+        output_level_ = mixer_->Level(*this, volume_);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,8 @@ class AudioSource : public Component {
     float pitch_ = 1;
     double time_ = 0;
     bool playing_ = false;
+    uint32_t output_id_ = 0;  // what the audio outputs know this source as
+    float output_level_ = 0;  // the level they last heard of
 };
 
 }  // namespace engine

@@ -18,15 +18,30 @@ void ProgressBar::SetValue(float value) {
         float steps = static_cast<float>(number_of_steps - 1);
         value = std::round(value * steps) / steps;
     }
-    if (value == value_) {
+    // The foreground may have been linked (or resized) since the value was last set: it is
+    // sized even when the value stays the same.
+    const bool changed = value != value_;
+    value_ = value;
+    ShowValue();
+    if (changed) {
+        on_change(value_);
+    }
+}
+
+void ProgressBar::Start() {
+    ShowValue();
+}
+
+void ProgressBar::ShowValue() {
+    Widget* fg = foreground.Get();
+    if (fg == nullptr) {
         return;
     }
-    value_ = value;
-    if (Widget* fg = foreground.Get()) {
-        fg->width = full_width * value_;
+    const float width = full_width * value_;
+    if (fg->width != width) {
+        fg->width = width;
         fg->MarkChanged();
     }
-    on_change(value_);
 }
 
 void Slider::OnPointerPress(const PointerEvent& e, bool pressed) {

@@ -20,11 +20,18 @@ class ProgressBar : public Component {
     Callback<float> on_change;
 
     float value() const { return value_; }
-    // Clamps to 0..1 (and snaps to the steps), resizes the foreground and calls on_change when
-    // the value changed.
+    // Clamps to 0..1 (and snaps to the steps), sizes the foreground to it (also when the value
+    // is unchanged) and calls on_change when the value changed.
     void SetValue(float value);
 
+  protected:
+    // The foreground is sized to the value once more, for a foreground linked after the value
+    // was set.
+    void Start() override;
+
   private:
+    void ShowValue();
+
     float value_ = 1.0f;
 };
 

@@ -247,6 +247,10 @@ void QxCharacterBigBoss::Paralysis() {
     }
     SwitchState(ActStateType::Paralysis);
     if (QxCameraController* cameras = QxCameraController::Instance()) {
+        // The view of the timed phase frames the paralysed boss with the player tapping it.
+        QxCharacterBase* player = BattleTarget();
+        cameras->AimAtGroup(GameCameraType::BigBossDead,
+                            {&object(), player != nullptr ? &player->object() : nullptr});
         cameras->ChangeView(GameCameraType::BigBossDead, nullptr);
     }
 }

@@ -68,6 +68,7 @@ void QxBattleTimeWindow::Awake() {
     RateLabel = WidgetPartOf<engine::ui::Label>(object(), "RateLabel");
     GemLabel = WidgetPartOf<engine::ui::Label>(object(), "GemLabel");
     TimeProgressBar = WidgetPartOf<engine::ui::ProgressBar>(object(), "TimeProgressBar");
+    LinkBarFill(TimeProgressBar.Get());
     ClickGo = WidgetOf(object(), "ClickGo");
     OnClick(ClickGo.Get(), this, &QxBattleTimeWindow::OnClickBattle);
 }

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include <glm/glm.hpp>
+
 #include "engine/handle.h"
 #include "engine/scene_object.h"
 
@@ -33,5 +35,11 @@ engine::Handle<T> WidgetPartOf(const engine::SceneObject& root, std::string_view
 // layouts author a bar's fill; nothing for a null bar, a bar with a foreground or without
 // such a child.
 void LinkBarFill(engine::ui::ProgressBar* bar);
+
+// Where `widget` stands in the space of its window (the nearest ancestor that is a window, or
+// else its topmost ancestor): the point to hand to another window, such as the coin burst's
+// start, since the windows share one space. A widget below a group of its window is not at its
+// own local position there.
+glm::vec3 PositionInWindow(const engine::SceneObject& widget);
 
 }  // namespace screens

@@ -114,7 +114,7 @@ void QxCompleteWindow::SetProgress(float value) {
 
 void QxCompleteWindow::Fly(engine::SceneObject* from, int32_t amount) {
     m_claimed = true;
-    const glm::vec3 start = from != nullptr ? from->transform().local_position() : glm::vec3(0.0f);
+    const glm::vec3 start = from != nullptr ? PositionInWindow(*from) : glm::vec3(0.0f);
     QxUIWindowMgr::CreateHighPriorityWindow(
         QxWindowID::E_WINDOW_ID_GOLD_FLY_WINDOW,
         {start, amount, engine::Callback<>(this, &QxCompleteWindow::Reset)});

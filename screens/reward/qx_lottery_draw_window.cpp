@@ -14,6 +14,7 @@
 #include "engine/transform.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "screens/common/find_widget.h"
 #include "screens/common/screen_widgets.h"
 #include "screens/reward/lottery_draw_item.h"
 
@@ -245,7 +246,7 @@ void QxLotteryDrawWindow::OnDoubleClaimAdFinish(bool isSuccess) {
 
 void QxLotteryDrawWindow::FlyGems(engine::SceneObject* from, int32_t amount) {
     m_claimed = true;
-    const glm::vec3 start = from != nullptr ? from->transform().local_position() : glm::vec3(0);
+    const glm::vec3 start = from != nullptr ? PositionInWindow(*from) : glm::vec3(0);
     core::QxUIWindowMgr::CreateHighPriorityWindow(
         QxWindowID::E_WINDOW_ID_GOLD_FLY_WINDOW,
         {start, amount, engine::Callback<>(this, &QxLotteryDrawWindow::OnFinishGoldFly)});

@@ -11,6 +11,7 @@
 #include "engine/ui/grid.h"
 #include "engine/ui/label.h"
 #include "screens/common/body_tweens.h"
+#include "screens/common/find_widget.h"
 #include "screens/common/screen_widgets.h"
 #include "screens/shop/shop_item_slot.h"
 #include "screens/shop/shop_page.h"
@@ -139,8 +140,7 @@ void QxShopWindow::OnClickAd(engine::SceneObject*) {
 void QxShopWindow::OnAdFinish(bool isSuccess) {
     if (isSuccess) {
         engine::SceneObject* button = AdBtn.Get();
-        const glm::vec3 start =
-            button != nullptr ? button->transform().local_position() : glm::vec3(0.0f);
+        const glm::vec3 start = button != nullptr ? PositionInWindow(*button) : glm::vec3(0.0f);
         core::QxUIWindowMgr::CreateHighPriorityWindow(core::QxWindowID::E_WINDOW_ID_GOLD_FLY_WINDOW,
                                                       {start, data::QxGameConst::ShopEarnGemsNum});
     }

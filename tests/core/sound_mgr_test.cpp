@@ -122,6 +122,7 @@ TEST_F(SoundMgrTest, MusicAtVolumeZeroSwitchesAtOnce) {
     EXPECT_FALSE(QxSoundMgr::PlayBgMusic("level_pass", true));
     EXPECT_TRUE(mgr->BgMusicSource()->IsPlaying());
     EXPECT_TRUE(mgr->BgMusicSource()->loop);
+    ASSERT_NE(mgr->BgMusicSource()->clip(), nullptr);
     EXPECT_EQ(mgr->BgMusicSource()->clip()->name, "level_pass");
 }
 
@@ -135,6 +136,7 @@ TEST_F(SoundMgrTest, MusicFadesOutThenTheNewClipFadesIn) {
     EXPECT_NEAR(music->volume(), 0.45f, 1e-3f);
     driver.Run(10);
     EXPECT_TRUE(music->IsPlaying());
+    ASSERT_NE(music->clip(), nullptr);
     EXPECT_EQ(music->clip()->name, "bonusTime");
     EXPECT_LT(music->volume(), 0.1f);
     driver.Run(25);

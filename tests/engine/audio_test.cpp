@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "engine/app_paths.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_output.h"
 #include "engine/audio/audio_source.h"
 #include "engine/log.h"
 #include "test_support.h"
@@ -23,7 +25,7 @@ using engine::AudioEvent;
 using Kind = AudioEvent::Kind;
 
 std::shared_ptr<const AudioClip> Clip(std::string name, float length) {
-    return std::make_shared<const AudioClip>(AudioClip{std::move(name), length});
+    return std::make_shared<const AudioClip>(AudioClip{std::move(name), length, {}});
 }
 
 class AudioTest : public SceneTest {
@@ -139,6 +141,69 @@ TEST_F(AudioTest, AnInactiveOrDisabledSourcePlaysNothing) {
     EXPECT_EQ(Record()[1].kind, Kind::Stop);
 }
 
+// An output that writes down what it hears, one line a cue or level.
+class HeardOutput : public engine::AudioOutput {
+  public:
+    HeardOutput() { Attach(this); }
+    ~HeardOutput() override { Detach(this); }
+    void Cue(const engine::AudioCue& cue) override {
+        static const char* kinds[] = {"play", "once", "stop"};
+        std::string line = kinds[static_cast<int>(cue.kind)];
+        if (cue.clip != nullptr) {
+            line += " " + cue.clip->name + (cue.loop ? " loop" : "") + " at " + Percent(cue.level);
+        }
+        for (const std::string& name : cue.stopped) {
+            line += " " + name;
+        }
+        heard.push_back(line);
+        sources.push_back(cue.source);
+    }
+    void Level(uint32_t source, float level) override {
+        heard.push_back("level " + Percent(level));
+        sources.push_back(source);
+    }
+    static std::string Percent(float level) { return std::to_string(std::lround(level * 100)); }
+
+    std::vector<std::string> heard;
+    std::vector<uint32_t> sources;
+};
+
+// What an audio device hears: starts and stops as they happen (with what a stop silenced), and
+// after a frame the main clip's level when a fade, mute or the master volume changed it.
+TEST_F(AudioTest, OutputsHearEveryStartStopAndLevelChange) {
+    auto* music = Source("BgMusicSource");
+    auto* sfx = Source("SoundEffectSource");
+    HeardOutput output;
+    music->SetClip(Clip("login", 5));
+    music->loop = true;
+    music->SetVolume(0.8f);
+    music->Play();
+    sfx->PlayOneShot(Clip("gem_collected", 1), 0.5f);
+    driver.Step();  // levels unchanged: nothing more is heard
+    music->SetVolume(0.4f);
+    driver.Step();
+    engine::AudioMixer::Of(scene)->SetMasterVolume(0.5f);
+    driver.Step();
+    driver.Step();
+    sfx->Stop();
+    music->Stop();
+    EXPECT_EQ(output.heard, (std::vector<std::string>{
+                                "play login loop at 80", "once gem_collected at 50", "level 40",
+                                "level 20", "level 50", "stop gem_collected", "stop login"}));
+    ASSERT_EQ(output.sources.size(), 7u);
+    EXPECT_NE(output.sources[0], output.sources[1]);  // each source is its own channel
+    EXPECT_EQ(output.sources[0], output.sources[6]);
+}
+
+TEST_F(AudioTest, ADetachedOutputHearsNothing) {
+    auto* sfx = Source("SoundEffectSource");
+    HeardOutput output;
+    engine::AudioOutput::Detach(&output);
+    sfx->PlayOneShot(Clip("click", 0.1f));
+    driver.Step();
+    EXPECT_TRUE(output.heard.empty());
+}
+
 class AudioClipsTest : public ::testing::Test {
   protected:
     std::filesystem::path Write(const std::string& text) {
@@ -165,7 +230,9 @@ TEST_F(AudioClipsTest, ThePackageCatalogueHoldsEveryClipLevelPlayUses) {
         auto clip = clips.Get(name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_GT(clip->length, 0) << name;
+        EXPECT_TRUE(std::filesystem::is_regular_file(engine::AudioClipFile(*clip))) << name;
     }
+    ASSERT_NE(clips.Get("login"), nullptr);  // the login window's music
     EXPECT_EQ(clips.Get("no_such_clip"), nullptr);
 }
 
@@ -177,12 +244,45 @@ TEST_F(AudioClipsTest, BadEntriesAreSkippedAndNamed) {
         {"name": "negative", "length": -2},
         {"length": 1},
         "text",
-        {"name": "ok", "length": 9}
+        {"name": "ok", "length": 9},
+        {"name": "outside", "length": 1, "file": "../../etc/passwd"},
+        {"name": "absolute", "length": 1, "file": "/etc/passwd"},
+        {"name": "beside", "length": 1, "file": "beside.wav"}
     ]})"));
-    EXPECT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips.size(), 2u);
+    ASSERT_NE(clips.Get("ok"), nullptr);
     EXPECT_FLOAT_EQ(clips.Get("ok")->length, 0.5f);
-    EXPECT_EQ(log.Count(engine::log::Level::Error), 5u);
+    EXPECT_EQ(engine::AudioClipFile(*clips.Get("ok")),
+              engine::app_paths::PackagePath() / "Sounds" / "ok.wav");
+    ASSERT_NE(clips.Get("beside"), nullptr);
+    EXPECT_EQ(clips.Get("beside")->file, dir_ / "beside.wav");
+    EXPECT_EQ(log.Count(engine::log::Level::Error), 7u);
     EXPECT_TRUE(log.Contains(engine::log::Level::Error, "clips[2]"));
+    EXPECT_TRUE(log.Contains(engine::log::Level::Error, "clips[6]"));
+}
+
+// The package's catalogue is the one of the package folder in use: a test (or a run) that
+// points the package elsewhere gets that folder's clips, and the shipped ones back after.
+TEST_F(AudioClipsTest, ThePackageCatalogueFollowsThePackageFolder) {
+    ASSERT_NE(engine::AudioClips::Global().Get("click"), nullptr);
+    Write("");
+    std::filesystem::create_directories(dir_ / "Sounds");
+    std::ofstream(dir_ / "Sounds" / "clips.json")
+        << R"({"clips": [{"name": "only_here", "length": 1}]})";
+    const char* previous = std::getenv("QX_ASSETS_DIR");
+    const std::string kept = previous != nullptr ? previous : "";
+    setenv("QX_ASSETS_DIR", dir_.c_str(), 1);
+    const bool here = engine::AudioClips::Global().Get("only_here") != nullptr;
+    const bool shipped_here = engine::AudioClips::Global().Get("click") != nullptr;
+    if (previous != nullptr) {
+        setenv("QX_ASSETS_DIR", kept.c_str(), 1);
+    } else {
+        unsetenv("QX_ASSETS_DIR");
+    }
+    EXPECT_TRUE(here);
+    EXPECT_FALSE(shipped_here);
+    EXPECT_NE(engine::AudioClips::Global().Get("click"), nullptr);
+    EXPECT_EQ(engine::AudioClips::Global().Get("only_here"), nullptr);
 }
 
 TEST_F(AudioClipsTest, AMalformedOrMissingCatalogueIsEmpty) {

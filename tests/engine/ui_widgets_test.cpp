@@ -332,6 +332,28 @@ TEST_F(WidgetTest, ProgressBarClampsAndSizesItsForeground) {
     EXPECT_EQ(seen, (std::vector<float>{0.25f, 1.0f}));
 }
 
+// A layout sets a bar's value before its fill is linked: the fill, once linked, shows that
+// value at the bar's start, and setting the same value again sizes it too.
+TEST_F(WidgetTest, AProgressBarsFillShowsItsValueWhenLinkedAfterTheValue) {
+    for (bool set_again : {false, true}) {
+        SceneObject* o = scene.CreateObject("Bar");
+        o->SetActive(false);
+        auto* bar = o->AddComponent<ProgressBar>();
+        bar->full_width = 200;
+        bar->SetValue(0);
+        auto* fg = scene.CreateObject("Fill", o)->AddComponent<Sprite>();
+        fg->width = 200;  // drawn full by its layout
+        bar->foreground = engine::HandleOf<Widget>(fg);
+        if (set_again) {
+            bar->SetValue(0);
+        } else {
+            o->SetActive(true);
+            driver.Step();
+        }
+        EXPECT_FLOAT_EQ(fg->width, 0) << (set_again ? "set again" : "started");
+    }
+}
+
 TEST_F(WidgetTest, InputFieldTakesTypedTextUpToItsLimitAndSubmits) {
     SceneObject* o = scene.CreateObject("Input");
     auto* field = o->AddComponent<InputField>();

@@ -249,6 +249,11 @@ TEST_F(BattleScreensTest, AClaimIsTakenOnceAndEndsTheLevelOnce) {
     ASSERT_NE(window, nullptr);
     engine::SceneObject* claim = Widget(kComplete, "Buttons/ClaimBtn");
     ASSERT_TRUE(Tap(kComplete, "Buttons/ClaimBtn"));
+    // The coins burst out of the pressed button (which stands in a group of its window).
+    ASSERT_NE(Widget(kFly, "GoldPos"), nullptr);
+    const glm::vec3 burst = Widget(kFly, "GoldPos")->transform().Position();
+    EXPECT_NEAR(burst.x, claim->transform().Position().x, 0.01f);
+    EXPECT_NEAR(burst.y, claim->transform().Position().y, 0.01f);
     window->OnClaim(claim);  // a second tap (the coin burst covers the buttons for the finger)
     window->OnDoubleClaim(Widget(kComplete, "Buttons/ClaimDoubleBtn"));
     ASSERT_TRUE(RunUntil([&] { return level_.finished > 0; }));

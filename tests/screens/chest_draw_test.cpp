@@ -225,6 +225,12 @@ TEST_F(ChestDrawTest, ClaimGoesThroughTheCoinBurst) {
 
     ASSERT_TRUE(Tap(kDraw, "ClaimBtns/ClaimBtn"));
     EXPECT_TRUE(Shown(kFly));
+    // The coins burst out of the pressed button.
+    ASSERT_NE(Widget(kFly, "GoldPos"), nullptr);
+    const glm::vec3 burst = Widget(kFly, "GoldPos")->transform().Position();
+    const glm::vec3 button = Widget(kDraw, "ClaimBtns/ClaimBtn")->transform().Position();
+    EXPECT_NEAR(burst.x, button.x, 0.01f);
+    EXPECT_NEAR(burst.y, button.y, 0.01f);
     EXPECT_FALSE(Tap(kDraw, "ClaimBtns/ClaimBtn"));  // covered by the coins
     EXPECT_EQ(opener->finished, 0);
     RunSeconds(2);
