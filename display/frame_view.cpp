@@ -11,6 +11,7 @@
 
 #include "engine/camera/camera.h"
 #include "engine/physics/collider.h"
+#include "engine/render/combined_mesh.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/scene.h"
@@ -139,6 +140,17 @@ void AddRenderer(const engine::Renderer& renderer, const std::string& mesh, bool
     } else {
         out.push_back({skinned ? PrimitiveShape::Capsule : PrimitiveShape::Box,
                        renderer.transform().LocalToWorldMatrix(), colour});
+    }
+}
+
+// Each sub-mesh of a combined mesh where it stands in the holder, in its material's colour.
+void AddCombined(const engine::CombinedMeshRenderer& combined, std::vector<MeshItem>& out) {
+    const glm::mat4 world = combined.transform().LocalToWorldMatrix();
+    for (size_t i = 0; i < combined.sub_meshes.size(); ++i) {
+        const engine::CombinedMeshRenderer::SubMesh& sub = combined.sub_meshes[i];
+        const engine::Material* material = combined.MaterialOf(i);
+        out.push_back({ShapeOfMesh(sub.mesh).value_or(PrimitiveShape::Box), world * sub.local,
+                       material != nullptr ? material->color() : glm::vec4(1.0f)});
     }
 }
 
@@ -286,6 +298,9 @@ WorldFrame BuildWorldFrame(const engine::Scene& scene) {
                     AddRenderer(*r, r->mesh, false, frame.meshes);
                 } else if (const auto* s = dynamic_cast<const engine::SkinnedMeshRenderer*>(c)) {
                     AddRenderer(*s, s->mesh, true, frame.meshes);
+                } else if (const auto* combined =
+                               dynamic_cast<const engine::CombinedMeshRenderer*>(c)) {
+                    AddCombined(*combined, frame.meshes);
                 } else if (const auto* text = dynamic_cast<const engine::TextLabel*>(c)) {
                     if (!text->text.empty()) {
                         frame.texts.push_back({text->text, object.transform().LocalToWorldMatrix(),

@@ -37,6 +37,9 @@ class SceneObject {
     int layer() const { return layer_; }
     // Returns false (and logs an error) for a layer outside 0..31; the layer is unchanged.
     bool SetLayer(int layer);
+    // Marked as never moving again (what a mesh combine merges); only recorded.
+    bool is_static() const { return static_; }
+    void SetStatic(bool value) { static_ = value; }
 
     bool active_self() const { return active_self_; }
     // Active itself and every ancestor is active.
@@ -173,6 +176,7 @@ class SceneObject {
     size_t storage_index_ = 0;  // slot in the scene's object storage
     int layer_ = 0;
     bool active_self_ = true;
+    bool static_ = false;
     bool active_in_hierarchy_ = true;
     bool kept_on_load_ = false;
     bool destroy_requested_ = false;

@@ -7,6 +7,7 @@
 #include "play/characters/qx_character_base.h"
 #include "play/characters/qx_character_big_boss.h"
 #include "play/characters/qx_character_box.h"
+#include "play/finish/qx_combat_settlement.h"
 #include "play/finish/qx_finish_segment.h"
 #include "play/level/game_mgr.h"
 #include "play/player/qx_player_facade.h"
@@ -35,6 +36,10 @@ void RegisterPlayComponents(engine::ComponentRegistry& registry) {
         .Field("HitGroundEff", &QxCharacterBigBoss::HitGroundEff);
     registry.Register<QxCharacterBox>("QxCharacterBox")
         .Field<engine::ObjectRef<>>("HurtEff", &QxCharacterBox::HurtEff);
+    registry.Register<QxCombatSettlement>("QxCombatSettlement")
+        .Field("DisPlayGo", &QxCombatSettlement::DisPlayGo)
+        .Field("FinishSegmentGo", &QxCombatSettlement::FinishSegmentGo)
+        .Field("FinishWall", &QxCombatSettlement::FinishWall);
     registry.Register<QxFinishSegment>("QxFinishSegment")
         .Field("Mr", &QxFinishSegment::Mr)
         .Field("TmpGui", &QxFinishSegment::TmpGui);

@@ -10,7 +10,6 @@
 #include "engine/host/host_bridge.h"
 #include "engine/log.h"
 #include "engine/scene.h"
-#include "engine/timeline/vibration_sink.h"
 
 namespace platform {
 namespace {
@@ -20,18 +19,6 @@ engine::host::HostBridge* OnDevice() {
     return host.IsOnDevice() ? &host : nullptr;
 }
 
-// The timeline's vibration clips, handed to the vibration manager while one exists.
-class SdkVibrationSink : public engine::VibrationSink {
-  public:
-    void Vibrate(int64_t milliseconds, int amplitude) override {
-        if (QxSdkMgr* mgr = QxSdkMgr::Instance()) {
-            mgr->Shake(static_cast<int32_t>(std::clamp<int64_t>(
-                           milliseconds, 0, std::numeric_limits<int32_t>::max())),
-                       amplitude);
-        }
-    }
-};
-
 }  // namespace
 
 void QxSdkMgr::OnAwake() {
@@ -40,13 +27,11 @@ void QxSdkMgr::OnAwake() {
             mgr->HandleRewardedAdClosed(result);
         }
     });
-    engine::SetVibrationSink(std::make_shared<SdkVibrationSink>());
 }
 
 void QxSdkMgr::OnDestroy() {
     if (Instance() == this) {
         engine::host::Current().SetAdResultHandler({});
-        engine::SetVibrationSink(nullptr);
     }
 }
 

@@ -26,7 +26,7 @@ enum class OffDeviceAds {
 // once with the result; one whose result has not come back after the advertisement time-out
 // (real time) is called with false, so a lost report never blocks later advertisements. A
 // report that arrives after that finds no callback and is ignored. While it exists, the
-// timeline's vibration clips reach Shake (length and amplitude of the clip). Main thread only.
+// timelines' vibration track hands it each clip (length and amplitude). Main thread only.
 class QxSdkMgr : public core::SingletonMonoMgr<QxSdkMgr> {
   public:
     // Shows a rewarded advertisement; `finishCallback(true)` when the reward is earned, false

@@ -28,19 +28,6 @@ namespace {
 constexpr const char* kSegmentPath = "Other/FinishSegment";
 constexpr float kFinishEffAhead = 2.0f;
 
-// The size along z of the box collider on a segment's root, 0 without one.
-float SegmentLength(const engine::SceneObject* segment) {
-    const auto* box = segment != nullptr ? segment->GetComponent<engine::BoxCollider>() : nullptr;
-    return box != nullptr ? box->size.z : 0.0f;
-}
-
-// The segment length of the template, read from a copy built apart from the level.
-float SegmentLength(const engine::ObjectTemplate& prefab) {
-    engine::Scene scratch;
-    return SegmentLength(
-        engine::Instantiate(prefab, scratch, nullptr, engine::ComponentRegistry::Global()));
-}
-
 }  // namespace
 
 FlyOff ComputeFlyOff(float rate, int32_t power, int32_t rateLv) {
@@ -92,11 +79,11 @@ FinishSegmentController::FinishSegmentController(engine::SceneObject* combatRoot
                 m_finishSegmentList.push_back(engine::HandleOf(segment));
             }
             if (i == 0) {
-                m_segmentLength = SegmentLength(copy);
+                m_segmentLength = FinishSegmentLength(copy);
             }
         }
     } else if (m_finishPrefab) {
-        m_segmentLength = SegmentLength(*m_finishPrefab);
+        m_segmentLength = FinishSegmentLength(*m_finishPrefab);
     }
     Messenger::AddListener<QxMacro::FLY_END>(this, &FinishSegmentController::OnFlyEnd);
     Messenger::AddListener<QxMacro::FLY_START>(this, &FinishSegmentController::OnFlyStart);

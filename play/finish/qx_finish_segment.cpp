@@ -5,8 +5,13 @@
 
 #include "data/qx_game_const.h"
 #include "data/qx_local_game_data_mgr.h"
+#include "engine/physics/collider.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "engine/templates/component_registry.h"
+#include "engine/templates/object_template.h"
 #include "engine/tween/tweens.h"
 
 namespace play {
@@ -24,6 +29,17 @@ std::string RateText(float rate) {
 }
 
 }  // namespace
+
+float FinishSegmentLength(const engine::SceneObject* segment) {
+    const auto* box = segment != nullptr ? segment->GetComponent<engine::BoxCollider>() : nullptr;
+    return box != nullptr ? box->size.z : 0.0f;
+}
+
+float FinishSegmentLength(const engine::ObjectTemplate& prefab) {
+    engine::Scene scratch;
+    return FinishSegmentLength(
+        engine::Instantiate(prefab, scratch, nullptr, engine::ComponentRegistry::Global()));
+}
 
 void QxFinishSegment::OnAwake() {
     if (engine::MeshRenderer* mr = Mr.Get()) {

@@ -9,6 +9,11 @@
 #include "engine/tween/tween.h"
 #include "play/triggers/qx_trigger_base.h"
 
+namespace engine {
+class ObjectTemplate;
+class SceneObject;
+}  // namespace engine
+
 namespace play {
 
 // One segment of the finish road: shows its multiplier ("x" and the rate, one decimal) and
@@ -41,5 +46,11 @@ class QxFinishSegment : public QxTriggerBase {
     // The trigger base's wake, then the surface's colour as the base colour.
     void OnAwake() override;
 };
+
+// The length of a segment: the size along z of the box collider on its root; 0 without one
+// (or without a segment).
+float FinishSegmentLength(const engine::SceneObject* segment);
+// The same for a segment template, read from a copy built apart from any level.
+float FinishSegmentLength(const engine::ObjectTemplate& prefab);
 
 }  // namespace play

@@ -10,10 +10,12 @@
 #include "engine/scene_object.h"
 #include "platform/sdk/qx_sdk_mgr.h"
 #include "play/cameras/qx_camera_controller.h"
+#include "play/timeline/vibration_track.h"
 
 namespace play {
 
 void QxCharacterEntity::Awake() {
+    VibrationTrack::Install();
     m_playableDir = engine::HandleOf(object().GetComponent<engine::TimelineDirector>());
     if (engine::TimelineDirector* director = m_playableDir.Get()) {
         BindTracks(*director);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/first_scene.h"
 #include "core/windows/qx_window_table.h"
@@ -99,7 +102,58 @@ TEST_F(LevelContentTest, EveryRoadPieceOfTheConfigurationIsAsLongAsItsRow) {
             seen.insert(path);
         }
     }
-    EXPECT_EQ(seen.size(), 12u);
+    std::set<std::string> pieces;
+    for (const auto& file : std::filesystem::directory_iterator(root / "Track/Road")) {
+        pieces.insert("Track/Road/" + file.path().stem().string());
+    }
+    EXPECT_EQ(seen, pieces) << "every road piece is on some level";
+}
+
+// Every kind of track object that has a template meets the player on some shipped level, and
+// every switch there opens a door of its own piece.
+TEST_F(LevelContentTest, EveryTrackObjectKindIsOnAShippedLevel) {
+    engine::Resources shipped(root, registry);
+    ASSERT_NE(config, nullptr);
+    std::set<std::string> kinds;
+    for (const auto& file :
+         std::filesystem::directory_iterator(root.parent_path() / "TrackSource/Objects")) {
+        std::ifstream in(file.path());
+        for (const auto& component :
+             nlohmann::json::parse(in).value("components", nlohmann::json::array())) {
+            if (component.at("type") != "BoxCollider") {
+                kinds.insert(component.at("type"));
+            }
+        }
+    }
+    std::set<std::string> met;
+    for (const auto& level : config->mLevelInfoList()) {
+        for (const auto& road : level->mRoadDataList()) {
+            const std::string path = "Track/" + road->mRoadName().value_or("");
+            SCOPED_TRACE(path);
+            auto piece = shipped.Load(path);
+            ASSERT_NE(piece, nullptr);
+            const engine::ObjectTemplate* triggers = Child(*piece, "Triggers");
+            if (triggers == nullptr) {
+                continue;
+            }
+            for (const engine::ObjectTemplate& object : triggers->children) {
+                for (const engine::ComponentTemplate& c : object.components) {
+                    met.insert(c.type);
+                }
+                if (const engine::ComponentTemplate* lever = Component(object, "QxTriggerSwitch")) {
+                    const std::string door = lever->fields.at("RelatedTrigger").get<std::string>();
+                    ASSERT_EQ(door.rfind("Triggers/", 0), 0u) << door;
+                    const engine::ObjectTemplate* target =
+                        Child(*triggers, door.substr(std::string("Triggers/").size()));
+                    ASSERT_NE(target, nullptr) << door;
+                    EXPECT_NE(Component(*target, "QxTriggerOpenDoor"), nullptr) << door;
+                }
+            }
+        }
+    }
+    for (const std::string& kind : kinds) {
+        EXPECT_TRUE(met.count(kind)) << kind << " is on no shipped level";
+    }
 }
 
 // The first scene's template holds the level manager with every object it refers to, the

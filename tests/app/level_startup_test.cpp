@@ -207,7 +207,7 @@ TEST_F(LevelStartupTest, FinishingALevelBuildsTheNextAndDropsWhatWaitedOnTheOld)
     EXPECT_FALSE(mgr->SettlementWaiting());
     EXPECT_FALSE(mgr->PowerDecaying());
     EXPECT_EQ(mgr->m_currLvInfo->mLv(), 2);
-    EXPECT_EQ(mgr->MapRoot()->children().size(), 6u);
+    EXPECT_EQ(mgr->MapRoot()->children().size(), mgr->m_currLvInfo->mRoadDataList().size());
     // Loading has finished, so the rebuild shows the main window again.
     EXPECT_NE(core::QxUIWindowMgr::SharedInstance()->GetWindow(250), nullptr);
 }

@@ -13,6 +13,7 @@
 #include "engine/camera/impulse_source.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/physics/collider.h"
+#include "engine/render/combined_mesh.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/scene.h"
@@ -337,6 +338,37 @@ TEST_F(WorldFrameTest, MeshesTakeTheirNamedShapeOrTheirColliderAndTheirMaterialC
     EXPECT_FALSE(plain->HasOwnMaterial());
     box->material().SetMainColor({0, 1, 0, 1});
     EXPECT_EQ(display::BuildWorldFrame(scene).meshes[0].colour, glm::vec4(0, 1, 0, 1));
+}
+
+// A combined mesh draws each sub-mesh where it stood within the holder, which places them all,
+// in the material of its index (the last one past the list), with its named shape or a box.
+TEST_F(WorldFrameTest, ACombinedMeshDrawsEachSubMeshInItsMaterial) {
+    SceneObject* holder = scene.CreateObject("road");
+    holder->transform().SetPosition({0, 0, 10});
+    auto* combined = holder->AddComponent<engine::CombinedMeshRenderer>();
+    for (float z : {0.0f, 3.0f, 6.0f}) {
+        combined->sub_meshes.push_back(
+            {z == 3.0f ? "Meshes/Slab" : "box",
+             glm::scale(glm::translate(glm::mat4(1.0f), {0, 0, z}), {6, 0.2f, 3})});
+    }
+    for (glm::vec4 colour : {glm::vec4(1, 0, 0, 1), glm::vec4(0, 1, 0, 1)}) {
+        combined->materials.push_back(std::make_shared<engine::Material>());
+        combined->materials.back()->SetMainColor(colour);
+    }
+
+    display::WorldFrame frame = display::BuildWorldFrame(scene);
+    ASSERT_EQ(frame.meshes.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(frame.meshes[i].shape, PrimitiveShape::Box);
+        EXPECT_EQ(glm::vec3(frame.meshes[i].model[3]), glm::vec3(0, 0, 10 + 3.0f * i));
+        EXPECT_NEAR(glm::length(glm::vec3(frame.meshes[i].model[0])), 6, 1e-5);
+    }
+    EXPECT_EQ(frame.meshes[0].colour, glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(frame.meshes[1].colour, glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(frame.meshes[2].colour, glm::vec4(0, 1, 0, 1));
+
+    holder->SetActive(false);
+    EXPECT_TRUE(display::BuildWorldFrame(scene).meshes.empty());
 }
 
 TEST_F(WorldFrameTest, TheUiIsLeftToTheUiAndWorldTextAndParticlesAreKept) {

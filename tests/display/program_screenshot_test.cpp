@@ -274,4 +274,35 @@ TEST_F(ProgramWindowTest, TheMainScreenAndTheFirstRunAreDrawn) {
         << "no player in the middle";
 }
 
+// After a steady first fight the boss flies along the finish road and lands on a segment: the
+// road's segments fill the lower half under the camera, each showing its multiplier written
+// on it in dark ink (the labels once stood across bare cubes).
+TEST_F(ProgramWindowTest, TheFinishRoadShowsEachMultiplierOnItsSegment) {
+    const std::string script = Script("fly.txt", R"(until-window 250 10
+tap 250 TouchBtn
+until BATTLE_START 60
+until-window 254 2
+tap-until BOSS_LAST_STRAW 254 ClickGo 0.1 60
+until FLY_START 10
+wait 0.5
+screenshot )" + (dir_ / "flying.png").string() + R"(
+until GAME_FINISH 10
+screenshot )" + (dir_ / "landed.png").string() + R"(
+quit
+)");
+    ASSERT_EQ(Run("--window --script " + script), 0) << errors;
+    const auto ink = [](glm::ivec3 p) { return std::max({p.r, p.g, p.b}) < 60; };
+    const glm::ivec3 sky = pixels::Rgb(display::GlRenderer::kSkyColour);
+    for (const char* name : {"flying.png", "landed.png"}) {
+        SCOPED_TRACE(name);
+        const display::Image shot = Shot(name);
+        ASSERT_FALSE(shot.empty());
+        const pixels::Rect lower{0, 360, 405, 720};
+        EXPECT_LT(pixels::Share(shot, lower, sky, 12), 0.4) << "no road under the camera";
+        const double written = ShareWhere(shot, lower, ink);
+        EXPECT_GT(written, 0.01) << "no multiplier written on the road";
+        EXPECT_LT(written, 0.5) << "a dark block, not writing";
+    }
+}
+
 }  // namespace

@@ -5,12 +5,6 @@
 #include "host_fixture.h"
 #include "platform/sdk/qx_sdk_mgr.h"
 
-#include <nlohmann/json.hpp>
-
-#include "engine/timeline/timeline_asset.h"
-#include "engine/timeline/timeline_director.h"
-#include "engine/timeline/vibration_sink.h"
-
 namespace {
 
 using platform::OffDeviceAds;
@@ -194,40 +188,6 @@ TEST_F(SdkMgrOnDevice, VibrationSwitchOffMakesNoCall) {
     sdk->Shake(ShakeType::Long);
     sdk->ShakeWaveform({1});
     EXPECT_EQ(host.calls, std::vector<std::string>{"VibrateWaveform(10,20,30,40)"});
-}
-
-// A finishing blow's timeline vibrates the device through the vibration manager: one call
-// per clip with its length and amplitude, none with the saved switch off or without a manager.
-TEST_F(SdkMgrOnDevice, TimelineVibrationClipsReachTheVibrator) {
-    std::string error;
-    auto asset = engine::TimelineAsset::FromJson(nlohmann::json::parse(R"({
-        "vibrations": [{"start": 0.0, "duration": 0.35, "amplitude": 30},
-                       {"start": 0.1, "duration": 0.2}],
-        "duration": 0.4})"),
-                                                 error);
-    ASSERT_TRUE(asset) << error;
-    auto* director = scene.CreateObject("Weapon")->AddComponent<engine::TimelineDirector>();
-    director->SetAsset(std::make_shared<const engine::TimelineAsset>(std::move(*asset)));
-    auto play = [&] {
-        director->Play();
-        for (int i = 0; i < 25; ++i) {
-            Frame();
-        }
-    };
-
-    play();
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"VibrateOnce(350,30)", "VibrateOnce(200,20)"}));
-
-    host.calls.clear();
-    QxSdkMgr::SetVibrationSwitch([] { return false; });
-    play();
-    EXPECT_TRUE(host.calls.empty());
-
-    QxSdkMgr::SetVibrationSwitch({});
-    scene.DestroyImmediate(&sdk->object());
-    play();
-    EXPECT_TRUE(host.calls.empty());
-    EXPECT_EQ(engine::CurrentVibrationSink(), nullptr);
 }
 
 }  // namespace

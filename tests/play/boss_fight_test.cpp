@@ -118,8 +118,14 @@ TEST_F(BossFightTest, TheFlightMovesAFixedStepPerFrameAndEndsAtTheRoadsEnd) {
     player->ArriveAtBoss(boss);
     boss->ClearHp();  // the next tap is the finishing attack
     ASSERT_TRUE(TapUntil([&] { return boss->IsState(ActStateType::Fly); }, 10));
-    // 20 power levels at half the bar: 10, less the landing's 7, gives 3 segments.
-    EXPECT_FLOAT_EQ(boss->m_flyEndPos, kRootZ + 3 * level->road->SegmentLen());
+    // At half the bar the fight buys half the power level (with the configuration's offset),
+    // less the landing's 7.
+    const data::QxLocalDataMgr& progress = data::QxLocalDataMgr::GetInstance();
+    const int32_t bought = std::min((progress.GetPower() + data::QxGameConst::InitLv) / 2,
+                                    progress.GetRateLv() + data::QxGameConst::InitLv);
+    ASSERT_GT(bought, 7);
+    EXPECT_FLOAT_EQ(boss->m_flyEndPos,
+                    kRootZ + static_cast<float>(bought - 7) * level->road->SegmentLen());
     EXPECT_EQ(boss->m_ragdollAnim, "falldown_2");
     EXPECT_FLOAT_EQ(data::QxGameConst::FlyTime, 0.5f);
     EXPECT_TRUE(boss->FlyAwayEff.Get()->active_self());
