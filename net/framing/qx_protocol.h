@@ -83,7 +83,7 @@ class QxProtocol : public protocol::QxProtocol {
     // cannot be allocated, or a login reply whose body does not decode; the engine log then has
     // one line ("ParseCmd ..."), and every frame of the reply is dropped. A successful 1001 or
     // 1004 frame hands the session over at once: its session id becomes HttpMgr's and keys the
-    // cipher (an empty one drops the key), so the frames after it in the same reply are
+    // cipher (an empty one keeps the key in force), so the frames after it in the same reply are
     // deciphered with the new key; the hand-over stays when a later frame is refused.
     // A failed one (code not 0) shows its ErrSC text in the one-button query dialog titled with
     // the localised "TIP" and changes nothing.
@@ -100,6 +100,9 @@ class QxProtocol : public protocol::QxProtocol {
     // The session-key constant of the settings ("SessionKeyConstant"): six ASCII bytes, or empty
     // when the setting is missing or malformed. The TCP connection keys its cipher with it.
     static std::span<const std::uint8_t> SessionKeyConstant();
+    // Why the setting "SessionKeyConstant" as it stands now cannot key the cipher (named in the
+    // text, its value never shown); nothing when it is six ASCII characters.
+    static std::optional<std::string> SessionKeyConstantFault();
 
     // The body decoded as ErrSC (a default one for an empty body). Raises wire::WireError.
     static std::shared_ptr<protocol::ErrSC> GetErrorMsg(std::span<const std::uint8_t> bytes);

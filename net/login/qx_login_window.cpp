@@ -176,6 +176,7 @@ void QxLoginWindow::Awake() {
     m_loginPasswordInput = core::PartOf<engine::ui::InputField>(root, "LoginPanel/PasswordInput");
     m_loginConfirmBtn = core::ChildOf(root, "LoginPanel/ConfirmBtn");
     m_loginBackBtn = core::ChildOf(root, "LoginPanel/BackBtn");
+    m_loginRegBtn = core::ChildOf(root, "LoginPanel/RegBtn");
     m_regPanel = core::ChildOf(root, "RegPanel");
     m_regUserNameInput = core::PartOf<engine::ui::InputField>(root, "RegPanel/UserNameInput");
     m_regPasswordInput = core::PartOf<engine::ui::InputField>(root, "RegPanel/PasswordInput");
@@ -201,6 +202,7 @@ void QxLoginWindow::Awake() {
     OnClick(m_startGameBtn, {this, &QxLoginWindow::StartGame});
     OnClick(m_loginConfirmBtn, {this, &QxLoginWindow::LoginLoginServer});
     OnClick(m_loginBackBtn, {this, &QxLoginWindow::CloseLoginPanel});
+    OnClick(m_loginRegBtn, {this, &QxLoginWindow::OpenRegPanel});
     OnClick(m_regConfirmBtn, {this, &QxLoginWindow::RegUserAccount});
     OnClick(m_regBackBtn, {this, &QxLoginWindow::CloseRegPanel});
     OnClick(m_currServerBtn, {this, &QxLoginWindow::OpenServerSelectPanel});
@@ -280,6 +282,15 @@ void QxLoginWindow::CloseLoginPanel(engine::SceneObject&) {
 
 void QxLoginWindow::CloseRegPanel(engine::SceneObject&) {
     SetShown(m_regPanel, false);
+    // Before the login reply the road goes on at the login panel.
+    if (!m_staLoginWSCInfo && !Platform().m_is3rdUserSystem) {
+        SetShown(m_loginPanel, true);
+    }
+}
+
+void QxLoginWindow::OpenRegPanel(engine::SceneObject&) {
+    SetShown(m_loginPanel, false);
+    SetShown(m_regPanel, true);
 }
 
 void QxLoginWindow::OpenServerSelectPanel(engine::SceneObject&) {
