@@ -10,7 +10,7 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "platform/http/command_url.h"
-#include "platform/http/trusted_authority.h"
+#include "platform/http/tls_policy.h"
 
 namespace platform {
 namespace {
@@ -81,9 +81,7 @@ void HttpMgr::LoadSettings() {
                            std::to_string(m_replyLimitBytes) + " bytes it is");
     }
     m_commandsHttpsOnly = core::QxSettings::Get("CommandUrlsHttpsOnly") != "false";
-    if (std::string pem = TrustedAuthoritiesFromSettings(); !pem.empty()) {
-        m_trustedCaPem = std::move(pem);
-    }
+    m_tls = TlsPolicy::FromSettings();
 }
 
 HttpMgr::~HttpMgr() = default;
@@ -131,7 +129,7 @@ HttpRequest HttpMgr::MakeRequest(std::string url, std::vector<uint8_t> body) con
     request.connect_timeout_ms = m_connectTimeoutMs;
     request.total_timeout_ms = m_totalTimeoutMs;
     request.max_reply_bytes = m_replyLimitBytes;
-    request.trusted_ca_pem = m_trustedCaPem;
+    request.tls = m_tls;
     return request;
 }
 

@@ -102,14 +102,16 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
         LoadSettings();
         return m_staSessionId;
     }
-    // Fills the addresses, the session id, the reply limit, the https rule and the trusted
-    // authorities ("TrustedAuthorityFile", see trusted_authority.h) from the settings, once.
+    // Fills the addresses, the session id, the reply limit, the https rule and the TLS policy
+    // (TlsPolicy::FromSettings) from the settings, once.
     static void LoadSettings();
 
-    // Trusts the certificate authorities in `pem` in place of the system's store, for tests
-    // against a server whose certificate a local authority signs; "" returns to the system's
-    // store. Certificates are checked either way.
-    static void TrustAuthoritiesForTests(std::string pem) { m_trustedCaPem = std::move(pem); }
+    // Trusts the certificate authorities in `pem` besides the system's store (alone with
+    // `only`), for tests against a server whose certificate a local authority signs; "" returns
+    // to the system's store. Certificates are checked either way.
+    static void TrustAuthoritiesForTests(std::string pem, bool only = false) {
+        m_tls = TlsPolicy(std::move(pem), only);
+    }
 
     // The network layer's framing; shared by every request.
     static void SetProtocolFraming(std::shared_ptr<ProtocolFraming> framing);
@@ -133,7 +135,7 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
     static void RejectRecord(int32_t msgId, const char* what);
     HttpRequest MakeRequest(std::string url, std::vector<uint8_t> body) const;
 
-    static inline std::string m_trustedCaPem;
+    static inline TlsPolicy m_tls;
 
     std::unique_ptr<HttpClient> client_;
     engine::HookId drain_hook_ = 0;
