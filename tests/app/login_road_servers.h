@@ -62,12 +62,17 @@ struct CommandServer {
 
 class RoadServers {
   public:
-    // Builds the package archive and the packs in `scratch`, an existing folder.
-    explicit RoadServers(const fs::path& scratch) : package_(scratch / "AppPackage.zip") {
+    // Builds the package archive and the packs in `scratch`, an existing folder; the inner
+    // archive holds its folder entries unless `folder_entries` is false.
+    explicit RoadServers(const fs::path& scratch, bool folder_entries = true)
+        : package_(scratch / "AppPackage.zip") {
         // The application package: its inner resources hold the packed data file.
-        const std::string inner = net_test::ZipBytes(
-            scratch / "inner.zip",
-            {{"Xml/", ""}, {"Xml/RC2/", ""}, {"Xml/RC2/items.pb", net_test::Pattern(3000, 7)}});
+        std::vector<test_support::ZipEntry> inner_entries;
+        if (folder_entries) {
+            inner_entries = {{"Xml/", ""}, {"Xml/RC2/", ""}};
+        }
+        inner_entries.emplace_back("Xml/RC2/items.pb", net_test::Pattern(3000, 7));
+        const std::string inner = net_test::ZipBytes(scratch / "inner.zip", inner_entries);
         test_support::MakeZip(
             package_, {{"assets/", ""}, {"assets/ARes/", ""}, {"assets/ARes/InnerRes.zip", inner}},
             true);

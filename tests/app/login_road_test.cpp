@@ -371,4 +371,17 @@ TEST_F(LoginRoadTest, AHostNameThatDoesNotResolveShowsItsReason) {
     ExpectConnectFailureShown(*this, "no-such-host.invalid", 9001, "cannot resolve the host");
 }
 
+// An inner archive without folder entries, as many archivers write it, is unpacked all the
+// same and the road reaches the login panel.
+TEST_F(LoginRoadTest, AnInnerArchiveWithoutFolderEntriesIsUnpacked) {
+    servers = std::make_unique<login_road::RoadServers>(dir / "scratch", false);
+    servers->Prepare(data);
+    Boot();
+    ASSERT_TRUE(game_
+                    ->Play("until-window E_WINDOW_ID_LOGIN 10\n"
+                           "until-shown E_WINDOW_ID_LOGIN LoginPanel 30\n")
+                    .ok());
+    EXPECT_EQ(ReadFile(data / "Xml/RC2/items.pb"), Pattern(3000, 7));
+}
+
 }  // namespace
