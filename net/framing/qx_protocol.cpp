@@ -50,7 +50,7 @@ std::vector<std::uint8_t> LoadSessionKeyConstant() {
 }
 
 // Why a reply is refused, with the line the engine log gets.
-enum class ReplyFault { HeaderShort, LengthBelowHeader, BodyShort, NoMemory };
+enum class ReplyFault { HeaderShort, LengthBelowHeader, BodyShort, NoMemory, TooManyFrames };
 
 std::nullopt_t Refuse(ReplyFault fault) {
     switch (fault) {
@@ -65,6 +65,11 @@ std::nullopt_t Refuse(ReplyFault fault) {
             break;
         case ReplyFault::NoMemory:
             engine::log::Error("ParseCmd Not enough memory....");
+            break;
+        case ReplyFault::TooManyFrames:
+            engine::log::Error("ParseCmd more than " +
+                               std::to_string(QxProtocol::kMaxFramesPerReply) +
+                               " frames in one reply");
             break;
     }
     return std::nullopt;
@@ -110,6 +115,9 @@ std::optional<std::vector<RspMsgCntx>> QxProtocol::ParseRspCmd(std::span<const s
         if (state == ParserState::E_STATE_HEADER) {
             if (left == 0) {
                 return frames;
+            }
+            if (frames.size() == kMaxFramesPerReply) {
+                return Refuse(ReplyFault::TooManyFrames);
             }
             if (left < MAX_HEADER_LEN) {
                 return Refuse(ReplyFault::HeaderShort);

@@ -61,6 +61,9 @@ class QxProtocol : public protocol::QxProtocol {
 
     // Length of a reply frame's header.
     static constexpr int MAX_HEADER_LEN = 9;
+    // The most frames one reply may hold: a reply of millions of tiny frames would hold the main
+    // thread for seconds while it is split and broadcast.
+    static constexpr size_t kMaxFramesPerReply = 16384;
     // The two steps of splitting a reply.
     enum class ParserState { E_STATE_HEADER = 0, E_STATE_BODY = 1 };
 
@@ -80,7 +83,8 @@ class QxProtocol : public protocol::QxProtocol {
 
     // The frames of `data` in reply order, bodies deciphered; an empty list for empty data.
     // Nothing when the reply is refused: a cut-off header or body, a length below 5, a body that
-    // cannot be allocated, or a login reply whose body does not decode; the engine log then has
+    // cannot be allocated, more than kMaxFramesPerReply frames, or a login reply whose body does
+    // not decode; the engine log then has
     // one line ("ParseCmd ..."), and every frame of the reply is dropped. A successful 1001 or
     // 1004 frame hands the session over at once: its session id becomes HttpMgr's and keys the
     // cipher (an empty one keeps the key in force), so the frames after it in the same reply are

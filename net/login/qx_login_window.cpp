@@ -696,7 +696,14 @@ void QxLoginWindow::LoginGameServerReq() {
     cs.set_account(m_staLoginWSCInfo->code());
     platform::HttpMgr::LoadSettings();  // the settings' default must not replace it later
     platform::HttpMgr::m_staCmdUrl = url;
-    platform::HttpMgr::Request(ToInt(ProtocolId::E_LOGIN_GAME_SERVER_1001), cs, true, false);
+    platform::HttpMgr::Request(url, ToInt(ProtocolId::E_LOGIN_GAME_SERVER_1001), cs, true,
+                               {this, &QxLoginWindow::OnGameServerLoginFailed});
+}
+
+void QxLoginWindow::OnGameServerLoginFailed(const std::string& why) {
+    engine::log::Warning("login window: the game server did not answer the login: " + why);
+    core::QxQueryWindow::ShowQueryWindow(Text("TIP"), Text("GAME_LOGIN_FAILED"), Text("RETRY"), "",
+                                         {this, &QxLoginWindow::PreLoginGameServer}, {}, true);
 }
 
 void QxLoginWindow::Login3rdPartySucc() {

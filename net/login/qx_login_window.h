@@ -156,6 +156,9 @@ class QxLoginWindow : public core::QxBaseWindow {
     void OnServerList(const RspMsgCntx& msgCntx);
     void OnQuickRegister(const RspMsgCntx& msgCntx);
     void OnGameServerLogin(const RspMsgCntx& msgCntx);
+    // The game server's login got no answer (any failure of the transport or the reply): the
+    // player is told in the query dialog, whose button sends the login again.
+    void OnGameServerLoginFailed(const std::string& why);
     void OnCreatePlayer(const RspMsgCntx& msgCntx);
     void ShowPanels(bool startPanel);
 

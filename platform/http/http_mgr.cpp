@@ -1,5 +1,6 @@
 #include "platform/http/http_mgr.h"
 
+#include <algorithm>
 #include <any>
 #include <charconv>
 #include <utility>
@@ -166,26 +167,30 @@ std::shared_ptr<const WebApiCall> HttpMgr::Request(const std::string& cmd,
 }
 
 void HttpMgr::_Request(const std::string& url, int32_t msgId, const std::vector<uint8_t>& payload,
-                       bool waiting) {
+                       bool waiting, FailedCallback onFailed) {
     const std::shared_ptr<ProtocolFraming>& framing = Framing();
     if (!framing) {
         engine::log::Error("message " + std::to_string(msgId) + " not sent: no framing");
+        onFailed(std::string("nothing can send it"));
         return;
     }
     if (!CommandUrlAllowed(ClassifyCommandUrl(url), m_commandsHttpsOnly,
                            framing->CarriesPassword(msgId))) {
         RejectRecord(msgId, "its address is not https (plain HTTP only to loopback)");
+        onFailed(std::string("its address is not https"));
         return;
     }
     std::optional<std::vector<uint8_t>> frame = framing->PackMsg(msgId, m_staSessionId, payload);
     if (!frame) {
         RejectRecord(msgId, "packing failed");
+        onFailed(std::string("it cannot be packed"));
         return;
     }
-    StartRoutine(Post(url, std::move(*frame), waiting));
+    StartRoutine(Post(url, std::move(*frame), waiting, msgId, std::move(onFailed)));
 }
 
-engine::Routine HttpMgr::Post(std::string url, std::vector<uint8_t> dataByte, bool waiting) {
+engine::Routine HttpMgr::Post(std::string url, std::vector<uint8_t> dataByte, bool waiting,
+                              int32_t msgId, FailedCallback onFailed) {
     WaitingShown shown(waiting);
     engine::ExternalWork::Scope pending;
     std::shared_ptr<HttpCall> call =
@@ -194,10 +199,17 @@ engine::Routine HttpMgr::Post(std::string url, std::vector<uint8_t> dataByte, bo
     shown.Hide();
     if (!call->result().ok) {
         core::QxDebugger::Log(call->result().error);
+        onFailed(call->result().error);
         co_return;
     }
-    if (const std::shared_ptr<ProtocolFraming>& framing = Framing()) {
-        framing->ParseRspCmd(call->result().body);
+    const std::shared_ptr<ProtocolFraming>& framing = Framing();
+    const std::optional<std::vector<int32_t>> ids =
+        framing ? framing->ParseRspCmd(call->result().body) : std::nullopt;
+    if (!ids) {
+        onFailed(std::string("the reply is malformed"));
+    } else if (std::find(ids->begin(), ids->end(), msgId) == ids->end()) {
+        onFailed(ids->empty() ? std::string("the reply is empty")
+                              : "the reply holds no answer to message " + std::to_string(msgId));
     }
 }
 

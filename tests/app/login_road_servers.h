@@ -168,6 +168,8 @@ class RoadServers {
     // The next later request is answered first with a relogin (1004) that hands over an empty
     // session, then with the server time ciphered with the key of the login.
     void ReloginWithEmptySessionNext() { relogin_empty_next_ = true; }
+    // The next game-server login is answered with an empty reply.
+    void EmptyReplyToTheNextLogin() { empty_login_next_ = true; }
 
   private:
     // The game server: the login hands over the session, the player data comes ciphered with
@@ -175,6 +177,9 @@ class RoadServers {
     Bytes GameReply(const frame_peer::Request& r) {
         const Bytes key = frame_peer::Key(kSession);
         if (r.id == 1001) {
+            if (empty_login_next_.exchange(false)) {
+                return {};
+            }
             return frame_peer::Join(
                 {frame_peer::Frame(
                      1001, 0,
@@ -193,6 +198,7 @@ class RoadServers {
 
     fs::path package_;
     std::atomic<bool> relogin_empty_next_{false};
+    std::atomic<bool> empty_login_next_{false};
     std::mutex accounts_mutex_;
     std::map<std::string, std::string> accounts_{{"ann01", "hunter2pw"}};
 };

@@ -384,4 +384,27 @@ TEST_F(LoginRoadTest, AnInnerArchiveWithoutFolderEntriesIsUnpacked) {
     EXPECT_EQ(ReadFile(data / "Xml/RC2/items.pb"), Pattern(3000, 7));
 }
 
+// A game-server login that gets no answer (here an empty reply; every kind of fault is held
+// by the HTTP client's own test) is told to the player in the query dialog, whose button sends
+// the login again.
+TEST_F(LoginRoadTest, AGameServerLoginWithoutAnAnswerIsToldAndRetried) {
+    servers->EmptyReplyToTheNextLogin();
+    Boot();
+    std::string road = login_road::RoadScript();
+    // The road up to the game-server login, without waiting for its reply.
+    const size_t last = road.rfind("until CST_NETWORK_CMD");
+    ASSERT_NE(last, std::string::npos);
+    road.resize(last);
+    ASSERT_TRUE(game_->Play(road).ok());
+    const app::ScriptOutcome retry = game_->Play(
+        "until-window E_WINDOW_ID_QUERY 30\n"
+        "wait 1\n"
+        "tap E_WINDOW_ID_QUERY PanelRoot/BtnGrid/RightBtn\n"
+        "until CST_NETWORK_CMD 30\n");
+    ASSERT_TRUE(retry.ok()) << retry.Describe();
+    EXPECT_EQ(LogCount("the game server did not answer the login: the reply is empty"), 1u);
+    ASSERT_THAT(servers->game.exchange.Ids(), ElementsAre(1001, 1001));
+    EXPECT_EQ(platform::HttpMgr::GetSessionId(), kSession);
+}
+
 }  // namespace

@@ -343,3 +343,24 @@ TEST_F(FailedLoginTest, ShowsTheErrorInAOneButtonDialogAndChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reply of tiny frames: taken whole up to the bound, refused whole past it.
+TEST_F(QxProtocolTest, AReplyOfMoreFramesThanTheBoundIsRefused) {
+    const Bytes frame = Header(5, 0, 1007);
+    Bytes reply;
+    for (size_t i = 0; i < QxProtocol::kMaxFramesPerReply; ++i) {
+        reply.insert(reply.end(), frame.begin(), frame.end());
+    }
+    const auto taken = QxProtocol::ParseRspCmd(reply);
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->size(), QxProtocol::kMaxFramesPerReply);
+    EXPECT_EQ(log.Count(engine::log::Level::Error), 0u);
+
+    reply.insert(reply.end(), frame.begin(), frame.end());
+    EXPECT_FALSE(QxProtocol::ParseRspCmd(reply).has_value());
+    EXPECT_TRUE(log.Contains(engine::log::Level::Error, "ParseCmd more than 16384 frames"));
+}
+
+}  // namespace
