@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/files/qx_zip_archive.h"
+#include "core/utils/qx_sealed_text.h"
 #include "engine/storage/storage_db.h"
 
 namespace net {
@@ -61,6 +62,9 @@ bool StaysInside(const fs::path& root, std::string_view relative) {
 
 bool IsReservedDataName(std::string_view relative_path) {
     std::string_view first = relative_path.substr(0, relative_path.find('/'));
+    if (EqualsIgnoringCase(first, core::sealed_text::kKeyFileName)) {
+        return true;
+    }
     const std::string_view store = engine::StorageDb::kFileName;
     if (EqualsIgnoringCase(first, store)) {
         return true;

@@ -15,7 +15,8 @@ namespace net {
 
 // True when an archive entry or pack named `relative_path` would land on a file the data
 // folder keeps for itself: the save-data store ("save.db") and its SQLite companions
-// ("save.db-journal", "-wal", "-shm"), compared without regard to case. Any thread.
+// ("save.db-journal", "-wal", "-shm") and the key file of the saved password
+// ("credential.key"), compared without regard to case. Any thread.
 bool IsReservedDataName(std::string_view relative_path);
 
 // The sum of the uncompressed sizes the archive records for its file entries (folder entries

@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HostileCase{"Backslashes", {{"Xml/ok.pb", "ok"}, {"..\\evil.txt", "x"}}},
                     HostileCase{"Link", {{"Xml/ok.pb", "ok"}, {"Xml/link", "/etc/passwd", true}}},
                     HostileCase{"TheSaveStore", {{"Xml/ok.pb", "ok"}, {"save.db", "not a store"}}},
+                    HostileCase{"ThePasswordKey", {{"Xml/ok.pb", "ok"}, {"Credential.KEY", "k"}}},
                     HostileCase{"TheStoreJournal",
                                 {{"Xml/ok.pb", "ok"}, {"SAVE.DB-journal", "x"}}}),
     [](const auto& info) { return std::string(info.param.name); });
