@@ -60,6 +60,19 @@ class LinkListener : public engine::Component {
     std::vector<Bytes> bodies;
 };
 
+// The reply frames of commands, as the game's listeners hear them.
+class ReplyListener : public engine::Component {
+  public:
+    void Awake() override {
+        core::Messenger::AddListener<core::QxMacro::CST_NETWORK_CMD>(this, &ReplyListener::On);
+    }
+    void OnDestroy() override {
+        core::Messenger::RemoveListener<core::QxMacro::CST_NETWORK_CMD>(this, &ReplyListener::On);
+    }
+    void On(const net::RspMsgCntx& frame) { frames.push_back(frame); }
+    std::vector<net::RspMsgCntx> frames;
+};
+
 class LoginRoadTest : public ::testing::Test {
   public:
     void SetUp() override {
@@ -309,16 +322,21 @@ TEST_F(LoginRoadTest, ReloginWithAnEmptySessionKeepsTheKey) {
     const std::string road = login_road::RoadScript();
     ASSERT_TRUE(game_->Play(road).ok());
     servers->ReloginWithEmptySessionNext();
+    auto* replies = game_->scene().CreateObject("ReplyListener")->AddComponent<ReplyListener>();
+    game_->scene().DontDestroyOnLoad(&replies->object());
     protocol::HeartBeatCS beat;
     beat.set_serverSyncTimestamp(41);
     platform::HttpMgr::Request(1007, beat, false, false);
     ASSERT_TRUE(game_->Play("until CST_NETWORK_CMD 20\nwait 0.2\n").ok());
     EXPECT_EQ(platform::HttpMgr::GetSessionId(), "");
     EXPECT_TRUE(net::QxProtocol::HasEncryptKey());
+    // Deciphered with the kept key, the body after the relogin reads as the server time.
+    ASSERT_EQ(replies->frames.size(), 2u);
+    EXPECT_EQ(replies->frames[0].msgId, net::ProtocolId::E_RELOGIN_1004);
+    ASSERT_TRUE(replies->frames[1].cmd.has_value());
+    EXPECT_EQ(Decoded("SyncServerTimeSC", *replies->frames[1].cmd), "serverSyncTimestamp: 88");
     const size_t time_len =
         login_road::Encode("SyncServerTimeSC", "serverSyncTimestamp: 88").size();
-    // Deciphered with the kept key, the body reads as the server time (its length alone would
-    // not tell: so the frame is read again here as the game's listeners get it).
     EXPECT_EQ(TraceCount("CST_NETWORK_CMD",
                          "RspMsgCntx msgId=1007 code=0 cmdLen=" + std::to_string(time_len)),
               1u);
