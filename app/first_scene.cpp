@@ -26,7 +26,9 @@
 #include "engine/ui/atlas_file.h"
 #include "engine/ui/localization.h"
 #include "engine/ui/sprite.h"
+#include "net/bus_descriptions.h"
 #include "net/framing/http_framing.h"
+#include "net/framing/qx_protocol.h"
 #include "net/net_components.h"
 #include "platform/bridge/qx_platform_func_wrap_mgr.h"
 #include "platform/config/qx_platform_data_mgr.h"
@@ -68,6 +70,13 @@ std::vector<core::QxStartupStep> StartupManagers() {
 }
 
 bool LoadStartupData(std::string* error) {
+    // Without a usable constant every ciphered body would travel in the clear.
+    if (const std::optional<std::string> fault = net::QxProtocol::SessionKeyConstantFault()) {
+        if (error != nullptr) {
+            *error = *fault;
+        }
+        return false;
+    }
     return data::LoadGameData(error);
 }
 
@@ -140,6 +149,7 @@ void BuildFirstScene(engine::Scene& scene, const AppContext& context) {
                                         [] { core::QxWaitingWindow::HideWaitingWindow(); });
     // Protocol messages travel in the frames of the server connection.
     net::HttpFraming::Install();
+    net::InstallBusDescriptions();
     platform::QxSdkMgr::SetNotReadyNotice([] {
         core::QxPopupWindow::ShowPopupWindow(engine::ui::Localization::Get("AD_NOT_READY"));
     });

@@ -1,5 +1,8 @@
 #include "data/qx_user_data_mgr.h"
 
+#include "core/utils/qx_sealed_text.h"
+#include "engine/app_paths.h"
+#include "engine/log.h"
 #include "engine/storage/shared_storage.h"
 #include "engine/storage/storage_db.h"
 
@@ -22,6 +25,40 @@ void QxUserDataMgr::OnCreate() {
     }
     if (auto v = store->GetFloat(CST_PP_BATTLE_SPEED)) {
         m_batleSpeedVal = *v;
+    }
+    if (auto v = store->GetString(CST_USER_ACCOUNT)) {
+        m_userAccount = *v;
+    }
+    if (auto v = store->GetString(CST_USER_PASSWORD); v && !v->empty()) {
+        if (auto plain = core::sealed_text::Open(*v, KeyFile())) {
+            m_userPassword = std::move(*plain);
+        } else {
+            engine::log::Warning("the saved password cannot be opened (its key file " +
+                                 KeyFile().string() + " is missing or another); it is typed anew");
+        }
+    }
+}
+
+std::filesystem::path QxUserDataMgr::KeyFile() {
+    return engine::app_paths::DataPath() / core::sealed_text::kKeyFileName;
+}
+
+void QxUserDataMgr::SaveUserPassword(std::string v) {
+    m_userPassword = std::move(v);
+    engine::StorageDb* store = Store();
+    if (store == nullptr) {
+        return;
+    }
+    if (m_userPassword.empty()) {
+        store->SetString(CST_USER_PASSWORD, "");
+        return;
+    }
+    if (std::optional<std::string> sealed = core::sealed_text::Seal(m_userPassword, KeyFile())) {
+        store->SetString(CST_USER_PASSWORD, *sealed);
+    } else {
+        store->SetString(CST_USER_PASSWORD, "");
+        engine::log::Warning("the password is kept for this run only: the key file " +
+                             KeyFile().string() + " cannot be made");
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,9 @@ class StorageDb;
 namespace data {
 
 // The preferences kept in the preference store (volumes, battle speed, auto-battle flag,
-// locale, login account). The password is held in memory for the running process only and is
-// never written anywhere. Main thread only.
+// locale, login account and password). The login account and password are read back when the
+// instance is made. The password is never stored in the clear: the store holds it sealed (see
+// core/utils/qx_sealed_text.h) under the key file of the data folder. Main thread only.
 class QxUserDataMgr : public core::Singleton<QxUserDataMgr> {
   public:
     static constexpr std::string_view CST_PP_MUSIC_VOLUME_SIZE = "MscVolSize";
@@ -22,6 +24,7 @@ class QxUserDataMgr : public core::Singleton<QxUserDataMgr> {
     static constexpr std::string_view CST_PP_BATTLE_AUTO = "BattleAuto";
     static constexpr std::string_view CST_PP_LANG_LOCALE = "LangLocale";
     static constexpr std::string_view CST_USER_ACCOUNT = "UserAccount";
+    static constexpr std::string_view CST_USER_PASSWORD = "UserPassword";
 
     // The store the next instance uses; null (the default) takes engine::SharedStorage(). The
     // store must outlive the instance.
@@ -48,8 +51,9 @@ class QxUserDataMgr : public core::Singleton<QxUserDataMgr> {
     void SaveUserAccount(std::string v);
     const std::string& GetUserPassword() const { return m_userPassword; }
     void SetUserPassword(std::string v) { m_userPassword = std::move(v); }
-    // Keeps the password for this run only; nothing is written.
-    void SaveUserPassword(std::string v) { m_userPassword = std::move(v); }
+    // Keeps the password and stores it sealed; when it cannot be sealed (the key file cannot be
+    // made) the engine log says so and it is kept for this run only.
+    void SaveUserPassword(std::string v);
 
   protected:
     void OnCreate() override;
@@ -58,6 +62,8 @@ class QxUserDataMgr : public core::Singleton<QxUserDataMgr> {
     friend class core::Singleton<QxUserDataMgr>;
     QxUserDataMgr() = default;
     engine::StorageDb* Store() const;
+    // The data folder's key file of the sealed password.
+    static std::filesystem::path KeyFile();
 
     static inline engine::StorageDb* s_store = nullptr;
 

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config clang-format
   libglm-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libzip-dev libssl-dev
+  # The system's certificate authorities, which HTTPS transfers trust.
+  ca-certificates
   protobuf-compiler libprotoc-dev libprotobuf-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libasio-dev
   # The window: SDL2 with its font, image and sound-mixing libraries, OpenGL, the font; a virtual X server

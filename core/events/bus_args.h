@@ -30,6 +30,14 @@ struct BusArgLabel {
     static constexpr const char* value = "object";
 };
 
+// How a watcher describes a record that the layer of the bus only declares: set by a layer that
+// knows the record (the program installs them at start); while unset, the label above is used.
+// A description never holds a record's contents that may be secret (bodies, passwords, keys).
+template <class T>
+struct BusArgDescriber {
+    static inline std::string (*describe)(const T&) = nullptr;
+};
+
 // The name of `object`, or of the object of `transform`.
 std::string DescribeBusObject(const engine::SceneObject& object);
 std::string DescribeBusObject(const engine::Transform& transform);
@@ -65,6 +73,9 @@ BusArg DescribeBusArg(const T& value) {
             return std::string(BusArgLabel<Pointee>::value);
         }
     } else {
+        if (BusArgDescriber<T>::describe != nullptr) {
+            return BusArgDescriber<T>::describe(value);
+        }
         return std::string(BusArgLabel<T>::value);
     }
 }

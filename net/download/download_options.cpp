@@ -4,7 +4,6 @@
 
 #include "core/files/qx_settings.h"
 #include "core/utils/qx_parse.h"
-#include "platform/http/trusted_authority.h"
 
 namespace net {
 
@@ -24,7 +23,7 @@ DownloadOptions DownloadOptions::FromSettings() {
         PositiveSetting("DownloadConnectTimeoutMs", options.connect_timeout_ms);
     options.low_speed_limit = PositiveSetting("DownloadLowSpeedLimit", options.low_speed_limit);
     options.low_speed_time_s = PositiveSetting("DownloadLowSpeedTimeS", options.low_speed_time_s);
-    options.trusted_ca_pem = platform::TrustedAuthoritiesFromSettings();
+    options.tls = platform::TlsPolicy::FromSettings();
     return options;
 }
 

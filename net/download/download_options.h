@@ -3,6 +3,8 @@
 #include <chrono>
 #include <string>
 
+#include "platform/http/tls_policy.h"
+
 namespace net {
 
 // How a pack download talks to its server: a connect time-out and a low-speed limit (a
@@ -14,12 +16,12 @@ struct DownloadOptions {
     long low_speed_limit = 1024;
     long low_speed_time_s = 30;
     std::chrono::milliseconds unzip_pause{300};
-    // Certificate authorities trusted in place of the system's store ("" for the system's).
-    std::string trusted_ca_pem;
+    // How the server's certificate is checked.
+    platform::TlsPolicy tls;
 
     // The values of the settings "DownloadConnectTimeoutMs", "DownloadLowSpeedLimit" and
     // "DownloadLowSpeedTimeS" (a missing or malformed value keeps its default above), and the
-    // authorities of "TrustedAuthorityFile".
+    // TLS policy of the settings (TlsPolicy::FromSettings).
     static DownloadOptions FromSettings();
 };
 

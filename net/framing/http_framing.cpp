@@ -13,16 +13,20 @@ std::optional<std::vector<std::uint8_t>> HttpFraming::PackMsg(
     return QxProtocol::PackPayload(msgId, sessionId, payload);
 }
 
-bool HttpFraming::ParseRspCmd(const std::vector<std::uint8_t>& reply) {
+std::optional<std::vector<std::int32_t>> HttpFraming::ParseRspCmd(
+    const std::vector<std::uint8_t>& reply) {
     std::optional<std::vector<RspMsgCntx>> frames = QxProtocol::ParseRspCmd(reply);
     if (!frames) {
-        return false;
+        return std::nullopt;
     }
+    std::vector<std::int32_t> ids;
+    ids.reserve(frames->size());
     for (const RspMsgCntx& frame : *frames) {
+        ids.push_back(ToInt(frame.msgId));
         core::Messenger::Broadcast<core::QxMacro::CST_NETWORK_CMD_GLOBAL>(frame);
         core::Messenger::Broadcast<core::QxMacro::CST_NETWORK_CMD>(frame);
     }
-    return true;
+    return ids;
 }
 
 bool HttpFraming::CarriesPassword(std::int32_t msgId) const {

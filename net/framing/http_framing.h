@@ -17,7 +17,8 @@ class HttpFraming final : public platform::ProtocolFraming {
     std::optional<std::vector<std::uint8_t>> PackMsg(
         std::int32_t msgId, const std::string& sessionId,
         const std::vector<std::uint8_t>& payload) override;
-    bool ParseRspCmd(const std::vector<std::uint8_t>& reply) override;
+    std::optional<std::vector<std::int32_t>> ParseRspCmd(
+        const std::vector<std::uint8_t>& reply) override;
     // The account login and the two registrations: their requests or replies hold a password.
     bool CarriesPassword(std::int32_t msgId) const override;
 

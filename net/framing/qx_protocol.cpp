@@ -27,21 +27,30 @@ ProtocolState& State() {
     return state;
 }
 
-std::vector<std::uint8_t> LoadSessionKeyConstant() {
-    const std::string text = core::QxSettings::Get("SessionKeyConstant");
+std::optional<std::string> ConstantFault(const std::string& text) {
     bool ascii = text.size() == kSessionKeyConstantLength;
     for (char c : text) {
         ascii = ascii && static_cast<unsigned char>(c) < 0x80 && c != '\0';
     }
-    if (!ascii) {
-        engine::log::Error("settings: \"SessionKeyConstant\" must be 6 ASCII characters");
+    if (ascii) {
+        return std::nullopt;
+    }
+    return "settings: \"SessionKeyConstant\" must be 6 ASCII characters (it has " +
+           std::to_string(text.size()) + " bytes" +
+           (text.size() == kSessionKeyConstantLength ? ", not all of them ASCII)" : ")");
+}
+
+std::vector<std::uint8_t> LoadSessionKeyConstant() {
+    const std::string text = core::QxSettings::Get("SessionKeyConstant");
+    if (const std::optional<std::string> fault = ConstantFault(text)) {
+        engine::log::Error(*fault);
         return {};
     }
     return {text.begin(), text.end()};
 }
 
 // Why a reply is refused, with the line the engine log gets.
-enum class ReplyFault { HeaderShort, LengthBelowHeader, BodyShort, NoMemory };
+enum class ReplyFault { HeaderShort, LengthBelowHeader, BodyShort, NoMemory, TooManyFrames };
 
 std::nullopt_t Refuse(ReplyFault fault) {
     switch (fault) {
@@ -56,6 +65,11 @@ std::nullopt_t Refuse(ReplyFault fault) {
             break;
         case ReplyFault::NoMemory:
             engine::log::Error("ParseCmd Not enough memory....");
+            break;
+        case ReplyFault::TooManyFrames:
+            engine::log::Error("ParseCmd more than " +
+                               std::to_string(QxProtocol::kMaxFramesPerReply) +
+                               " frames in one reply");
             break;
     }
     return std::nullopt;
@@ -101,6 +115,9 @@ std::optional<std::vector<RspMsgCntx>> QxProtocol::ParseRspCmd(std::span<const s
         if (state == ParserState::E_STATE_HEADER) {
             if (left == 0) {
                 return frames;
+            }
+            if (frames.size() == kMaxFramesPerReply) {
+                return Refuse(ReplyFault::TooManyFrames);
             }
             if (left < MAX_HEADER_LEN) {
                 return Refuse(ReplyFault::HeaderShort);
@@ -169,12 +186,9 @@ bool QxProtocol::TakeBody(std::int32_t msgId, std::uint8_t code, std::span<const
 void QxProtocol::TakeSession(const std::optional<std::string>& sessionId) {
     const std::string session = sessionId.value_or("");
     platform::HttpMgr::SetSessionId(session);
-    if (session.empty()) {
-        // No session, no key: the old key must not go on with an empty session id.
-        ForgetEncryptKey();
-    } else {
-        SetEncryptKey(session);
-    }
+    // An empty session id keeps the key in force (SetEncryptKey ignores it), on 1001 as on 1004:
+    // a server that hands over no new session goes on ciphering with the key it handed out last.
+    SetEncryptKey(session);
 }
 
 void QxProtocol::SetEncryptKey(std::string_view key) {
@@ -195,6 +209,10 @@ void QxProtocol::ForgetEncryptKey() {
 std::span<const std::uint8_t> QxProtocol::SessionKeyConstant() {
     static const std::vector<std::uint8_t> constant = LoadSessionKeyConstant();
     return constant;
+}
+
+std::optional<std::string> QxProtocol::SessionKeyConstantFault() {
+    return ConstantFault(core::QxSettings::Get("SessionKeyConstant"));
 }
 
 std::shared_ptr<protocol::ErrSC> QxProtocol::GetErrorMsg(std::span<const std::uint8_t> bytes) {

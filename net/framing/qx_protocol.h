@@ -61,6 +61,9 @@ class QxProtocol : public protocol::QxProtocol {
 
     // Length of a reply frame's header.
     static constexpr int MAX_HEADER_LEN = 9;
+    // The most frames one reply may hold: a reply of millions of tiny frames would hold the main
+    // thread for seconds while it is split and broadcast.
+    static constexpr size_t kMaxFramesPerReply = 16384;
     // The two steps of splitting a reply.
     enum class ParserState { E_STATE_HEADER = 0, E_STATE_BODY = 1 };
 
@@ -80,10 +83,11 @@ class QxProtocol : public protocol::QxProtocol {
 
     // The frames of `data` in reply order, bodies deciphered; an empty list for empty data.
     // Nothing when the reply is refused: a cut-off header or body, a length below 5, a body that
-    // cannot be allocated, or a login reply whose body does not decode; the engine log then has
+    // cannot be allocated, more than kMaxFramesPerReply frames, or a login reply whose body does
+    // not decode; the engine log then has
     // one line ("ParseCmd ..."), and every frame of the reply is dropped. A successful 1001 or
     // 1004 frame hands the session over at once: its session id becomes HttpMgr's and keys the
-    // cipher (an empty one drops the key), so the frames after it in the same reply are
+    // cipher (an empty one keeps the key in force), so the frames after it in the same reply are
     // deciphered with the new key; the hand-over stays when a later frame is refused.
     // A failed one (code not 0) shows its ErrSC text in the one-button query dialog titled with
     // the localised "TIP" and changes nothing.
@@ -100,6 +104,9 @@ class QxProtocol : public protocol::QxProtocol {
     // The session-key constant of the settings ("SessionKeyConstant"): six ASCII bytes, or empty
     // when the setting is missing or malformed. The TCP connection keys its cipher with it.
     static std::span<const std::uint8_t> SessionKeyConstant();
+    // Why the setting "SessionKeyConstant" as it stands now cannot key the cipher (named in the
+    // text, its value never shown); nothing when it is six ASCII characters.
+    static std::optional<std::string> SessionKeyConstantFault();
 
     // The body decoded as ErrSC (a default one for an empty body). Raises wire::WireError.
     static std::shared_ptr<protocol::ErrSC> GetErrorMsg(std::span<const std::uint8_t> bytes);

@@ -57,8 +57,22 @@ void QxLoginRoad::OnFrame(const RspMsgCntx& frame) {
 }
 
 void QxLoginRoad::OnLinkMessage(const MsgNode& message) {
-    if (message.msgId == ToInt(ProtocolId::E_TCL_LC_ERROR_444444)) {
+    if (message.msgId != ToInt(ProtocolId::E_TCL_LC_ERROR_444444)) {
+        return;
+    }
+    const TcpLcMgr* mgr = TcpLcMgr::GetInstance();
+    if (mgr == nullptr) {
         engine::log::Warning("login road: the long connection to the battle server was lost");
+        return;
+    }
+    const TcpLcMgr::LinkFailure& failure = mgr->LastFailure();
+    const std::string why = failure.reason.empty() ? "" : ": " + failure.reason;
+    if (failure.state == TcpLcMgr::NetworkStatus::E_LC_NETWORK_STATE_LOGIN_FAILED) {
+        engine::log::Warning("login road: cannot connect to the battle server at " +
+                             mgr->CurrentIp() + " port " + std::to_string(mgr->CurrentPort()) +
+                             why);
+    } else {
+        engine::log::Warning("login road: the long connection to the battle server was lost" + why);
     }
 }
 

@@ -176,6 +176,7 @@ void QxLoginWindow::Awake() {
     m_loginPasswordInput = core::PartOf<engine::ui::InputField>(root, "LoginPanel/PasswordInput");
     m_loginConfirmBtn = core::ChildOf(root, "LoginPanel/ConfirmBtn");
     m_loginBackBtn = core::ChildOf(root, "LoginPanel/BackBtn");
+    m_loginRegBtn = core::ChildOf(root, "LoginPanel/RegBtn");
     m_regPanel = core::ChildOf(root, "RegPanel");
     m_regUserNameInput = core::PartOf<engine::ui::InputField>(root, "RegPanel/UserNameInput");
     m_regPasswordInput = core::PartOf<engine::ui::InputField>(root, "RegPanel/PasswordInput");
@@ -201,6 +202,7 @@ void QxLoginWindow::Awake() {
     OnClick(m_startGameBtn, {this, &QxLoginWindow::StartGame});
     OnClick(m_loginConfirmBtn, {this, &QxLoginWindow::LoginLoginServer});
     OnClick(m_loginBackBtn, {this, &QxLoginWindow::CloseLoginPanel});
+    OnClick(m_loginRegBtn, {this, &QxLoginWindow::OpenRegPanel});
     OnClick(m_regConfirmBtn, {this, &QxLoginWindow::RegUserAccount});
     OnClick(m_regBackBtn, {this, &QxLoginWindow::CloseRegPanel});
     OnClick(m_currServerBtn, {this, &QxLoginWindow::OpenServerSelectPanel});
@@ -280,6 +282,15 @@ void QxLoginWindow::CloseLoginPanel(engine::SceneObject&) {
 
 void QxLoginWindow::CloseRegPanel(engine::SceneObject&) {
     SetShown(m_regPanel, false);
+    // Before the login reply the road goes on at the login panel.
+    if (!m_staLoginWSCInfo && !Platform().m_is3rdUserSystem) {
+        SetShown(m_loginPanel, true);
+    }
+}
+
+void QxLoginWindow::OpenRegPanel(engine::SceneObject&) {
+    SetShown(m_loginPanel, false);
+    SetShown(m_regPanel, true);
 }
 
 void QxLoginWindow::OpenServerSelectPanel(engine::SceneObject&) {
@@ -685,7 +696,14 @@ void QxLoginWindow::LoginGameServerReq() {
     cs.set_account(m_staLoginWSCInfo->code());
     platform::HttpMgr::LoadSettings();  // the settings' default must not replace it later
     platform::HttpMgr::m_staCmdUrl = url;
-    platform::HttpMgr::Request(ToInt(ProtocolId::E_LOGIN_GAME_SERVER_1001), cs, true, false);
+    platform::HttpMgr::Request(url, ToInt(ProtocolId::E_LOGIN_GAME_SERVER_1001), cs, true,
+                               {this, &QxLoginWindow::OnGameServerLoginFailed});
+}
+
+void QxLoginWindow::OnGameServerLoginFailed(const std::string& why) {
+    engine::log::Warning("login window: the game server did not answer the login: " + why);
+    core::QxQueryWindow::ShowQueryWindow(Text("TIP"), Text("GAME_LOGIN_FAILED"), Text("RETRY"), "",
+                                         {this, &QxLoginWindow::PreLoginGameServer}, {}, true);
 }
 
 void QxLoginWindow::Login3rdPartySucc() {

@@ -32,9 +32,10 @@ class QxUnzipInnerResource;
 class QxUpdateResPanel;
 
 // The login window (window 225, layout "Windows/LoginWindow"): leads the player from the
-// account login (or registration) at the login server, through the choice of a game server
-// and the privacy consent, to the version check with its resource update and the login at the
-// chosen game server. Every request is a protocol command through HttpMgr with the waiting
+// account login (or registration, whose panel the login panel's register button opens in its
+// place, and whose back button returns to it) at the login server, through the choice of a game
+// server and the privacy consent, to the version check with its resource update and the login at
+// the chosen game server. Every request is a protocol command through HttpMgr with the waiting
 // window shown; every reply frame arrives on CST_NETWORK_CMD. The road keeps no step counter:
 // what is shown tells the stage (the login panel before the login reply, the start panel
 // after it, the update panel while packs download).
@@ -70,6 +71,8 @@ class QxLoginWindow : public core::QxBaseWindow {
     engine::Handle<engine::ui::InputField> m_loginPasswordInput;
     engine::Handle<engine::SceneObject> m_loginConfirmBtn;
     engine::Handle<engine::SceneObject> m_loginBackBtn;
+    // Opens the registration panel in place of the login panel.
+    engine::Handle<engine::SceneObject> m_loginRegBtn;
     engine::Handle<engine::SceneObject> m_regPanel;
     engine::Handle<engine::ui::InputField> m_regUserNameInput;
     engine::Handle<engine::ui::InputField> m_regPasswordInput;
@@ -99,6 +102,7 @@ class QxLoginWindow : public core::QxBaseWindow {
     void CloseLoginPanel(engine::SceneObject& go);
     void RegUserAccount(engine::SceneObject& go);
     void CloseRegPanel(engine::SceneObject& go);
+    void OpenRegPanel(engine::SceneObject& go);
     void OpenServerSelectPanel(engine::SceneObject& go);
     void OnPrivacyBtnEvent(engine::SceneObject& go);
     void OnPrivacyBtn1Event(engine::SceneObject& go);
@@ -152,6 +156,9 @@ class QxLoginWindow : public core::QxBaseWindow {
     void OnServerList(const RspMsgCntx& msgCntx);
     void OnQuickRegister(const RspMsgCntx& msgCntx);
     void OnGameServerLogin(const RspMsgCntx& msgCntx);
+    // The game server's login got no answer (any failure of the transport or the reply): the
+    // player is told in the query dialog, whose button sends the login again.
+    void OnGameServerLoginFailed(const std::string& why);
     void OnCreatePlayer(const RspMsgCntx& msgCntx);
     void ShowPanels(bool startPanel);
 

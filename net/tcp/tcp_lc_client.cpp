@@ -24,7 +24,11 @@ using NetworkStatus = TcpLcClient::NetworkStatus;
 class TcpLcClient::Link {
   public:
     explicit Link(TcpLcClient& owner)
-        : owner_(owner), socket_(io_), work_(asio::make_work_guard(io_)) {}
+        : owner_(owner),
+          socket_(io_),
+          resolver_(io_),
+          connect_timer_(io_),
+          work_(asio::make_work_guard(io_)) {}
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
 
@@ -83,36 +87,73 @@ class TcpLcClient::Link {
         }
     }
 
+    // Resolves the host (a name or a numeric address) and connects to the first address that
+    // takes the connection, both within the connect time-out.
     void Connect() {
         if (dead_) {
             return;
         }
-        asio::error_code ec;
-        const asio::ip::address address = asio::ip::make_address(owner_.m_ip, ec);
-        if (ec || owner_.m_port < 1 || owner_.m_port > std::numeric_limits<std::uint16_t>::max()) {
-            ConnectFailed("not a numeric address and port");
+        if (owner_.m_port < 1 || owner_.m_port > std::numeric_limits<std::uint16_t>::max()) {
+            ConnectFailed("port " + std::to_string(owner_.m_port) + " is outside 1 to 65535");
             return;
         }
-        const asio::ip::tcp::endpoint endpoint(address, static_cast<std::uint16_t>(owner_.m_port));
-        socket_.async_connect(endpoint, [this](const asio::error_code& error) {
-            if (dead_) {
-                return;  // abandoned by ForceToClose
+        if (owner_.m_ip.empty()) {
+            ConnectFailed("no host given");
+            return;
+        }
+        connect_timer_.expires_after(owner_.connectTimeout_);
+        connect_timer_.async_wait([this](const asio::error_code& error) {
+            if (!error && !dead_ && !connected_) {
+                timed_out_ = true;
+                resolver_.cancel();
+                asio::error_code ignored;
+                socket_.close(ignored);
             }
-            if (error) {
-                ConnectFailed(error.message());
-                return;
-            }
-            owner_.networkState_ = NetworkStatus::E_LC_NETWORK_STATE_CONNECTED;
-            Notify(NetworkStatus::E_LC_NETWORK_STATE_CONNECTED);
-            owner_.isLogin_ = true;
-            StartWrite();
-            StartRead();
         });
+        resolver_.async_resolve(
+            owner_.m_ip, std::to_string(owner_.m_port), asio::ip::tcp::resolver::numeric_service,
+            [this](const asio::error_code& error, const asio::ip::tcp::resolver::results_type& to) {
+                if (dead_) {
+                    return;  // abandoned by ForceToClose
+                }
+                if (error) {
+                    ConnectFailed(timed_out_ ? TimedOut()
+                                             : "cannot resolve the host: " + error.message());
+                    return;
+                }
+                asio::async_connect(
+                    socket_, to, [this](const asio::error_code& e, const asio::ip::tcp::endpoint&) {
+                        Connected(e);
+                    });
+            });
+    }
+
+    std::string TimedOut() const {
+        return "no connection within " + std::to_string(owner_.connectTimeout_.count()) + " ms";
+    }
+
+    void Connected(const asio::error_code& error) {
+        if (dead_) {
+            return;  // abandoned by ForceToClose
+        }
+        if (error) {
+            ConnectFailed(timed_out_ ? TimedOut() : error.message());
+            return;
+        }
+        connected_ = true;
+        connect_timer_.cancel();
+        owner_.networkState_ = NetworkStatus::E_LC_NETWORK_STATE_CONNECTED;
+        Notify(NetworkStatus::E_LC_NETWORK_STATE_CONNECTED);
+        owner_.isLogin_ = true;
+        StartWrite();
+        StartRead();
     }
 
     void ConnectFailed(const std::string& why) {
         core::QxDebugger::LogError("Tcpip lc, connect failed: " + why);
+        owner_.SetFailure(why);
         dead_ = true;
+        connect_timer_.cancel();
         owner_.networkState_ = NetworkStatus::E_LC_NETWORK_STATE_LOGIN_FAILED;
         if (!owner_.forceToClose_) {
             Notify(NetworkStatus::E_LC_NETWORK_STATE_LOGIN_FAILED);
@@ -129,6 +170,7 @@ class TcpLcClient::Link {
             return;
         }
         dead_ = true;
+        owner_.SetFailure(why);
         owner_.isLogin_ = false;
         owner_.networkState_ = NetworkStatus::E_LC_NETWORK_STATE_ERROR;
         if (!owner_.forceToClose_) {
@@ -154,6 +196,8 @@ class TcpLcClient::Link {
 
     void ShutDownSocket() {
         asio::error_code ignored;
+        resolver_.cancel();
+        connect_timer_.cancel();
         socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         socket_.cancel(ignored);
         work_.reset();
@@ -214,14 +258,33 @@ class TcpLcClient::Link {
             return;
         }
         for (MsgNode& node : decoded_) {
-            owner_.m_nwEncodeKey.Apply(*node.msg);
-            pending_.push_back(std::move(node));
+            Accept(std::move(node));
         }
         FlushPending();
+        // Reading goes on whatever waits, so a close or a reset is seen at once.
+        StartRead();
     }
 
-    // Moves the decoded messages to the receive queue; while it is full, waits for the main
-    // thread to take one (RoomMade) before reading on.
+    // Keeps a received message while the bytes waiting for the main thread stay within the
+    // budget; a message beyond it is lost, as one that a full ring refuses.
+    void Accept(MsgNode&& node) {
+        const size_t size = node.msg ? node.msg->size() : 0;
+        if (owner_.waitingBytes_.load() + size > owner_.recvByteBudget_) {
+            ++owner_.droppedMessages_;
+            if (!dropping_) {
+                core::QxDebugger::LogError("Recieve Queue is full!");
+            }
+            dropping_ = true;
+            return;
+        }
+        dropping_ = false;
+        owner_.waitingBytes_ += size;
+        owner_.m_nwEncodeKey.Apply(*node.msg);
+        pending_.push_back(std::move(node));
+    }
+
+    // Moves the decoded messages to the receive ring while it has room; the rest wait here
+    // until the main thread takes one (RoomMade).
     void FlushPending() {
         while (!pending_.empty()) {
             if (owner_.recvMsgQueue_.Enqueue(std::move(pending_.front()))) {
@@ -241,12 +304,13 @@ class TcpLcClient::Link {
             return;
         }
         waiting_for_room_ = false;
-        StartRead();
     }
 
     TcpLcClient& owner_;
     asio::io_context io_;
     asio::ip::tcp::socket socket_;
+    asio::ip::tcp::resolver resolver_;
+    asio::steady_timer connect_timer_;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
     std::thread thread_;
     std::atomic<bool> send_kick_{false};
@@ -256,6 +320,9 @@ class TcpLcClient::Link {
     bool dead_ = false;
     bool writing_ = false;
     bool waiting_for_room_ = false;
+    bool dropping_ = false;
+    bool connected_ = false;
+    bool timed_out_ = false;
     MsgNode sending_;
     std::array<std::uint8_t, kSendHeaderLen> header_{};
     std::array<std::uint8_t, MAX_MSG_BUFF_LEN> read_buffer_{};
@@ -304,6 +371,7 @@ void TcpLcClient::ForceToClose() {
     isLogin_ = false;
     sendMsgQueue_.Clear();
     recvMsgQueue_.Clear();
+    waitingBytes_ = 0;
 }
 
 void TcpLcClient::SetEncryptKey(std::string_view key) {
@@ -338,10 +406,35 @@ bool TcpLcClient::writeSendMsgQueue(std::int32_t msgType,
 
 std::optional<MsgNode> TcpLcClient::readRecvMsgQueue() {
     std::optional<MsgNode> node = recvMsgQueue_.Dequeue();
-    if (node && link_) {
-        link_->RoomMade();
+    if (node) {
+        waitingBytes_ -= node->msg ? node->msg->size() : 0;
+        if (link_) {
+            link_->RoomMade();
+        }
     }
     return node;
+}
+
+void TcpLcClient::setConnectTimeout(std::chrono::milliseconds timeout) {
+    if (!started_) {
+        connectTimeout_ = timeout;
+    }
+}
+
+void TcpLcClient::setRecvByteBudget(size_t bytes) {
+    if (!started_) {
+        recvByteBudget_ = bytes;
+    }
+}
+
+std::string TcpLcClient::failureReason() const {
+    std::lock_guard lock(failureMutex_);
+    return failure_;
+}
+
+void TcpLcClient::SetFailure(const std::string& why) {
+    std::lock_guard lock(failureMutex_);
+    failure_ = why;
 }
 
 std::string_view NetworkStatusName(TcpLcClient::NetworkStatus state) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,8 +22,10 @@ namespace net {
 // I/O thread of its own: the connect, the writes of the send queue in queue order (each frame an
 // 8-byte header: 4 + body length and the message id, both 32-bit big-endian, then the body) and
 // reads of at most MAX_MSG_BUFF_LEN bytes, cut into messages whose bodies lose their XOR and go
-// to the receive queue. While the receive queue is full nothing more is read until the main
-// thread takes a message. An idle connection waits without using the processor.
+// to the receive queue. Reading never pauses, so a peer's close is seen at once: messages the
+// ring has no room for wait on the I/O thread, and while the bodies waiting for the main thread
+// would exceed the byte budget, a new message is lost ("Recieve Queue is full!" once a run of
+// losses). An idle connection waits without using the processor.
 //
 // The operations are for the main thread (one thread); the state words may be read from any
 // thread. The state callback is called on the I/O thread and must not call back into the
@@ -54,6 +59,9 @@ class TcpLcClient {
     static constexpr std::int32_t MAX_MSG_POOL_LEN = TcpLcReassembler::MAX_MSG_POOL_LEN;
     // Length of a send frame's header.
     static constexpr std::int32_t kSendHeaderLen = 8;
+    static constexpr std::chrono::milliseconds kConnectTimeout{10000};
+    // Four of the largest bodies.
+    static constexpr size_t kRecvByteBudget = 4 * static_cast<size_t>(MAX_MSG_POOL_LEN);
 
     TcpLcClient();
     // ForceToClose.
@@ -61,10 +69,12 @@ class TcpLcClient {
     TcpLcClient(const TcpLcClient&) = delete;
     TcpLcClient& operator=(const TcpLcClient&) = delete;
 
-    // Clears both queues, stores the endpoint and starts connecting to `ip` (a numeric IPv4 or
-    // IPv6 address) on `port`; returns at once, true. An address or port that cannot be used
-    // fails the connect (LOGIN_FAILED) on the I/O thread like a refused one. Returns false and
-    // does nothing on a client that has been started or closed before.
+    // Clears both queues, stores the endpoint and starts connecting to `ip` (a host name or a
+    // numeric IPv4 or IPv6 address) on `port`; returns at once, true. The name is resolved and
+    // the connect made within the connect time-out. A host that does not resolve, a port that
+    // cannot be used, a refusal or the time-out fails the connect (LOGIN_FAILED) on the I/O
+    // thread, with its reason in failureReason(). Returns false and does nothing on a client
+    // that has been started or closed before.
     bool login(const std::string& ip, std::int32_t port);
 
     // Closes the connection, whatever it is doing: a connect still running is abandoned and
@@ -78,6 +88,20 @@ class TcpLcClient {
     void SetEncryptKey(std::string_view key);
     // Sets the state callback; before login only (refused afterwards: returns false).
     bool setStateCB(std::unique_ptr<NetworkStateCB> cb);
+    // How long resolving and connecting may take together (default kConnectTimeout); before
+    // login only (ignored afterwards).
+    void setConnectTimeout(std::chrono::milliseconds timeout);
+    // The most body bytes that may wait for the main thread (default kRecvByteBudget); before
+    // login only (ignored afterwards).
+    void setRecvByteBudget(size_t bytes);
+
+    // Why the connect failed or the link was lost, e.g. "Connection refused"; "" while neither
+    // happened. Any thread.
+    std::string failureReason() const;
+    // Body bytes received and not yet taken by the main thread (the budget bounds it).
+    size_t waitingBytes() const { return waitingBytes_.load(); }
+    // Messages lost to the byte budget since login.
+    std::int64_t droppedMessages() const { return droppedMessages_.load(); }
 
     std::int32_t getSendMsgQueueLen() const { return sendMsgQueue_.Count(); }
     std::int32_t getRecvMsgQueueLen() const { return recvMsgQueue_.Count(); }
@@ -102,6 +126,8 @@ class TcpLcClient {
     class Link;
     friend class Link;
 
+    void SetFailure(const std::string& why);
+
     std::string m_ip;
     std::int32_t m_port = 0;
     std::atomic<bool> isLogin_{false};
@@ -112,6 +138,12 @@ class TcpLcClient {
     PayloadCipher m_nwEncodeKey;
     std::unique_ptr<NetworkStateCB> stateCB_;
     bool started_ = false;
+    std::chrono::milliseconds connectTimeout_ = kConnectTimeout;
+    size_t recvByteBudget_ = kRecvByteBudget;
+    std::atomic<size_t> waitingBytes_{0};
+    std::atomic<std::int64_t> droppedMessages_{0};
+    mutable std::mutex failureMutex_;
+    std::string failure_;
     // The socket and the I/O thread; made by login.
     std::unique_ptr<Link> link_;
 };

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <span>
 #include <string>
+#include <system_error>
 
 #include "core/events/messenger.h"
 #include "core/files/qx_settings.h"
@@ -31,6 +33,14 @@ void TcpLcMgr::OnDestroy() {
 
 std::unique_ptr<TcpLcClient> TcpLcMgr::NewClient() {
     auto client = std::make_unique<TcpLcClient>();
+    const std::string timeout = core::QxSettings::Get("TcpLcConnectTimeoutMs");
+    std::int64_t ms = 0;
+    const auto [end, error] = std::from_chars(timeout.data(), timeout.data() + timeout.size(), ms);
+    if (error == std::errc() && end == timeout.data() + timeout.size() && ms > 0) {
+        client->setConnectTimeout(std::chrono::milliseconds(ms));
+    } else if (!timeout.empty()) {
+        core::QxDebugger::LogError("Tcpip lc, \"TcpLcConnectTimeoutMs\" is not a positive number");
+    }
     const std::span<const std::uint8_t> key = QxProtocol::SessionKeyConstant();
     client->SetEncryptKey(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
     return client;
@@ -79,6 +89,7 @@ engine::Routine TcpLcMgr::DoNetworkProc(std::uint64_t launch) {
             state == NetworkStatus::E_LC_NETWORK_STATE_LOGIN_FAILED) {
             m_tcpLcState = NetworkStatus::E_LC_NETWORK_STATE_IDLE;
             link_open_.reset();
+            last_failure_ = {state, m_tcpLcClient ? m_tcpLcClient->failureReason() : ""};
             const MsgNode notice{0, 0, ToInt(ProtocolId::E_TCL_LC_ERROR_444444), std::nullopt};
             core::Messenger::Broadcast<core::QxMacro::TCPLC_GLOBAL_NETWORK_CMD>(notice);
             core::Messenger::Broadcast<core::QxMacro::TCPLC_NETWORK_CMD>(notice);

@@ -37,10 +37,11 @@ class TcpLcMgr : public core::MonoSingleton<TcpLcMgr> {
     TcpLcMgr();
     ~TcpLcMgr() override;
 
-    // Closes the connection of an earlier launch, then connects a new client to `ip` (numeric)
-    // and `port` and queues as its first message a PVPLoginCS holding `token` (id 10001); starts
-    // the delivery and the heartbeat anew. Returns at once. The token is never logged. Nothing
-    // happens when there is no scene to hold the manager.
+    // Closes the connection of an earlier launch, then connects a new client to `ip` (a host
+    // name or numeric address, within the setting "TcpLcConnectTimeoutMs") and `port` and queues as
+    // its first message a PVPLoginCS holding `token` (id 10001); starts the delivery and the
+    // heartbeat anew. Returns at once. The token is never logged. Nothing happens when there is no
+    // scene to hold the manager.
     static void LuanchTcpLC(const std::string& ip, std::int32_t port, const std::string& token);
 
     // Queues `cmd` (a record, or a number as field 1) on the current client: serialized, XORed,
@@ -80,6 +81,15 @@ class TcpLcMgr : public core::MonoSingleton<TcpLcMgr> {
     const std::string& CurrentIp() const { return m_currIp; }
     std::int32_t CurrentPort() const { return m_currPort; }
 
+    // The last lost link of this manager, as the lost-link notice reported it.
+    struct LinkFailure {
+        // E_LC_NETWORK_STATE_LOGIN_FAILED (the connect failed) or E_LC_NETWORK_STATE_ERROR.
+        NetworkStatus state = NetworkStatus::E_LC_NETWORK_STATE_IDLE;
+        std::string reason;
+    };
+    // Set just before the notice 444444 is posted; empty (IDLE) before any loss.
+    const LinkFailure& LastFailure() const { return last_failure_; }
+
   private:
     // Copies every reported state into m_tcpLcState.
     class MyTcpLcStateNotify : public TcpLcClient::NetworkStateCB {
@@ -113,6 +123,7 @@ class TcpLcMgr : public core::MonoSingleton<TcpLcMgr> {
     engine::RoutineId heart_beat_ = 0;
     // Held from a launch until its link is lost or closed: the link is work outside the frames.
     std::optional<engine::ExternalWork::Scope> link_open_;
+    LinkFailure last_failure_;
 };
 
 }  // namespace net

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/files/qx_zip_archive.h"
+#include "core/utils/qx_sealed_text.h"
 #include "engine/storage/storage_db.h"
 
 namespace net {
@@ -34,10 +35,36 @@ std::string RefusalOf(const core::QxZipArchive::Entry& entry) {
     return "";
 }
 
+// Whether every folder already on disk along `relative` below `root` lies inside `root`, so
+// that making the rest cannot write elsewhere through a link.
+bool StaysInside(const fs::path& root, std::string_view relative) {
+    std::error_code error;
+    const fs::path base = fs::weakly_canonical(root, error);
+    if (error) {
+        return false;
+    }
+    fs::path at = root;
+    for (const fs::path& part : fs::path(std::string(relative))) {
+        at /= part;
+        if (!fs::exists(fs::symlink_status(at, error))) {
+            return true;
+        }
+        const fs::path real = fs::weakly_canonical(at, error);
+        const auto [end, _] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
+        if (error || end != base.end()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool IsReservedDataName(std::string_view relative_path) {
     std::string_view first = relative_path.substr(0, relative_path.find('/'));
+    if (EqualsIgnoringCase(first, core::sealed_text::kKeyFileName)) {
+        return true;
+    }
     const std::string_view store = engine::StorageDb::kFileName;
     if (EqualsIgnoringCase(first, store)) {
         return true;
@@ -70,10 +97,18 @@ UnpackOutcome UnpackArchive(core::QxZipArchive& archive, const fs::path& root, s
     for (size_t i = 0; i < entries.size(); ++i) {
         const auto& entry = entries[i];
         if (!entry.is_directory) {
+            // Many archivers write no folder entries: the folders an entry needs are made here
+            // (its name was checked above, so they stay below the root).
             std::error_code error;
-            const fs::path folder = root / std::string(core::QxZipArchive::FolderPart(entry.name));
+            const std::string_view folder_part = core::QxZipArchive::FolderPart(entry.name);
+            const fs::path folder = root / std::string(folder_part);
+            if (!StaysInside(root, folder_part)) {
+                return {End::kFailed, "the folder of \"" + entry.name + "\" leads outside"};
+            }
+            fs::create_directories(folder, error);
             if (!fs::is_directory(folder, error)) {
-                return {End::kFailed, "the folder of \"" + entry.name + "\" does not exist"};
+                return {End::kFailed, "the folder of \"" + entry.name + "\" cannot be made" +
+                                          (error ? ": " + error.message() : "")};
             }
         }
         std::string failure = archive.ExtractUntil(i, root, block, [&](uint64_t written) {

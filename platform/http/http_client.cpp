@@ -110,14 +110,12 @@ CURL* MakeEasy(HttpClient::Job& job) {
     }
     const HttpRequest& r = job.request;
     curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    r.tls.ApplyTo(easy, r.url);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(r.body.size()));
     curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS,
                      r.body.empty() ? "" : reinterpret_cast<const char*>(r.body.data()));
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, r.connect_timeout_ms);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, r.total_timeout_ms);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CollectBody);
@@ -126,12 +124,6 @@ CURL* MakeEasy(HttpClient::Job& job) {
     if (r.max_reply_bytes != 0) {
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                          static_cast<curl_off_t>(r.max_reply_bytes));
-    }
-    if (!r.trusted_ca_pem.empty()) {
-        curl_blob authorities{const_cast<char*>(r.trusted_ca_pem.data()), r.trusted_ca_pem.size(),
-                              CURL_BLOB_COPY};
-        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &authorities);
-        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     }
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job.error);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &job);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/utils/web_request_awaiter.h"
+#include "platform/http/tls_policy.h"
 
 namespace platform {
 
@@ -27,9 +28,8 @@ struct HttpRequest {
     // A reply body longer than this fails the request as soon as it is announced or exceeded:
     // the transfer stops and nothing beyond the limit is kept; 0: no limit.
     size_t max_reply_bytes = 0;
-    // PEM certificates of the authorities trusted in place of the system's store, for tests
-    // against a local authority; empty: the system's store. Verification is never off.
-    std::string trusted_ca_pem;
+    // How the server's certificate is checked (never not at all).
+    TlsPolicy tls;
     // Run on the worker thread over a reply that arrived whole (never on the main thread, so a
     // long parse stalls no frame); its value becomes HttpResult::digested. It must not touch
     // the game's state. An error text it sets fails the call.

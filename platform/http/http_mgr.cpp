@@ -1,5 +1,6 @@
 #include "platform/http/http_mgr.h"
 
+#include <algorithm>
 #include <any>
 #include <charconv>
 #include <utility>
@@ -10,7 +11,7 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "platform/http/command_url.h"
-#include "platform/http/trusted_authority.h"
+#include "platform/http/tls_policy.h"
 
 namespace platform {
 namespace {
@@ -81,9 +82,7 @@ void HttpMgr::LoadSettings() {
                            std::to_string(m_replyLimitBytes) + " bytes it is");
     }
     m_commandsHttpsOnly = core::QxSettings::Get("CommandUrlsHttpsOnly") != "false";
-    if (std::string pem = TrustedAuthoritiesFromSettings(); !pem.empty()) {
-        m_trustedCaPem = std::move(pem);
-    }
+    m_tls = TlsPolicy::FromSettings();
 }
 
 HttpMgr::~HttpMgr() = default;
@@ -131,7 +130,7 @@ HttpRequest HttpMgr::MakeRequest(std::string url, std::vector<uint8_t> body) con
     request.connect_timeout_ms = m_connectTimeoutMs;
     request.total_timeout_ms = m_totalTimeoutMs;
     request.max_reply_bytes = m_replyLimitBytes;
-    request.trusted_ca_pem = m_trustedCaPem;
+    request.tls = m_tls;
     return request;
 }
 
@@ -168,26 +167,30 @@ std::shared_ptr<const WebApiCall> HttpMgr::Request(const std::string& cmd,
 }
 
 void HttpMgr::_Request(const std::string& url, int32_t msgId, const std::vector<uint8_t>& payload,
-                       bool waiting) {
+                       bool waiting, FailedCallback onFailed) {
     const std::shared_ptr<ProtocolFraming>& framing = Framing();
     if (!framing) {
         engine::log::Error("message " + std::to_string(msgId) + " not sent: no framing");
+        onFailed(std::string("nothing can send it"));
         return;
     }
     if (!CommandUrlAllowed(ClassifyCommandUrl(url), m_commandsHttpsOnly,
                            framing->CarriesPassword(msgId))) {
         RejectRecord(msgId, "its address is not https (plain HTTP only to loopback)");
+        onFailed(std::string("its address is not https"));
         return;
     }
     std::optional<std::vector<uint8_t>> frame = framing->PackMsg(msgId, m_staSessionId, payload);
     if (!frame) {
         RejectRecord(msgId, "packing failed");
+        onFailed(std::string("it cannot be packed"));
         return;
     }
-    StartRoutine(Post(url, std::move(*frame), waiting));
+    StartRoutine(Post(url, std::move(*frame), waiting, msgId, std::move(onFailed)));
 }
 
-engine::Routine HttpMgr::Post(std::string url, std::vector<uint8_t> dataByte, bool waiting) {
+engine::Routine HttpMgr::Post(std::string url, std::vector<uint8_t> dataByte, bool waiting,
+                              int32_t msgId, FailedCallback onFailed) {
     WaitingShown shown(waiting);
     engine::ExternalWork::Scope pending;
     std::shared_ptr<HttpCall> call =
@@ -196,10 +199,17 @@ engine::Routine HttpMgr::Post(std::string url, std::vector<uint8_t> dataByte, bo
     shown.Hide();
     if (!call->result().ok) {
         core::QxDebugger::Log(call->result().error);
+        onFailed(call->result().error);
         co_return;
     }
-    if (const std::shared_ptr<ProtocolFraming>& framing = Framing()) {
-        framing->ParseRspCmd(call->result().body);
+    const std::shared_ptr<ProtocolFraming>& framing = Framing();
+    const std::optional<std::vector<int32_t>> ids =
+        framing ? framing->ParseRspCmd(call->result().body) : std::nullopt;
+    if (!ids) {
+        onFailed(std::string("the reply is malformed"));
+    } else if (std::find(ids->begin(), ids->end(), msgId) == ids->end()) {
+        onFailed(ids->empty() ? std::string("the reply is empty")
+                              : "the reply holds no answer to message " + std::to_string(msgId));
     }
 }
 

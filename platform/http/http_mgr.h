@@ -65,19 +65,28 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
     static std::shared_ptr<const WebApiCall> Request(
         const std::string& cmd, engine::Callback<const WebApiCall&> onDone = {});
 
+    // Called on the main thread with the reason (no address query, no secret) when a request
+    // got no answer: a network error, a time-out, an HTTP error status, a malformed reply, or a
+    // reply without a frame of the request's message id (an empty one included).
+    using FailedCallback = engine::Callback<const std::string&>;
+
     // Packs `cmdData` and POSTs it to `url`; the reply's frames are broadcast by the framing.
-    // With `waiting`, the waiting window is shown until the request ends, however it ends.
+    // With `waiting`, the waiting window is shown until the request ends, however it ends;
+    // `onFailed`, when given, hears a request that got no answer (see FailedCallback), also one
+    // that could not be sent.
     template <class T>
-    static void Request(const std::string& url, int32_t msgId, const T& cmdData, bool waiting) {
+    static void Request(const std::string& url, int32_t msgId, const T& cmdData, bool waiting,
+                        FailedCallback onFailed = {}) {
         std::vector<uint8_t> payload;
         try {
             payload = protocol::QxProtocol::PBSerialize(cmdData);
         } catch (const std::exception& e) {
             RejectRecord(msgId, e.what());
+            onFailed(std::string("the message cannot be written"));
             return;
         }
         if (HttpMgr* mgr = GetInstance()) {
-            mgr->_Request(url, msgId, payload, waiting);
+            mgr->_Request(url, msgId, payload, waiting, std::move(onFailed));
         }
     }
     // As above, to the all-server address when `isAllServerChatting`, else to m_staCmdUrl.
@@ -90,9 +99,11 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
     // Packs the serialized record and starts the Post routine; nothing is sent when no
     // framing is installed or packing fails.
     void _Request(const std::string& url, int32_t msgId, const std::vector<uint8_t>& payload,
-                  bool waiting);
-    // The routine that posts `dataByte` and hands the reply to the framing.
-    engine::Routine Post(std::string url, std::vector<uint8_t> dataByte, bool waiting);
+                  bool waiting, FailedCallback onFailed = {});
+    // The routine that posts `dataByte` and hands the reply to the framing; `onFailed` hears a
+    // reply that holds no frame of `msgId`.
+    engine::Routine Post(std::string url, std::vector<uint8_t> dataByte, bool waiting,
+                         int32_t msgId = 0, FailedCallback onFailed = {});
 
     static void SetSessionId(std::string session) {
         LoadSettings();
@@ -102,14 +113,16 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
         LoadSettings();
         return m_staSessionId;
     }
-    // Fills the addresses, the session id, the reply limit, the https rule and the trusted
-    // authorities ("TrustedAuthorityFile", see trusted_authority.h) from the settings, once.
+    // Fills the addresses, the session id, the reply limit, the https rule and the TLS policy
+    // (TlsPolicy::FromSettings) from the settings, once.
     static void LoadSettings();
 
-    // Trusts the certificate authorities in `pem` in place of the system's store, for tests
-    // against a server whose certificate a local authority signs; "" returns to the system's
-    // store. Certificates are checked either way.
-    static void TrustAuthoritiesForTests(std::string pem) { m_trustedCaPem = std::move(pem); }
+    // Trusts the certificate authorities in `pem` besides the system's store (alone with
+    // `only`), for tests against a server whose certificate a local authority signs; "" returns
+    // to the system's store. Certificates are checked either way.
+    static void TrustAuthoritiesForTests(std::string pem, bool only = false) {
+        m_tls = TlsPolicy(std::move(pem), only);
+    }
 
     // The network layer's framing; shared by every request.
     static void SetProtocolFraming(std::shared_ptr<ProtocolFraming> framing);
@@ -133,7 +146,7 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
     static void RejectRecord(int32_t msgId, const char* what);
     HttpRequest MakeRequest(std::string url, std::vector<uint8_t> body) const;
 
-    static inline std::string m_trustedCaPem;
+    static inline TlsPolicy m_tls;
 
     std::unique_ptr<HttpClient> client_;
     engine::HookId drain_hook_ = 0;

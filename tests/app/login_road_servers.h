@@ -8,7 +8,10 @@
 
 #include "tests/net/net_fixture.h"
 
+#include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "tests/net/framing/catalogue_peer.h"
@@ -33,6 +36,16 @@ inline Bytes Encode(std::string_view type, const std::string& text) {
 inline std::string Decoded(std::string_view type, const Bytes& bytes) {
     return catalogue_peer::Catalogue::Get().Text(type, bytes);
 }
+// The text field `name` of `bytes` read as `type`; "" when it does not parse or is not set.
+inline std::string FieldOf(std::string_view type, const Bytes& bytes, const char* name) {
+    const std::unique_ptr<google::protobuf::Message> m =
+        catalogue_peer::Catalogue::Get().Decode(type, bytes);
+    if (m == nullptr) {
+        return "";
+    }
+    const google::protobuf::FieldDescriptor* field = m->GetDescriptor()->FindFieldByName(name);
+    return field != nullptr ? m->GetReflection()->GetString(*m, field) : "";
+}
 
 // A command server on 127.0.0.1 (plain HTTP, which the settings allow to loopback).
 struct CommandServer {
@@ -49,12 +62,17 @@ struct CommandServer {
 
 class RoadServers {
   public:
-    // Builds the package archive and the packs in `scratch`, an existing folder.
-    explicit RoadServers(const fs::path& scratch) : package_(scratch / "AppPackage.zip") {
+    // Builds the package archive and the packs in `scratch`, an existing folder; the inner
+    // archive holds its folder entries unless `folder_entries` is false.
+    explicit RoadServers(const fs::path& scratch, bool folder_entries = true)
+        : package_(scratch / "AppPackage.zip") {
         // The application package: its inner resources hold the packed data file.
-        const std::string inner = net_test::ZipBytes(
-            scratch / "inner.zip",
-            {{"Xml/", ""}, {"Xml/RC2/", ""}, {"Xml/RC2/items.pb", net_test::Pattern(3000, 7)}});
+        std::vector<test_support::ZipEntry> inner_entries;
+        if (folder_entries) {
+            inner_entries = {{"Xml/", ""}, {"Xml/RC2/", ""}};
+        }
+        inner_entries.emplace_back("Xml/RC2/items.pb", net_test::Pattern(3000, 7));
+        const std::string inner = net_test::ZipBytes(scratch / "inner.zip", inner_entries);
         test_support::MakeZip(
             package_, {{"assets/", ""}, {"assets/ARes/", ""}, {"assets/ARes/InnerRes.zip", inner}},
             true);
@@ -63,20 +81,25 @@ class RoadServers {
         packs.Put("a.zip", pack_a);
         packs.Put("b.zip", pack_b);
         login.exchange.reply = [this](const frame_peer::Request& r) { return LoginReply(r); };
-        game.exchange.reply = [](const frame_peer::Request& r) { return GameReply(r); };
+        game.exchange.reply = [this](const frame_peer::Request& r) { return GameReply(r); };
     }
 
     // A new battle server, the first pack to be cut again, and the settings of `data` (the data
-    // folder's, which take precedence over the shipped ones key by key).
-    void Prepare(const fs::path& data) {
+    // folder's, which take precedence over the shipped ones key by key). The settings name the
+    // battle server as `battle_host` (a name or an address of 127.0.0.1), at `battle_port`
+    // when it is not 0.
+    void Prepare(const fs::path& data, const std::string& battle_host = "127.0.0.1",
+                 int battle_port = 0) {
         battle = std::make_unique<tcp_test::TcpPeer>();
         packs.CutNextAt(pack_a.size() * 4 / 10);
         net_test::WriteFile(
             data / "settings.json",
             R"({"PlatformDomain": ")" + login.Domain() +
                 R"(", "ServerAddressesLoopbackHttp": "true", "AppPackageArchive": ")" +
-                package_.string() + R"(", "TcpLcTestAddress": "127.0.0.1", "TcpLcTestPort": ")" +
-                std::to_string(battle->port()) + R"(", "TcpLcTestToken": ")" + kBattleToken +
+                package_.string() + R"(", "TcpLcTestAddress": ")" + battle_host +
+                R"(", "TcpLcTestPort": ")" +
+                std::to_string(battle_port != 0 ? battle_port : battle->port()) +
+                R"(", "TcpLcTestToken": ")" + kBattleToken +
                 R"(", "DownloadConnectTimeoutMs": "5000"})");
     }
 
@@ -87,7 +110,6 @@ class RoadServers {
     std::string pack_a;
     std::string pack_b;
 
-  private:
     static std::string Pack(const fs::path& scratch, const std::string& name, size_t size,
                             unsigned seed) {
         return net_test::ZipBytes(
@@ -95,9 +117,10 @@ class RoadServers {
             {{name + "/", ""}, {name + "/content.bin", net_test::Pattern(size, seed)}});
     }
 
-    // The login server: the account login answers with two zones, the review server first, and
-    // the previous server; the version check lists the two packs.
-    Bytes LoginReply(const frame_peer::Request& r) const {
+    // The login server: it registers new accounts (a taken name is an error) and logs in the
+    // accounts it knows with their passwords, answering with two zones, the review server
+    // first, and the previous server; the version check lists the two packs.
+    Bytes LoginReply(const frame_peer::Request& r) {
         auto server = [&](int id, const char* name, int zone, bool recommend, int state) {
             return "srvList { srvId: " + std::to_string(id) + " srvName: '" + name + "' srvUrl: '" +
                    game.Url() + "' section: " + std::to_string(zone) +
@@ -105,7 +128,22 @@ class RoadServers {
                    " state: " + std::to_string(state) + " } ";
         };
         switch (r.id) {
-            case 10002:
+            case 10007: {
+                const std::string name = FieldOf("RegisterCS", r.body, "account");
+                std::lock_guard lock(accounts_mutex_);
+                if (!accounts_.emplace(name, FieldOf("RegisterCS", r.body, "password")).second) {
+                    return frame_peer::Frame(10007, 2, Encode("ErrSC", "msg: 'Account taken'"));
+                }
+                return frame_peer::Frame(10007, 0, {});
+            }
+            case 10002: {
+                const std::string name = FieldOf("LoginWCS", r.body, "account");
+                std::lock_guard lock(accounts_mutex_);
+                const auto known = accounts_.find(name);
+                if (known == accounts_.end() ||
+                    known->second != FieldOf("LoginWCS", r.body, "password")) {
+                    return frame_peer::Frame(10002, 3, Encode("ErrSC", "msg: 'Wrong password'"));
+                }
                 return frame_peer::Frame(
                     10002, 0,
                     Encode(
@@ -116,6 +154,7 @@ class RoadServers {
                             server(3, "Cedar", 12, false, 1) + server(4, "Dune", 12, false, 4) +
                             "sectionList { sectionId: 11 name: 'North' } "
                             "sectionList { sectionId: 12 name: 'South' }"));
+            }
             case 16001:
                 return frame_peer::Frame(
                     16001, 0,
@@ -126,11 +165,21 @@ class RoadServers {
                 return frame_peer::Frame(r.id, 1, Encode("ErrSC", "msg: 'unexpected'"));
         }
     }
+    // The next later request is answered first with a relogin (1004) that hands over an empty
+    // session, then with the server time ciphered with the key of the login.
+    void ReloginWithEmptySessionNext() { relogin_empty_next_ = true; }
+    // The next game-server login is answered with an empty reply.
+    void EmptyReplyToTheNextLogin() { empty_login_next_ = true; }
+
+  private:
     // The game server: the login hands over the session, the player data comes ciphered with
     // its key; any later request is answered with the server time, ciphered.
-    static Bytes GameReply(const frame_peer::Request& r) {
+    Bytes GameReply(const frame_peer::Request& r) {
         const Bytes key = frame_peer::Key(kSession);
         if (r.id == 1001) {
+            if (empty_login_next_.exchange(false)) {
+                return {};
+            }
             return frame_peer::Join(
                 {frame_peer::Frame(
                      1001, 0,
@@ -138,11 +187,20 @@ class RoadServers {
                  frame_peer::Frame(1002, 0, Encode("PlayerSC", "id: 9 name: 'Ann' gold: 120"),
                                    key)});
         }
-        return frame_peer::Frame(r.id, 0, Encode("SyncServerTimeSC", "serverSyncTimestamp: 88"),
-                                 key);
+        const Bytes time =
+            frame_peer::Frame(r.id, 0, Encode("SyncServerTimeSC", "serverSyncTimestamp: 88"), key);
+        if (relogin_empty_next_.exchange(false)) {
+            return frame_peer::Join(
+                {frame_peer::Frame(1004, 0, Encode("ReloginSC", "sessionId: ''")), time});
+        }
+        return time;
     }
 
     fs::path package_;
+    std::atomic<bool> relogin_empty_next_{false};
+    std::atomic<bool> empty_login_next_{false};
+    std::mutex accounts_mutex_;
+    std::map<std::string, std::string> accounts_{{"ann01", "hunter2pw"}};
 };
 
 // The road's driver script, from the source tree; "" when QX_SOURCE_DIR is not set.

@@ -181,3 +181,32 @@ TEST_F(StartupRefusalTest, AReadOnlyStoreMadeWritableAgainKeepsItsProgress) {
 }
 
 }  // namespace
+
+// A session-key constant that cannot key the cipher stops start-up with one line that names the
+// setting and never shows its value, instead of a run whose bodies travel unciphered.
+TEST_F(StartupRefusalTest, AMalformedSessionKeyConstantIsRefusedByName) {
+    fs::permissions(data_, fs::perms::all);
+    for (const std::string constant : {"abc", "", "abcdefg",
+                                       "ab\xc3\xa9"
+                                       "cd"}) {
+        SCOPED_TRACE(constant);
+        {
+            std::ofstream settings(data_ / "settings.json");
+            settings << R"({"SessionKeyConstant": ")" << constant << R"("})";
+        }
+        fs::permissions(data_ / "settings.json", fs::perms::all);
+        const GameRun run = RunGame(data_);
+        EXPECT_EQ(run.status, 1);
+        ASSERT_EQ(run.error_lines.size(), 1u) << ::testing::PrintToString(run.error_lines);
+        EXPECT_NE(run.error_lines[0].find("qxgame: cannot start"), std::string::npos)
+            << run.error_lines[0];
+        EXPECT_NE(run.error_lines[0].find("\"SessionKeyConstant\""), std::string::npos)
+            << run.error_lines[0];
+        if (!constant.empty()) {
+            EXPECT_EQ(run.error_lines[0].find(constant), std::string::npos) << run.error_lines[0];
+        }
+    }
+    // The shipped constant again: the game starts.
+    fs::remove(data_ / "settings.json");
+    EXPECT_EQ(RunGame(data_).status, 0);
+}

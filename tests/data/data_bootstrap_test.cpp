@@ -67,7 +67,9 @@ TEST_F(Bootstrap, MissingFileStopsStartUp) {
     EXPECT_FALSE(store_->HasRecord("BaseData"));
 }
 
-TEST_F(Bootstrap, PreferencesKeepThePasswordInMemoryOnly) {
+// The account and the password come back at the next start; the password only ever sealed:
+// without its key file it is not read, and no byte of the store holds it in the clear.
+TEST_F(Bootstrap, PreferencesKeepThePasswordSealed) {
     auto& prefs = data::QxUserDataMgr::GetInstance();
     prefs.SaveUserAccount("player1");
     prefs.SaveUserPassword("s3cret");
@@ -82,12 +84,20 @@ TEST_F(Bootstrap, PreferencesKeepThePasswordInMemoryOnly) {
     EXPECT_FALSE(again.GetIsAutoBattle());  // stored, not loaded
     EXPECT_EQ(store_->GetFloat("BattleAuto"), 1.0f);
     EXPECT_EQ(store_->GetString("UserAccount"), "player1");
-    EXPECT_EQ(again.GetUserPassword(), "");
+    EXPECT_EQ(again.GetUserAccount(), "player1");
+    EXPECT_EQ(again.GetUserPassword(), "s3cret");
+    EXPECT_EQ(store_->GetString("UserPassword").value_or("").rfind("v1:", 0), 0u);
     // No table of the file holds the password.
     std::ifstream file(folder_ / "save.db", std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     EXPECT_EQ(bytes.find("s3cret"), std::string::npos);
     EXPECT_NE(bytes.find("player1"), std::string::npos);
+
+    // The store without its key file (copied elsewhere, say) gives no password.
+    ReleaseManagers();
+    std::filesystem::remove(folder_ / "credential.key");
+    EXPECT_EQ(data::QxUserDataMgr::GetInstance().GetUserPassword(), "");
+    EXPECT_EQ(data::QxUserDataMgr::GetInstance().GetUserAccount(), "player1");
 }
 
 }  // namespace

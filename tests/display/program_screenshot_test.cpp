@@ -23,6 +23,7 @@
 #include "tests/display/pixels.h"
 #include "tests/display/program_window.h"
 #include "tests/display/x_window.h"
+#include "tests/support/make_zip.h"
 #include "tests/support/unique_temp_dir.h"
 
 namespace {
@@ -303,6 +304,43 @@ quit
         EXPECT_GT(written, 0.01) << "no multiplier written on the road";
         EXPECT_LT(written, 0.5) << "a dark block, not writing";
     }
+}
+
+// The login road's panels as a new player sees them: the login panel's buttons, the register
+// one among them, drawn as blue blocks with their white labels; the register button opens the
+// registration panel in the login panel's place.
+TEST_F(ProgramWindowTest, TheLoginAndRegistrationPanelsShowTheirButtons) {
+    test_support::MakeZip(dir_ / "inner.zip", {{"Xml/RC2/items.pb", "items"}});
+    test_support::MakeZip(dir_ / "package.zip", {{"assets/ARes/InnerRes.zip", Read("inner.zip")}});
+    std::filesystem::create_directories(dir_ / "data");
+    std::ofstream(dir_ / "data/settings.json")
+        << R"({"AppPackageArchive": ")" << (dir_ / "package.zip").string() << R"("})";
+    std::string script = Script("login.txt",
+                                "until-window E_WINDOW_ID_LOGIN 10\n"
+                                "until-shown E_WINDOW_ID_LOGIN LoginPanel 30\n"
+                                "screenshot " +
+                                    (dir_ / "login.png").string() +
+                                    "\n"
+                                    "tap E_WINDOW_ID_LOGIN LoginPanel/RegBtn\n"
+                                    "screenshot " +
+                                    (dir_ / "reg.png").string() + "\n");
+    ASSERT_EQ(Run("--login --window --script " + script), 0) << errors;
+    const display::Image login = Shot("login.png");
+    const display::Image reg = Shot("reg.png");
+    ASSERT_EQ(login.width, 405);
+    const auto blue = [](glm::ivec3 p) { return p.b > 120 && p.b > p.r + 60; };
+    const auto white = [](glm::ivec3 p) { return std::min({p.r, p.g, p.b}) > 200; };
+    // 720 x 1280 screen units at 405 x 720: a 320 x 90 button 320 units below the centre (the
+    // register button) and one 120 below it (the registration's confirm button).
+    const pixels::Rect reg_button{122, 518, 283, 562};
+    const pixels::Rect confirm_button{122, 405, 283, 449};
+    for (const auto& [shot, button] : {std::pair{&login, reg_button}, {&reg, confirm_button}}) {
+        EXPECT_GT(ShareWhere(*shot, button, blue), 0.5) << "no button block";
+        const double ink = ShareWhere(*shot, button, white);
+        EXPECT_GT(ink, 0.02) << "no label on the button";
+        EXPECT_LT(ink, 0.4) << "a white block, not a label";
+    }
+    EXPECT_LT(ShareWhere(reg, reg_button, blue), 0.05) << "the login panel is still shown";
 }
 
 }  // namespace

@@ -51,15 +51,14 @@ TEST_F(PackUnzipTest, WritesFoldersAndFilesInArchiveOrderWithTheRunningCount) {
     EXPECT_EQ(counts, (std::vector<uint64_t>{2048, 4096, 5000, 5003, 5005}));
 }
 
-// Folders come only from folder entries or from the disk.
-TEST_F(PackUnzipTest, AFileWhoseFolderIsMissingFailsTheArchive) {
-    UnpackOutcome outcome = Unpack({{"first.txt", "1"}, {"Missing/a.txt", "a"}});
-    EXPECT_EQ(outcome.end, End::kFailed);
-    EXPECT_NE(outcome.error.find("Missing/a.txt"), std::string::npos) << outcome.error;
-    EXPECT_EQ(DataFiles(), (std::vector<std::string>{"first.txt"}));
-
-    fs::create_directories(data / "Missing");
-    EXPECT_EQ(Unpack({{"Missing/a.txt", "a"}}).end, End::kDone);
+// An archive without folder entries, as many archivers write them: the folders are made.
+TEST_F(PackUnzipTest, FoldersWithoutTheirEntriesAreMade) {
+    UnpackOutcome outcome =
+        Unpack({{"first.txt", "1"}, {"Xml/RC2/items.pb", "items"}, {"Xml/RC2/more.pb", "more"}});
+    EXPECT_EQ(outcome.end, End::kDone) << outcome.error;
+    EXPECT_EQ(ReadFile(data / "first.txt"), "1");
+    EXPECT_EQ(ReadFile(data / "Xml/RC2/items.pb"), "items");
+    EXPECT_EQ(ReadFile(data / "Xml/RC2/more.pb"), "more");
 }
 
 TEST_F(PackUnzipTest, AStopRemovesThePartlyWrittenFile) {
@@ -92,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HostileCase{"Backslashes", {{"Xml/ok.pb", "ok"}, {"..\\evil.txt", "x"}}},
                     HostileCase{"Link", {{"Xml/ok.pb", "ok"}, {"Xml/link", "/etc/passwd", true}}},
                     HostileCase{"TheSaveStore", {{"Xml/ok.pb", "ok"}, {"save.db", "not a store"}}},
+                    HostileCase{"ThePasswordKey", {{"Xml/ok.pb", "ok"}, {"Credential.KEY", "k"}}},
                     HostileCase{"TheStoreJournal",
                                 {{"Xml/ok.pb", "ok"}, {"SAVE.DB-journal", "x"}}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -99,9 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PackUnzipTest, ALinkOnDiskCannotLeadAnEntryOutside) {
     fs::create_directories(scratch / "elsewhere");
     fs::create_directory_symlink(scratch / "elsewhere", data / "Bundles");
-    UnpackOutcome outcome = Unpack({{"Bundles/a.bin", "a"}});
-    EXPECT_EQ(outcome.end, End::kFailed);
-    EXPECT_TRUE(fs::is_empty(scratch / "elsewhere"));
+    for (const char* name : {"Bundles/a.bin", "Bundles/deeper/a.bin"}) {
+        SCOPED_TRACE(name);
+        UnpackOutcome outcome = Unpack({{name, "a"}});
+        EXPECT_EQ(outcome.end, End::kFailed);
+        EXPECT_TRUE(fs::is_empty(scratch / "elsewhere"));
+    }
 }
 
 }  // namespace

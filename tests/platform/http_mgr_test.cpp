@@ -92,9 +92,18 @@ class RecordingFraming : public platform::ProtocolFraming {
         frame.insert(frame.end(), payload.begin(), payload.end());
         return frame;
     }
-    bool ParseRspCmd(const std::vector<uint8_t>& reply) override {
+    std::optional<std::vector<int32_t>> ParseRspCmd(const std::vector<uint8_t>& reply) override {
         replies.emplace_back(reply.begin(), reply.end());
-        return true;
+        if (reply.empty()) {
+            return std::vector<int32_t>{};
+        }
+        // The reply's text is "<id>|..." for a frame of that id, anything else is malformed.
+        const std::string text(reply.begin(), reply.end());
+        const size_t bar = text.find('|');
+        if (bar == std::string::npos || bar == 0) {
+            return std::nullopt;
+        }
+        return std::vector<int32_t>{std::stoi(text.substr(0, bar))};
     }
     bool CarriesPassword(int32_t) const override { return false; }
     std::vector<std::string> replies;
@@ -425,6 +434,97 @@ TEST_F(HttpMgrTest, FailedProtocolRequestStillHidesTheWaitingWindow) {
     // A frame later nothing has been handed over.
     scene.RunFrame(0.02, time += 0.02);
     EXPECT_TRUE(framing->replies.empty());
+}
+
+// A listener on 127.0.0.1 that accepts one connection, reads a little and resets it.
+class ResettingPort {
+  public:
+    ResettingPort() {
+        fd_ = test_support::BindLoopbackSocket(&port_);
+        listen(fd_, 4);
+        thread_ = std::thread([this] {
+            const int client = accept(fd_, nullptr, nullptr);
+            if (client < 0) {
+                return;
+            }
+            char buffer[64];
+            [[maybe_unused]] const ssize_t n = read(client, buffer, sizeof buffer);
+            const linger reset{1, 0};
+            setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            close(client);
+        });
+    }
+    ~ResettingPort() {
+        shutdown(fd_, SHUT_RDWR);
+        close(fd_);
+        thread_.join();
+    }
+    int port() const { return port_; }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// Whatever stands between the request and its answer, the caller hears that it got none, once,
+// with a reason; an answer of the request's id is no failure.
+TEST_F(HttpMgrTest, ARequestWithoutAnAnswerIsReportedWhateverTheFault) {
+    auto framing = std::make_shared<RecordingFraming>();
+    HttpMgr::SetProtocolFraming(framing);
+    HttpMgr::m_totalTimeoutMs = 800;
+    server.server.Post("/half", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(1000, "application/octet-stream",
+                                 [](size_t, size_t, httplib::DataSink& sink) {
+                                     sink.write("1001|", 5);
+                                     return false;
+                                 });
+    });
+    server.server.Post("/stall", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        res.set_content("1001|late", "application/octet-stream");
+    });
+    ResettingPort resetting;
+    const std::string local = "http://127.0.0.1:" + std::to_string(server.port);
+    struct Case {
+        const char* name;
+        std::string url;
+        int status;
+        std::string body;
+        const char* why;  // "" for an answer
+    };
+    const Case cases[] = {
+        {"Answered", base + "cmd", 200, "1001|ok", ""},
+        {"Reset", "http://127.0.0.1:" + std::to_string(resetting.port()) + "/cmd", 200, "",
+         "reset"},
+        {"HalfReply", local + "/half", 200, "", "transfer closed"},
+        {"ServerError", base + "cmd", 500, "1001|", "500"},
+        {"EmptyOk", base + "cmd", 200, "", "the reply is empty"},
+        {"Garbage", base + "cmd", 200, "<html>oops</html>", "the reply is malformed"},
+        {"OtherAnswer", base + "cmd", 200, "1002|x", "no answer to message 1001"},
+        {"Stall", local + "/stall", 200, "", "timed out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reply_status = c.status;
+        reply_body = c.body;
+        std::vector<std::string> heard;
+        HttpMgr::Request(
+            c.url, 1001, protocol::PlayerInfo{}, false,
+            HttpMgr::FailedCallback(this, [&](const std::string& why) { heard.push_back(why); }));
+        RunUntil([&] { return !heard.empty() || framing->replies.size() > 0; });
+        // A few frames more: nothing is heard twice.
+        for (int i = 0; i < 5; ++i) {
+            scene.RunFrame(0.02, time += 0.02);
+        }
+        if (*c.why == '\0') {
+            EXPECT_TRUE(heard.empty()) << heard.front();
+        } else {
+            ASSERT_EQ(heard.size(), 1u);
+            EXPECT_NE(heard[0].find(c.why), std::string::npos) << heard[0];
+        }
+        framing->replies.clear();
+    }
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ TEST_F(QxProtocolTest, LoginReplyKeysTheFramesAfterItInTheSameReply) {
     EXPECT_TRUE(QxProtocol::HasEncryptKey());
 }
 
-TEST_F(QxProtocolTest, RelogReplacesTheKeyAndAnEmptySessionDropsIt) {
+TEST_F(QxProtocolTest, RelogReplacesTheKeyAndAnEmptySessionKeepsIt) {
     LogIn("first-session");
     const Bytes body = Serialized(Heartbeat(99));
     auto frames =
@@ -204,14 +204,18 @@ TEST_F(QxProtocolTest, RelogReplacesTheKeyAndAnEmptySessionDropsIt) {
     EXPECT_EQ(*frames->back().cmd, body);
     EXPECT_EQ(HttpMgr::GetSessionId(), "second-session");
 
-    // An empty session id: the old key does not go on under an empty session.
-    frames = QxProtocol::ParseRspCmd(Join({LoginReply(1004, ""), Frame(1007, 0, body)}));
-    ASSERT_TRUE(frames.has_value());
-    EXPECT_EQ(HttpMgr::GetSessionId(), "");
-    EXPECT_FALSE(QxProtocol::HasEncryptKey());
-    EXPECT_EQ(*frames->back().cmd, body);
-    const auto request = frame_peer::ReadRequest(*QxProtocol::PackMsg(1007, "", Heartbeat(99)));
-    EXPECT_EQ(request->body, body);
+    // An empty session id on either login reply: the session id becomes empty, the key stays.
+    for (const std::int32_t id : {1004, 1001}) {
+        SCOPED_TRACE(id);
+        frames = QxProtocol::ParseRspCmd(
+            Join({LoginReply(id, ""), Frame(1007, 0, body, frame_peer::Key("second-session"))}));
+        ASSERT_TRUE(frames.has_value());
+        EXPECT_EQ(HttpMgr::GetSessionId(), "");
+        EXPECT_TRUE(QxProtocol::HasEncryptKey());
+        EXPECT_EQ(*frames->back().cmd, body);
+        const auto request = frame_peer::ReadRequest(*QxProtocol::PackMsg(1007, "", Heartbeat(99)));
+        EXPECT_EQ(request->body, frame_peer::Xor(body, frame_peer::Key("second-session")));
+    }
 }
 
 TEST_F(QxProtocolTest, RefusedReplyKeepsTheSessionAnEarlierFrameHandedOver) {
@@ -336,6 +340,27 @@ TEST_F(FailedLoginTest, ShowsTheErrorInAOneButtonDialogAndChangesNothing) {
     const Bytes body = Serialized(Heartbeat(5));
     EXPECT_EQ(Bodies(Frame(1007, 0, body, frame_peer::Key("still-this-one"))),
               std::vector<std::string>{std::string(body.begin(), body.end())});
+}
+
+}  // namespace
+
+namespace {
+
+// A reply of tiny frames: taken whole up to the bound, refused whole past it.
+TEST_F(QxProtocolTest, AReplyOfMoreFramesThanTheBoundIsRefused) {
+    const Bytes frame = Header(5, 0, 1007);
+    Bytes reply;
+    for (size_t i = 0; i < QxProtocol::kMaxFramesPerReply; ++i) {
+        reply.insert(reply.end(), frame.begin(), frame.end());
+    }
+    const auto taken = QxProtocol::ParseRspCmd(reply);
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->size(), QxProtocol::kMaxFramesPerReply);
+    EXPECT_EQ(log.Count(engine::log::Level::Error), 0u);
+
+    reply.insert(reply.end(), frame.begin(), frame.end());
+    EXPECT_FALSE(QxProtocol::ParseRspCmd(reply).has_value());
+    EXPECT_TRUE(log.Contains(engine::log::Level::Error, "ParseCmd more than 16384 frames"));
 }
 
 }  // namespace

@@ -149,9 +149,14 @@ TEST_F(LoginWindowTest, LoginRequestCarriesTheInputsThePlatformAndTheExt) {
     }
 }
 
-// The four registration checks in their order, then the request.
+// The login panel's register button opens the registration panel in its place; the four checks
+// go in their order, then the request; the back button returns to the login panel.
 TEST_F(LoginWindowTest, RegistrationChecksInOrderThenSendsTheRecord) {
-    core::QxFindWindowWidget(kLogin, "RegPanel")->SetActive(true);
+    ASSERT_TRUE(Shown("LoginPanel"));
+    EXPECT_FALSE(Shown("RegPanel"));
+    ASSERT_TRUE(Tap("LoginPanel/RegBtn"));
+    EXPECT_TRUE(Shown("RegPanel"));
+    EXPECT_FALSE(Shown("LoginPanel"));
     struct Case {
         const char* name;
         const char* password;
@@ -182,6 +187,7 @@ TEST_F(LoginWindowTest, RegistrationChecksInOrderThenSendsTheRecord) {
               "subPlatform: \"null\" games: \"Android\" idfa: \"null\" imei: \"null\"");
     ASSERT_TRUE(Tap("RegPanel/BackBtn"));
     EXPECT_FALSE(Shown("RegPanel"));
+    EXPECT_TRUE(Shown("LoginPanel"));
 }
 
 // A login reply: the review server goes, the panels change, the account is kept and the

@@ -115,9 +115,9 @@ TEST_F(TcpLcClientTest, ReceivesMessagesWithoutTheirXor) {
     EXPECT_EQ(client.readRecvMsgQueue(), std::nullopt);
 }
 
-// With the receive queue full the client stops reading until messages are taken, so a burst
-// far above the ring's length arrives whole and in order.
-TEST_F(TcpLcClientTest, FullReceiveQueuePausesReadingAndLosesNothing) {
+// With the receive ring full the messages within the byte budget wait on the I/O thread, so a
+// burst far above the ring's length arrives whole and in order.
+TEST_F(TcpLcClientTest, FullReceiveQueueWithinTheBudgetLosesNothing) {
     DebugLines lines;
     TcpPeer peer;
     StartConnected(peer);
@@ -145,6 +145,41 @@ TEST_F(TcpLcClientTest, FullReceiveQueuePausesReadingAndLosesNothing) {
     }));
     sender.join();
     EXPECT_EQ(client.networkState(), Status::E_LC_NETWORK_STATE_CONNECTED);
+}
+
+// A flood that nobody takes from the queue: reading goes on, so the peer's close is seen at
+// once; the bodies waiting stay within the byte budget, the first messages are kept in order
+// and the rest are lost with one line.
+TEST_F(TcpLcClientTest, UnderAFloodTheCloseIsSeenAndTheWaitingBytesStayInTheBudget) {
+    DebugLines lines;
+    TcpPeer peer;
+    constexpr size_t kBudget = 64 * 1024;
+    constexpr size_t kBody = 1000;
+    client.setRecvByteBudget(kBudget);
+    StartConnected(peer);
+    constexpr int kMessages = 3000;
+    Bytes flood;
+    for (int i = 0; i < kMessages; ++i) {
+        const Bytes f = ServerFrame(i, Xor(Bytes(kBody, static_cast<std::uint8_t>(i)), kKeyBytes));
+        flood.insert(flood.end(), f.begin(), f.end());
+    }
+    ASSERT_TRUE(peer.Send(flood));
+    peer.CloseClient();
+    ASSERT_TRUE(WaitFor([&] { return client.networkState() == Status::E_LC_NETWORK_STATE_ERROR; }));
+    EXPECT_EQ(states->States(), (std::vector<Status>{Status::E_LC_NETWORK_STATE_CONNECTED,
+                                                     Status::E_LC_NETWORK_STATE_ERROR}));
+    EXPECT_LE(client.waitingBytes(), kBudget);
+    EXPECT_EQ(client.waitingBytes(), static_cast<size_t>(client.getRecvMsgQueueLen()) * kBody);
+    EXPECT_EQ(client.droppedMessages(), kMessages - static_cast<int>(kBudget / kBody));
+    EXPECT_EQ(lines.Count("Recieve Queue is full!"), 1u);
+    int next = 0;
+    while (std::optional<MsgNode> node = client.readRecvMsgQueue()) {
+        EXPECT_EQ(node->msgId, next);
+        EXPECT_EQ(node->msg, Bytes(kBody, static_cast<std::uint8_t>(next)));
+        ++next;
+    }
+    EXPECT_EQ(next, static_cast<int>(kBudget / kBody));
+    EXPECT_EQ(client.waitingBytes(), 0u);
 }
 
 TEST_F(TcpLcClientTest, FullSendQueueIsReported) {
@@ -230,6 +265,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, TcpLcClientConnectFault,
                              return std::string(info.param.name);
                          });
 
+// A host name is resolved and connected to, as a numeric address is.
+TEST_F(TcpLcClientTest, HostNameConnects) {
+    TcpPeer peer;
+    auto log = std::make_unique<StateLog>();
+    states = log.get();
+    client.SetEncryptKey(kKey);
+    ASSERT_TRUE(client.setStateCB(std::move(log)));
+    ASSERT_TRUE(client.login("localhost", peer.port()));
+    ASSERT_TRUE(peer.WaitConnected());
+    ASSERT_TRUE(client.writeSendMsgQueue(77, Bytes{9}));
+    ASSERT_TRUE(WaitFor([&] { return !peer.Frames().empty(); }));
+    EXPECT_EQ(peer.Frames()[0].msgId, 77);
+    EXPECT_EQ(client.failureReason(), "");
+}
+
+// A connect that does not complete within the time-out fails with that reason.
+TEST_F(TcpLcClientTest, ConnectTimeOutFailsWithItsReason) {
+    TcpPeer stalled(/*accept=*/false);
+    stalled.Fill();
+    client.setConnectTimeout(std::chrono::milliseconds(200));
+    Start(stalled.port());
+    ASSERT_TRUE(
+        WaitFor([&] { return client.networkState() == Status::E_LC_NETWORK_STATE_LOGIN_FAILED; }));
+    client.ForceToClose();
+    EXPECT_EQ(states->States(), std::vector<Status>{Status::E_LC_NETWORK_STATE_LOGIN_FAILED});
+    EXPECT_EQ(client.failureReason(), "no connection within 200 ms");
+}
+
 TEST_F(TcpLcClientTest, AddressThatIsNotNumericFailsTheConnect) {
     auto log = std::make_unique<StateLog>();
     states = log.get();
@@ -239,6 +302,8 @@ TEST_F(TcpLcClientTest, AddressThatIsNotNumericFailsTheConnect) {
         WaitFor([&] { return client.networkState() == Status::E_LC_NETWORK_STATE_LOGIN_FAILED; }));
     client.ForceToClose();
     EXPECT_EQ(states->States(), std::vector<Status>{Status::E_LC_NETWORK_STATE_LOGIN_FAILED});
+    EXPECT_EQ(client.failureReason().rfind("cannot resolve the host: ", 0), 0u)
+        << client.failureReason();
 }
 
 // A close while the connect is still pending abandons it: once ForceToClose returns, the I/O

@@ -213,6 +213,26 @@ TEST_F(TcpLcMgrTest, DeliversAtMostThreeMessagesPerFrame) {
     }
 }
 
+// A flood far above the ring, then the peer's close: while the game takes only three a frame,
+// the close is seen at once, so the next frame posts the lost-link notice, with its reason kept.
+TEST_F(TcpLcMgrTest, UnderAFloodThePeersCloseGivesTheNoticeOnTheNextFrame) {
+    TcpPeer peer;
+    LaunchConnected(peer);
+    Bytes flood;
+    for (int i = 0; i < 5000; ++i) {
+        const Bytes f = ServerFrame(6000 + i % 100, Xor(Bytes(64, 7), Key()));
+        flood.insert(flood.end(), f.begin(), f.end());
+    }
+    ASSERT_TRUE(peer.Send(flood));
+    peer.CloseClient();
+    ASSERT_TRUE(WaitForState(Status::E_LC_NETWORK_STATE_ERROR));
+    EXPECT_EQ(Mgr()->CurrentClient()->getRecvMsgQueueLen(), net::TcpLcQueue::MAX_QUEUE_LEN);
+    driver.Step();
+    EXPECT_EQ(recorder->Ids(), std::vector<std::int32_t>{kLostLink});
+    EXPECT_EQ(Mgr()->LastFailure().state, Status::E_LC_NETWORK_STATE_ERROR);
+    EXPECT_EQ(Mgr()->LastFailure().reason, "closed by the peer");
+}
+
 // A refused connect, a peer that closes, and frames that break the protocol each give exactly
 // one lost-link notice (on event 2, then 3, without body) on the next frame.
 struct LostLink {

@@ -1,0 +1,77 @@
+#include "platform/http/tls_policy.h"
+
+#include <curl/curl.h>
+
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "core/files/qx_settings.h"
+#include "platform/http/trusted_authority.h"
+
+namespace platform {
+
+namespace {
+
+std::string ReadBundle() {
+    CURL* probe = curl_easy_init();
+    if (probe == nullptr) {
+        return "";
+    }
+    char* path = nullptr;
+    std::string text;
+    if (curl_easy_getinfo(probe, CURLINFO_CAINFO, &path) == CURLE_OK && path != nullptr) {
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    curl_easy_cleanup(probe);
+    return text;
+}
+
+}  // namespace
+
+const std::string& SystemAuthorityBundle() {
+    static const std::string bundle = ReadBundle();
+    return bundle;
+}
+
+TlsPolicy::TlsPolicy(std::string extra_pem, bool only_extra) : only_extra_(only_extra) {
+    if (extra_pem.empty()) {
+        only_extra_ = false;
+        return;
+    }
+    if (only_extra_) {
+        store_pem_ = std::move(extra_pem);
+        return;
+    }
+    // The store is handed over as one text, so the system's authorities go in with the extra.
+    store_pem_ = SystemAuthorityBundle();
+    if (!store_pem_.empty() && store_pem_.back() != '\n') {
+        store_pem_ += '\n';
+    }
+    store_pem_ += extra_pem;
+}
+
+TlsPolicy TlsPolicy::FromSettings() {
+    return TlsPolicy(TrustedAuthoritiesFromSettings(),
+                     core::QxSettings::Get("TrustOnlyTrustedAuthority") == "true");
+}
+
+void TlsPolicy::ApplyTo(CURL* easy, std::string_view url) const {
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
+                     url.starts_with("https:") ? "https" : "http,https");
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (store_pem_.empty()) {
+        return;
+    }
+    curl_blob authorities{const_cast<char*>(store_pem_.data()), store_pem_.size(), CURL_BLOB_COPY};
+    curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &authorities);
+    if (only_extra_) {
+        // The folder of the system's authorities is not looked in either.
+        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    }
+}
+
+}  // namespace platform
