@@ -7,9 +7,9 @@ Writes under assets/Resources/Windows/:
   CompleteWindow.json      the settlement: the run's counters, the multiplier, the item-unlock
                            progress and the two claim buttons
 
-The widgets reuse the reward screens' atlases (scripts/make_screen_content.py).
-Run it after changing this script:  scripts/make_battle_content.py
-Check that the files are up to date:  scripts/make_battle_content.py --check
+The widgets reuse the reward screens' atlases (tools/screengen/make_screen_content.py).
+Run it after changing this script:  tools/screengen/make_battle_content.py
+Check that the files are up to date:  tools/screengen/make_battle_content.py --check
 """
 
 import sys

@@ -14,8 +14,8 @@ assets/Resources/:
   Facade/Weapons/<kind>/<id>.json   one model per further weapon item and level kind: the first
                                     weapon's hand-made model, in the item's own body colour
 
-Run it after changing the shop rows or this script:  scripts/make_screen_content.py
-Check that the files are up to date:  scripts/make_screen_content.py --check
+Run it after changing the shop rows or this script:  tools/screengen/make_screen_content.py
+Check that the files are up to date:  tools/screengen/make_screen_content.py --check
 The pictures are placeholders in flat colours; the headless game reads only their sizes.
 """
 
@@ -28,7 +28,7 @@ import struct
 import sys
 import zlib
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
+ROOT = pathlib.Path(__file__).resolve().parents[2]
 CONFIG = ROOT / "assets/StreamingAssets/Config/GameInfo.json"
 RESOURCES = ROOT / "assets/Resources"
 
