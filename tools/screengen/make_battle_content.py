@@ -103,4 +103,4 @@ def content():
 
 
 if __name__ == "__main__":
-    sys.exit(make_screen_content.main(content))
+    sys.exit(make_screen_content.main(content, owned=[]))

@@ -19,7 +19,6 @@ Check that the files are up to date:  tools/screengen/make_screen_content.py --c
 The pictures are placeholders in flat colours; the headless game reads only their sizes.
 """
 
-import argparse
 import hashlib
 import json
 import math
@@ -27,6 +26,9 @@ import pathlib
 import struct
 import sys
 import zlib
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from content_loop import check_parser, write_or_check  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 CONFIG = ROOT / "assets/StreamingAssets/Config/GameInfo.json"
@@ -36,6 +38,8 @@ GEM_ID = 100000002
 ICON = 128  # icon cells, pixels
 COLOURS = {0: (102, 153, 102), 1: (128, 128, 0), 2: (255, 115, 0)}  # the player's colour tints
 WEAPON_KINDS = ("Normal", "Bigboss", "Box")
+# Files only this script writes; the first weapon's models are made by hand.
+OWNED = ["Facade/Heads/*.json"]
 
 # The reward and shop windows' sprites: name, width, height, colour.
 REWARD_SPRITES = [
@@ -393,25 +397,14 @@ def content():
     return files
 
 
-def main(make=None):
+def main(make=None, owned=None):
     """Writes (or with --check only compares) the files `make()` returns, paths below
-    RESOURCES; `make` defaults to this script's content."""
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--check", action="store_true",
-                        help="only report files that differ from what would be written")
-    args = parser.parse_args()
-    stale = []
-    for path, data in sorted((make or content)().items()):
-        target = RESOURCES / path
-        if target.exists() and target.read_bytes() == data:
-            continue
-        stale.append(path)
-        if not args.check:
-            target.parent.mkdir(parents=True, exist_ok=True)
-            target.write_bytes(data)
-    for path in stale:
-        print(("out of date: " if args.check else "wrote ") + path)
-    return 1 if args.check and stale else 0
+    RESOURCES, and the files it owns (`owned` globs) that it no longer gives; `make` and
+    `owned` default to this script's."""
+    args = check_parser(__doc__.splitlines()[0]).parse_args()
+    tool = pathlib.Path(sys.argv[0]).stem
+    return write_or_check(tool, RESOURCES, (make or content)(),
+                          owned=OWNED if owned is None else owned, check=args.check)
 
 
 if __name__ == "__main__":
