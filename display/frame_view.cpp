@@ -206,9 +206,11 @@ void SpriteImage(const engine::ui::Sprite& sprite, UiItem& item) {
     float th = static_cast<float>(texture.height);
     item.kind = UiItemKind::Image;
     item.texture = atlas->texture;
-    item.uv = {static_cast<float>(part->x) / tw,
-               1 - static_cast<float>(part->y + part->height) / th,
-               static_cast<float>(part->width) / tw, static_cast<float>(part->height) / th};
+    // Half a texel in from each edge, so filtering never reaches the atlas's neighbours.
+    float w = std::max(static_cast<float>(part->width) - 1, 0.0f);
+    float h = std::max(static_cast<float>(part->height) - 1, 0.0f);
+    item.uv = {(static_cast<float>(part->x) + 0.5f) / tw,
+               1 - (static_cast<float>(part->y + part->height) - 0.5f) / th, w / tw, h / th};
 }
 
 struct Ordered {

@@ -7,6 +7,8 @@ packages=(
   g++ cmake ninja-build pkg-config clang-format
   libglm-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libzip-dev libssl-dev
   protobuf-compiler libprotoc-dev libprotobuf-dev
+  # The atlases are rasterised from their SVG sources (tools/artgen).
+  librsvg2-bin
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libasio-dev
   # The window: SDL2 with its font and image libraries, OpenGL, the font; a virtual X server
   # and Mesa's software OpenGL for its tests and benchmark; Xlib, with which a test closes

@@ -194,7 +194,8 @@ TEST_F(UiFrameTest, SpritesShowTheirPartOfTheAtlasTexture) {
     ASSERT_EQ(frame.items.size(), 1u);
     EXPECT_EQ(frame.items[0].kind, UiItemKind::Image);
     EXPECT_EQ(frame.items[0].texture, texture);
-    EXPECT_EQ(frame.items[0].uv, glm::vec4(0.5f, 1 - 12.0f / 32, 0.25f, 0.25f));
+    // The part from texel centre to texel centre, so filtering never takes in a neighbour.
+    EXPECT_EQ(frame.items[0].uv, glm::vec4(32.5f / 64, 1 - 11.5f / 32, 15.0f / 64, 7.0f / 32));
     EXPECT_EQ(frame.items[0].colour, glm::vec4(1, 1, 1, 0.5f));
 
     s->SetSpriteName("missing");

@@ -326,10 +326,13 @@ TEST_F(ProgramWindowTest, TheMainScreenAndTheFirstRunAreDrawn) {
     EXPECT_GT(ink, 0.03) << "no text where the level label is";
     EXPECT_LT(ink, 0.6) << "a block, not text, where the level label is";
     const pixels::Rect hint{182, 476, 222, 526};
-    EXPECT_GT(ShareWhere(main, hint,
-                         [](glm::ivec3 p) { return p.r > p.g && p.g > p.b && p.r - p.b > 40; }),
-              0.9)
-        << "the start hint's skin colour is missing";
+    // The hand: skin-coloured inside a dark outline, not a flat block.
+    const double skin = ShareWhere(
+        main, hint, [](glm::ivec3 p) { return p.r > p.g && p.g > p.b && p.r - p.b > 40; });
+    EXPECT_GT(skin, 0.25) << "the start hint's skin colour is missing";
+    EXPECT_LT(skin, 0.9) << "the start hint is a flat block";
+    EXPECT_GT(ShareWhere(main, hint, [](glm::ivec3 p) { return p.r + p.g + p.b < 200; }), 0.03)
+        << "the start hint has no outline";
 
     // After the start: the road (blue-grey) fills the lower half, its orange walls run along
     // the sides, and the player (white, shaded) stands in the middle of the picture.
