@@ -213,6 +213,25 @@ void SpriteImage(const engine::ui::Sprite& sprite, UiItem& item) {
                1 - (static_cast<float>(part->y + part->height) - 0.5f) / th, w / tw, h / th};
 }
 
+// Where a label's shadow or outline copies go: a shadow right and down, an outline at the four
+// diagonals, the eight-way outline also straight out on each side.
+std::vector<glm::vec2> EffectOffsets(const engine::ui::Label& label, glm::vec2 scale) {
+    using Effect = engine::ui::Label::Effect;
+    const glm::vec2 d = label.effect_distance * scale;
+    switch (label.effect_style) {
+        case Effect::None:
+            return {};
+        case Effect::Shadow:
+            return {{d.x, -d.y}};
+        case Effect::Outline:
+            return {{d.x, d.y}, {-d.x, d.y}, {d.x, -d.y}, {-d.x, -d.y}};
+        case Effect::Outline8:
+            return {{d.x, d.y}, {-d.x, d.y}, {d.x, -d.y}, {-d.x, -d.y},
+                    {d.x, 0},   {-d.x, 0},   {0, d.y},    {0, -d.y}};
+    }
+    return {};
+}
+
 struct Ordered {
     std::tuple<int, int, size_t> key;
     UiItem item;
@@ -249,6 +268,9 @@ std::optional<UiItem> ItemOf(const engine::ui::Widget& widget, float bar_full_wi
         item.text = label->text();
         item.font_size = static_cast<float>(label->font_size) * scale.y;
         item.wrap_width = std::max(label->width, 0.0f) * scale.x;
+        item.effect_offsets = EffectOffsets(*label, glm::vec2(scale));
+        item.effect_colour = label->effect_color;
+        item.effect_colour.a *= widget.FinalAlpha();
     } else if (const auto* texture = dynamic_cast<const engine::ui::TextureWidget*>(&widget)) {
         if (texture->texture.empty()) {
             return std::nullopt;

@@ -79,6 +79,10 @@ struct UiItem {
     std::string text;
     float font_size = 0;
     float wrap_width = 0;
+    // Text: copies drawn first in `effect_colour`, each moved by one offset in UI units (a
+    // shadow is one copy, an outline four or eight).
+    std::vector<glm::vec2> effect_offsets;
+    glm::vec4 effect_colour{0, 0, 0, 1};
     // The clipping panels' common region (min x, min y, max x, max y); nothing when unclipped.
     std::optional<glm::vec4> clip;
 };

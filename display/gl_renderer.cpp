@@ -509,11 +509,17 @@ void GlRenderer::DrawUi(const UiFrame& ui, const Viewport& viewport) {
                 glm::vec2 centre = (item.corners[0] + item.corners[2]) * 0.5f;
                 float hw = static_cast<float>(texture->width) / pixels_per_unit / 2;
                 float hh = static_cast<float>(texture->height) / pixels_per_unit / 2;
-                DrawQuad({glm::vec3(centre.x - hw, centre.y - hh, 0),
-                          {centre.x + hw, centre.y - hh, 0},
-                          {centre.x + hw, centre.y + hh, 0},
-                          {centre.x - hw, centre.y + hh, 0}},
-                         {0, 0, 1, 1}, projection, item.colour, *texture, false);
+                auto text_at = [&](glm::vec2 c, const glm::vec4& colour) {
+                    DrawQuad({glm::vec3(c.x - hw, c.y - hh, 0),
+                              {c.x + hw, c.y - hh, 0},
+                              {c.x + hw, c.y + hh, 0},
+                              {c.x - hw, c.y + hh, 0}},
+                             {0, 0, 1, 1}, projection, colour, *texture, false);
+                };
+                for (glm::vec2 offset : item.effect_offsets) {
+                    text_at(centre + offset, item.effect_colour);
+                }
+                text_at(centre, item.colour);
                 break;
             }
         }

@@ -229,6 +229,36 @@ TEST_F(UiFrameTest, LabelsAndTexturesBecomeTextAndImages) {
     EXPECT_EQ(frame.items[1].uv, glm::vec4(0, 0.5f, 1, 0.5f));
 }
 
+// A label's shadow is one copy right and down, its outline four or eight copies around it, at
+// its effect distance scaled with the label, in the effect colour faded as the label is.
+TEST_F(UiFrameTest, LabelEffectsBecomeCopiesAroundTheText) {
+    using Effect = Label::Effect;
+    struct Case {
+        Effect style;
+        std::vector<glm::vec2> offsets;
+    };
+    const Case cases[] = {
+        {Effect::None, {}},
+        {Effect::Shadow, {{4, -3}}},
+        {Effect::Outline, {{4, 3}, {-4, 3}, {4, -3}, {-4, -3}}},
+        {Effect::Outline8, {{4, 3}, {-4, 3}, {4, -3}, {-4, -3}, {4, 0}, {-4, 0}, {0, 3}, {0, -3}}},
+    };
+    SceneObject* big = scene.CreateObject("Big", root);
+    big->transform().SetLocalScale({2, 3, 1});
+    auto* label = scene.CreateObject("Caption", big)->AddComponent<Label>();
+    label->SetText("GO");
+    label->color = {1, 1, 1, 0.5f};
+    label->effect_color = {0, 0, 0.2f, 1};
+    label->effect_distance = {2, 1};
+    for (const Case& c : cases) {
+        label->effect_style = c.style;
+        display::UiFrame frame = display::BuildUiFrame(scene);
+        ASSERT_EQ(frame.items.size(), 1u);
+        EXPECT_EQ(frame.items[0].effect_offsets, c.offsets) << static_cast<int>(c.style);
+        EXPECT_EQ(frame.items[0].effect_colour, glm::vec4(0, 0, 0.2f, 0.5f));
+    }
+}
+
 class WorldFrameTest : public ::testing::Test {
   protected:
     WorldFrameTest() {
