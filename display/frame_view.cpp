@@ -75,6 +75,10 @@ std::optional<CameraView> FindCamera(const engine::Scene& scene) {
     return std::nullopt;
 }
 
+// The material colours the characters' shader reads besides the main colour.
+constexpr const char* kBaseColour = "_BaseColor";
+constexpr const char* kRimColour = "_RimColor";
+
 glm::vec4 ColourOf(const engine::Renderer& renderer) {
     const engine::Material* material = renderer.drawn_material();
     return material != nullptr ? material->color() : glm::vec4(1.0f);
@@ -97,7 +101,9 @@ void AddShape(const engine::physics::WorldShape& shape, glm::vec4 colour,
         out.push_back(
             {PrimitiveShape::Sphere,
              glm::scale(glm::translate(glm::mat4(1.0f), centre), glm::vec3(2 * shape.radius)),
-             colour});
+             colour,
+             {},
+             {}});
     };
     switch (shape.kind) {
         case Kind::Box:
@@ -105,7 +111,9 @@ void AddShape(const engine::physics::WorldShape& shape, glm::vec4 colour,
                 {PrimitiveShape::Box,
                  glm::translate(glm::mat4(1.0f), shape.a) * glm::mat4_cast(shape.rotation) *
                      glm::scale(glm::mat4(1.0f), 2.0f * shape.half_extents),
-                 colour});
+                 colour,
+                 {},
+                 {}});
             break;
         case Kind::Sphere:
             sphere_at(shape.a);
@@ -120,7 +128,9 @@ void AddShape(const engine::physics::WorldShape& shape, glm::vec4 colour,
                      glm::translate(glm::mat4(1.0f), shape.Center()) * glm::mat4_cast(turn) *
                          glm::scale(glm::mat4(1.0f),
                                     {2 * shape.radius, length / 2, 2 * shape.radius}),
-                     colour});
+                     colour,
+                     {},
+                     {}});
                 sphere_at(shape.b);
             }
             sphere_at(shape.a);
@@ -132,13 +142,32 @@ void AddShape(const engine::physics::WorldShape& shape, glm::vec4 colour,
 void AddRenderer(const engine::Renderer& renderer, const std::string& mesh, bool skinned,
                  std::vector<MeshItem>& out) {
     glm::vec4 colour = ColourOf(renderer);
+    std::string texture;
+    glm::vec3 rim{0.0f};
+    if (const engine::Material* material = renderer.drawn_material()) {
+        if (material->HasProperty(kBaseColour)) {
+            colour *= material->GetColor(kBaseColour);
+        }
+        if (material->HasProperty(kRimColour)) {
+            rim = glm::vec3(material->GetColor(kRimColour));
+        }
+        texture = material->main_texture();
+    }
+    const size_t first = out.size();
     if (std::optional<PrimitiveShape> shape = ShapeOfMesh(mesh)) {
-        out.push_back({*shape, renderer.transform().LocalToWorldMatrix(), colour});
+        out.push_back({*shape, renderer.transform().LocalToWorldMatrix(), colour, {}, {}});
     } else if (const engine::Collider* collider = ColliderOf(renderer.object())) {
         AddShape(collider->WorldShape(), colour, out);
     } else {
         out.push_back({skinned ? PrimitiveShape::Capsule : PrimitiveShape::Box,
-                       renderer.transform().LocalToWorldMatrix(), colour});
+                       renderer.transform().LocalToWorldMatrix(),
+                       colour,
+                       {},
+                       {}});
+    }
+    for (size_t i = first; i < out.size(); ++i) {
+        out[i].texture = texture;
+        out[i].rim = rim;
     }
 }
 

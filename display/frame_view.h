@@ -31,10 +31,14 @@ struct CameraView {
     glm::vec3 up{0, 1, 0};
 };
 
+// A shape in the material's colour (its main colour times its base colour), wrapped in its
+// main texture (a resource path; none: plain) and lit at its outline in its rim colour.
 struct MeshItem {
     PrimitiveShape shape = PrimitiveShape::Box;
     glm::mat4 model{1.0f};
     glm::vec4 colour{1.0f};
+    std::string texture;
+    glm::vec3 rim{0.0f};
 };
 
 // Text standing in the world: centred on the origin of `model`'s xy plane, reading along its

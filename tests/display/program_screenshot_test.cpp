@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -301,6 +303,23 @@ double ShareWhere(const display::Image& shot, pixels::Rect r, Pred is) {
     return area > 0 ? static_cast<double>(n) / area : 0.0;
 }
 
+// Where the player stands in a 405 x 720 picture of the run.
+constexpr pixels::Rect kPlayerArea{150, 280, 255, 400};
+
+// Whether a pixel shows the road colour `colour` (0 green, 1 yellow, 2 red), lit or shaded.
+std::function<bool(glm::ivec3)> InColour(int colour) {
+    switch (colour) {
+        case 0:
+            return [](glm::ivec3 p) { return p.g > p.r + 40 && p.g > p.b + 40; };
+        case 1:
+            return [](glm::ivec3 p) {
+                return p.r > 100 && p.g > 90 && p.b < p.g / 2 && std::abs(p.r - p.g) < 50;
+            };
+        default:
+            return [](glm::ivec3 p) { return p.r > p.g + 50 && p.g > p.b && p.b < 90; };
+    }
+}
+
 // A player's first look, as a person sees it: the main screen with its level label and start
 // hint over the idle level, then the run down the road after the first touch.
 TEST_F(ProgramWindowTest, TheMainScreenAndTheFirstRunAreDrawn) {
@@ -347,12 +366,33 @@ TEST_F(ProgramWindowTest, TheMainScreenAndTheFirstRunAreDrawn) {
                          [](glm::ivec3 p) { return p.r > p.g && p.g > p.b && p.r - p.b > 80; }),
               0.05)
         << "no walls along the road";
-    EXPECT_GT(ShareWhere(run, {150, 280, 255, 400},
-                         [](glm::ivec3 p) {
-                             return std::min({p.r, p.g, p.b}) > 170;
-                         }),
-              0.2)
-        << "no player in the middle";
+    EXPECT_GT(ShareWhere(run, kPlayerArea, InColour(0)), 0.2)
+        << "no player in the middle in the first colour (green)";
+}
+
+// The player and the persons are drawn in their colour: the player starts green, and once it
+// has passed a gate it shows the gate's colour (the one the bus names), not its old one.
+TEST_F(ProgramWindowTest, ThePlayerShowsTheColourOfTheGateItPassed) {
+    std::string script =
+        Script("gate.txt", "until-window 250 10\ndrag 200 600 201 600 0.1\nwait 1\nscreenshot " +
+                               (dir_ / "before.png").string() +
+                               "\nuntil CHANGE_COLOR 30\nwait 1\nscreenshot " +
+                               (dir_ / "after.png").string() + "\n");
+    ASSERT_EQ(Run("--window --trace " + In("trace.jsonl") + " --script " + script), 0) << errors;
+    const std::string trace = Read("trace.jsonl");
+    std::smatch gate;
+    ASSERT_TRUE(std::regex_search(
+        trace, gate,
+        std::regex(
+            R"re("frame":([1-9][0-9]+),[^\n]*"CHANGE_COLOR","id":[0-9]+,"args":\[([0-2])\])re")))
+        << "no gate passed";
+    const int colour = std::stoi(gate[2]);
+    ASSERT_NE(colour, 0) << "the first gate of level 1 is not green";
+    const display::Image before = Shot("before.png");
+    const display::Image after = Shot("after.png");
+    EXPECT_GT(ShareWhere(before, kPlayerArea, InColour(0)), 0.2);
+    EXPECT_GT(ShareWhere(after, kPlayerArea, InColour(colour)), 0.2) << "colour " << colour;
+    EXPECT_LT(ShareWhere(after, kPlayerArea, InColour(0)), 0.05) << "still green";
 }
 
 }  // namespace

@@ -8,7 +8,8 @@ assets/Resources/:
   Windows/GetItemWindow.json        the item-unlock window
   Windows/ShopWindow.json           the shop: three tabs and their pages, the cell template
   Facade/Heads/<cap id>.json        one cap per cap item, with its anchor "Guadian"
-  Facade/Skins/<skin id>_<c>.png    one texture per skin item and colour (0 green, 1 yellow, 2 red)
+  Facade/Skins/<skin id>_<c>.png    one texture per skin (the shop's and the persons') and
+                                    colour (0 green, 1 yellow, 2 red)
   Facade/Weapons/<kind>/<id>.json   one model per further weapon item and level kind: the first
                                     weapon's hand-made model, in the item's own body colour
 
@@ -34,10 +35,12 @@ CONFIG = ROOT / "assets/StreamingAssets/Config/GameInfo.json"
 RESOURCES = ROOT / "assets/Resources"
 
 GEM_ID = 100000002
-COLOURS = {0: (102, 153, 102), 1: (128, 128, 0), 2: (255, 115, 0)}  # the player's colour tints
+# The three colours of the road (0 green, 1 yellow, 2 red), as the gates show them.
+COLOURS = {0: (60, 200, 70), 1: (235, 215, 40), 2: (255, 115, 0)}
+PERSON_SKIN = 130000000  # the skin of the persons on the road
 WEAPON_KINDS = ("Normal", "Bigboss", "Box")
 # Files only this script writes; the first weapon's models are made by hand.
-OWNED = ["Facade/Heads/*.json"]
+OWNED = ["Facade/Heads/*.json", "Facade/Skins/*.png"]
 
 def png(width, height, cells):
     """A PNG of `width` x `height` RGBA pixels: the background transparent, each cell
@@ -102,10 +105,13 @@ def cap(item_id):
 
 
 def skin(item_id, colour):
-    base = colour_of("skin %d" % item_id)
+    """A skin's texture in one colour: the road's colour, mixed with the skin's own for a skin
+    from the shop, so the colour a character carries always shows."""
     tint = COLOURS[colour]
-    mixed = tuple((a + b) // 2 for a, b in zip(base, tint))
-    return png(64, 64, [(0, 0, 64, 64, mixed)])
+    if item_id != PERSON_SKIN:
+        base = colour_of("skin %d" % item_id)
+        tint = tuple((a + 2 * b) // 3 for a, b in zip(base, tint))
+    return png(64, 64, [(0, 0, 64, 64, tint)])
 
 
 def weapon(base_text, item_id):
@@ -334,6 +340,8 @@ def content():
     for item_id in ids["Skin"]:
         for colour in COLOURS:
             files["Facade/Skins/%d_%d.png" % (item_id, colour)] = skin(item_id, colour)
+    for colour in COLOURS:
+        files["Facade/Skins/%d_%d.png" % (PERSON_SKIN, colour)] = skin(PERSON_SKIN, colour)
     if ids["Weapon"]:
         first = ids["Weapon"][0]
         for kind in WEAPON_KINDS:
