@@ -15,10 +15,13 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "display/gl_renderer.h"
 #include "display/image.h"
@@ -393,6 +396,148 @@ TEST_F(ProgramWindowTest, ThePlayerShowsTheColourOfTheGateItPassed) {
     EXPECT_GT(ShareWhere(before, kPlayerArea, InColour(0)), 0.2);
     EXPECT_GT(ShareWhere(after, kPlayerArea, InColour(colour)), 0.2) << "colour " << colour;
     EXPECT_LT(ShareWhere(after, kPlayerArea, InColour(0)), 0.05) << "still green";
+}
+
+// A widget of a shipped window as a player sees it: its rectangle in a 405 x 720 picture,
+// from the window template's positions (below `path`, plus `offset` for a cell the code
+// places) and its sprite's size; a failed test and an empty rectangle when it is not there.
+pixels::Rect WidgetRect(const std::string& window, const std::string& path,
+                        glm::vec2 offset = {0, 0}, glm::vec2 size = {0, 0}) {
+    std::ifstream in(std::string(QX_SOURCE_DIR) + "/assets/Resources/Windows/" + window + ".json");
+    nlohmann::json node = nlohmann::json::parse(in, nullptr, false);
+    glm::vec2 at = offset;
+    std::stringstream parts(path);
+    for (std::string name; std::getline(parts, name, '/');) {
+        nlohmann::json next;
+        if (node.contains("children")) {
+            for (const nlohmann::json& child : node["children"]) {
+                if (child.value("name", "") == name) {
+                    next = child;
+                }
+            }
+        }
+        if (next.is_null()) {
+            ADD_FAILURE() << window << " has no " << path;
+            return {0, 0, 0, 0};
+        }
+        node = std::move(next);
+        if (node.contains("position")) {
+            at += glm::vec2(node["position"][0].get<float>(), node["position"][1].get<float>());
+        }
+    }
+    if (size == glm::vec2(0, 0)) {
+        for (const nlohmann::json& c : node["components"]) {
+            if (c.value("type", "") == "Sprite" && c.contains("fields")) {
+                size = {c["fields"].value("width", 0.0f), c["fields"].value("height", 0.0f)};
+            }
+        }
+    }
+    constexpr float k = 405.0f / 720.0f;
+    auto px = [&](float x) { return static_cast<int>(std::lround((x + 360) * k)); };
+    auto py = [&](float y) { return static_cast<int>(std::lround((640 - y) * k)); };
+    return {px(at.x - size.x / 2), py(at.y + size.y / 2), px(at.x + size.x / 2),
+            py(at.y - size.y / 2)};
+}
+
+// The share of the rectangle's pixels within `tolerance` of its most common colour: near 1 for
+// a flat fill, lower for a drawn icon (outline, shapes, what shows between them).
+double FlattestShare(const display::Image& shot, pixels::Rect r, int tolerance = 10) {
+    r = pixels::Clamp(shot, r);
+    std::map<std::tuple<int, int, int>, int> counts;
+    int area = 0;
+    for (int y = r.y0; y < r.y1; ++y) {
+        for (int x = r.x0; x < r.x1; ++x) {
+            glm::u8vec4 p = shot.At(x, y);
+            ++counts[{p.r / 16, p.g / 16, p.b / 16}];
+            ++area;
+        }
+    }
+    if (area == 0) {
+        return 1.0;
+    }
+    auto top = std::max_element(counts.begin(), counts.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; });
+    glm::u8vec4 c{0};
+    for (int y = r.y0; y < r.y1 && c.a == 0; ++y) {
+        for (int x = r.x0; x < r.x1; ++x) {
+            glm::u8vec4 p = shot.At(x, y);
+            if (std::tuple<int, int, int>{p.r / 16, p.g / 16, p.b / 16} == top->first) {
+                c = p;
+                c.a = 1;
+                break;
+            }
+        }
+    }
+    return pixels::Share(shot, r, {c.r, c.g, c.b}, tolerance);
+}
+
+// What a player sees on each screen: every icon drawn (not one flat fill) and no button that
+// carries text a white box, on the main screen, in settings, the shop, the run's HUD and the
+// settlement.
+TEST_F(ProgramWindowTest, IconsAreDrawnAndTextButtonsAreNotWhiteBoxes) {
+    auto shot = [&](const char* name) { return "screenshot " + (dir_ / name).string() + "\n"; };
+    std::string script = Script(
+        "screens.txt",
+        "until-window 250 10\n" + shot("main.png") +
+            "tap 250 SettingBtn\nuntil-window 10007 2\nwait 1\n" + shot("settings.png") +
+            "tap 10007 CloseBtn\nuntil-closed 10007 3\ntap 250 ShopBtn\nuntil-window 10006 "
+            "2\nwait 1.5\n" +
+            shot("shop.png") +
+            "tap 10006 CloseBtn\nuntil-closed 10006 3\ntap 250 TouchBtn\nwait 2\n" +
+            shot("hud.png") +
+            "until BATTLE_START 60\nuntil-window 254 2\ntap-until BOSS_LAST_STRAW 254 ClickGo "
+            "0.1 60\nuntil-window 252 30\nwait 1.5\n" +
+            shot("settlement.png"));
+    ASSERT_EQ(Run("--window --script " + script), 0) << errors;
+    struct Look {
+        const char* shot;
+        const char* window;
+        const char* path;
+        bool text_button;  // else an icon
+        glm::vec2 offset{0, 0};
+        glm::vec2 size{0, 0};
+    };
+    const Look looks[] = {
+        {"main.png", "MainWindow", "SettingBtn", false},
+        {"main.png", "MainWindow", "ShopBtn", false},
+        {"main.png", "MainWindow", "RateUpBtn", true},
+        {"main.png", "MainWindow", "PowerUpBtn", true},
+        {"settings.png", "SettingWindow", "BodyGo/MusicBtn/MusicIcon", false},
+        {"settings.png", "SettingWindow", "BodyGo/ShakeBtn/ShakeIcon", false},
+        {"settings.png", "SettingWindow", "BodyGo/CloseBtn", false},
+        // The first cell of the skins' grid and its icon (placed by the grid, 30 above the
+        // cell's centre).
+        {"shop.png", "ShopWindow", "BodyGo/SkinBody/SkinGrid", false, {0, 30}, {128, 128}},
+        {"shop.png", "ShopWindow", "BodyGo/AdBtn", true},
+        {"shop.png", "ShopWindow", "BodyGo/CloseBtn", true},
+        {"hud.png", "MainGameWindow", "Counters/PersonSprite", false},
+        {"hud.png", "MainGameWindow", "Counters/GemSprite", false},
+        {"hud.png", "MainGameWindow", "Counters/KeySprite", false},
+        {"settlement.png", "CompleteWindow", "GemLabelRow/Icon", false},
+        {"settlement.png", "CompleteWindow", "PersonLabelRow/Icon", false},
+        {"settlement.png", "CompleteWindow", "KeyLabelRow/Icon", false},
+        {"settlement.png", "CompleteWindow", "Buttons/ClaimBtn", true},
+        {"settlement.png", "CompleteWindow", "Buttons/ClaimDoubleBtn", true},
+    };
+    std::map<std::string, display::Image> shots;
+    for (const Look& look : looks) {
+        if (shots.count(look.shot) == 0) {
+            shots[look.shot] = Shot(look.shot);
+        }
+        const display::Image& image = shots[look.shot];
+        const pixels::Rect r = WidgetRect(look.window, look.path, look.offset, look.size);
+        SCOPED_TRACE(std::string(look.shot) + " " + look.path);
+        ASSERT_GT(pixels::Area(image, r), 50);
+        EXPECT_LT(FlattestShare(image, r), 0.85) << "a flat fill";
+        if (look.text_button) {
+            EXPECT_LT(ShareWhere(image, r,
+                                 [](glm::ivec3 p) {
+                                     return std::min({p.r, p.g, p.b}) > 235;
+                                 }),
+                      0.3)
+                << "a white box";
+        }
+    }
 }
 
 }  // namespace
