@@ -354,6 +354,47 @@ WorldFrame BuildWorldFrame(const engine::Scene& scene) {
     return frame;
 }
 
+namespace {
+
+// A burst playing in the UI: discs flying out in a ring from the object, fading over its time,
+// drawn just above the nearest widget at or above the object.
+void AddUiBurst(const engine::ParticleSystem& system, std::vector<Ordered>& out) {
+    if (!system.IsPlaying() || system.duration <= 0) {
+        return;
+    }
+    const engine::ui::Widget* host = nullptr;
+    for (const SceneObject* o = &system.object(); o != nullptr && host == nullptr;
+         o = o->parent()) {
+        host = o->GetComponent<engine::ui::Widget>();
+    }
+    float t = system.time() / system.duration;
+    if (system.loop) {
+        t -= std::floor(t);
+    }
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float reach = host != nullptr ? std::max(host->width, host->height) * 0.6f : 80.0f;
+    const float size = reach * (0.22f - 0.12f * t);
+    const glm::vec3 origin = system.transform().Position();
+    const glm::vec3 scale = glm::abs(system.transform().LossyScale());
+    const engine::ui::Panel* panel = host != nullptr ? host->panel() : nullptr;
+    for (int i = 0; i < kParticlesPerSystem; ++i) {
+        float angle = 6.2831853f * static_cast<float>(i) / kParticlesPerSystem;
+        glm::vec2 at = glm::vec2(origin) +
+                       glm::vec2(std::cos(angle), std::sin(angle)) * (reach * t) * glm::vec2(scale);
+        glm::vec2 half = glm::vec2(size / 2) * glm::vec2(scale);
+        UiItem item;
+        item.kind = UiItemKind::Disc;
+        item.colour = {1.0f, 0.92f, 0.45f, (1 - t) * (host != nullptr ? host->FinalAlpha() : 1)};
+        item.corners = {at - half, glm::vec2(at.x + half.x, at.y - half.y), at + half,
+                        glm::vec2(at.x - half.x, at.y + half.y)};
+        out.push_back({{panel != nullptr ? panel->depth : 0, host != nullptr ? host->depth + 1 : 0,
+                        out.size()},
+                       std::move(item)});
+    }
+}
+
+}  // namespace
+
 UiFrame BuildUiFrame(const engine::Scene& scene) {
     UiFrame frame;
     const engine::ui::UiCamera* camera = scene.FindComponent<engine::ui::UiCamera>();
@@ -371,8 +412,16 @@ UiFrame BuildUiFrame(const engine::Scene& scene) {
             bar_widths[fg] = bar->full_width;
         }
     }
+    std::set<const SceneObject*> ui_roots;
+    for (const engine::ui::UiCamera* c : scene.FindComponents<engine::ui::UiCamera>()) {
+        ui_roots.insert(&RootOf(c->object()));
+    }
     std::vector<Ordered> ordered;
     ForEachActive(scene, [&](const SceneObject& object) {
+        if (const auto* burst = object.GetComponent<engine::ParticleSystem>();
+            Drawn(burst) && ui_roots.count(&RootOf(object)) != 0) {
+            AddUiBurst(*burst, ordered);
+        }
         for (const engine::ui::Widget* widget : object.GetComponents<engine::ui::Widget>()) {
             if (!Drawn(widget)) {
                 continue;

@@ -64,7 +64,8 @@ struct WorldFrame {
     std::vector<ParticleItem> particles;
 };
 
-enum class UiItemKind { Fill, Image, Text };
+// Fill: a plain quad; Image: a texture part; Text: a label; Disc: a round spot (a UI burst).
+enum class UiItemKind { Fill, Image, Text, Disc };
 
 // One drawn widget, in UI world units (x right, y up). Drawn in list order.
 struct UiItem {

@@ -524,6 +524,9 @@ void GlRenderer::DrawUi(const UiFrame& ui, const Viewport& viewport) {
             case UiItemKind::Fill:
                 DrawQuad(corners, {0, 0, 1, 1}, projection, item.colour, white_, item.gray);
                 break;
+            case UiItemKind::Disc:
+                DrawQuad(corners, {0, 0, 1, 1}, projection, item.colour, disc_, false);
+                break;
             case UiItemKind::Image:
                 if (const Texture* texture = ImageTexture(item)) {
                     DrawQuad(corners, item.uv, projection, item.colour, *texture, item.gray);

@@ -259,6 +259,32 @@ TEST_F(UiFrameTest, LabelEffectsBecomeCopiesAroundTheText) {
     }
 }
 
+// A burst playing below a button shows as discs around the button, drawn above it and fading;
+// a stopped burst shows nothing.
+TEST_F(UiFrameTest, AUiBurstShowsAsDiscsAboveItsWidget) {
+    Sprite* button = AddSprite("Button", nullptr, {100, 50}, {200, 100});
+    button->depth = 3;
+    SceneObject* effect = scene.CreateObject("ClickEff", &button->object());
+    auto* burst = effect->AddComponent<engine::ParticleSystem>();
+    burst->duration = 1;
+    burst->Stop();  // it played on waking
+    EXPECT_EQ(display::BuildUiFrame(scene).items.size(), 1u);  // stopped: only the button
+
+    burst->Play();
+    display::UiFrame frame = display::BuildUiFrame(scene);
+    ASSERT_GT(frame.items.size(), 1u);
+    EXPECT_EQ(frame.items[0].kind, UiItemKind::Fill);  // the button first, the burst above it
+    for (size_t i = 1; i < frame.items.size(); ++i) {
+        const display::UiItem& disc = frame.items[i];
+        EXPECT_EQ(disc.kind, UiItemKind::Disc);
+        glm::vec2 centre = (disc.corners[0] + disc.corners[2]) * 0.5f;
+        EXPECT_LT(glm::distance(centre, glm::vec2(100, 50)), 130.0f) << i;
+        EXPECT_GT(disc.colour.a, 0.0f);
+    }
+    burst->Stop();
+    EXPECT_EQ(display::BuildUiFrame(scene).items.size(), 1u);
+}
+
 class WorldFrameTest : public ::testing::Test {
   protected:
     WorldFrameTest() {
