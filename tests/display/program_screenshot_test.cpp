@@ -25,6 +25,7 @@
 
 #include "display/gl_renderer.h"
 #include "display/image.h"
+#include "tests/app/fight_scripts.h"
 #include "tests/display/pixels.h"
 #include "tests/display/x_window.h"
 #include "tests/support/unique_temp_dir.h"
@@ -538,6 +539,32 @@ TEST_F(ProgramWindowTest, IconsAreDrawnAndTextButtonsAreNotWhiteBoxes) {
                 << "a white box";
         }
     }
+}
+
+// The chest draw as a player meets it after the keys of levels 1 to 3: the keys and the closed
+// chests are drawn icons, and an opened chest shows its prize drawn, not a flat fill.
+TEST_F(ProgramWindowTest, TheChestDrawsKeysChestsAndPrizesAreDrawn) {
+    const std::string level = "until-window 250 10\ntap 250 TouchBtn\nuntil BATTLE_START 90\n";
+    const std::string claim = "tap 252 ClaimBtn\nuntil ADD_Level 20\n";
+    std::string script =
+        Script("chests.txt", level + app_test::kNormalFightScript + claim + level +
+                                 app_test::kNormalFightScript + claim + level +
+                                 app_test::kBigBossFightScript +
+                                 "tap 252 ClaimBtn\nuntil-window 257 8\nuntil-closed 10008 5\n"
+                                 "tap 257 Chest0\nuntil-closed 11110 2\nwait 0.3\nscreenshot " +
+                                 (dir_ / "chests.png").string() + "\n");
+    ASSERT_EQ(Run("--window --script " + script), 0) << errors;
+    const display::Image shot = Shot("chests.png");
+    for (const char* path : {"Keys/Key0", "Keys/Key1", "Keys/Key2"}) {
+        EXPECT_LT(FlattestShare(shot, WidgetRect("LotteryDrawWindow", path)), 0.85) << path;
+    }
+    for (const char* chest : {"Chests/Chest4", "Chests/Chest8"}) {
+        const std::string path = std::string(chest) + "/LockGo";
+        EXPECT_LT(FlattestShare(shot, WidgetRect("LotteryDrawWindow", path)), 0.85) << path;
+    }
+    EXPECT_LT(FlattestShare(shot, WidgetRect("LotteryDrawWindow", "Chests/Chest0/IconSprite")),
+              0.85)
+        << "the first chest's prize";
 }
 
 }  // namespace
