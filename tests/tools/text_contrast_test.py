@@ -1,4 +1,5 @@
-"""Every shipped label is readable on what it is drawn over: the nearest object above it that
+"""No shipped sprite is left at the widget's white default (it names an atlas or sets its
+colour), and every shipped label is readable on what it is drawn over: the nearest object above it that
 draws a sprite must name a sprite of an atlas or set its own colour (a widget left at its white
 default is a white box), and where that background is opaque the label's colour and the
 background's mean colour differ by a contrast ratio of at least 4.5:1.
@@ -161,6 +162,21 @@ def main():
         document = json.loads(path.read_text())
         if isinstance(document, dict) and "components" in json.dumps(document)[:100000]:
             check(path.relative_to(resources), document, [], atlases, faults, [])
+    # No sprite at all is left at the white default: it names an atlas, or sets its colour.
+    for path in sorted(resources.rglob("*.json")):
+        if "Data" in path.relative_to(resources).parts:
+            continue
+        document = json.loads(path.read_text())
+        stack = [(document, document.get("name", "") if isinstance(document, dict) else "")]
+        while stack:
+            obj, where = stack.pop()
+            if not isinstance(obj, dict):
+                continue
+            sprite = fields(obj, "Sprite")
+            if sprite is not None and sprite.get("atlas") is None and "color" not in sprite:
+                faults.append(f"{path.relative_to(resources)}: {where} is a white box "
+                              "(no atlas, no colour)")
+            stack.extend((c, where + "/" + c.get("name", "")) for c in obj.get("children", []))
     for fault in faults:
         print(fault)
     # The check itself: a white box and dark text on a dark panel are both caught.
