@@ -267,7 +267,8 @@ TEST_F(UiFrameTest, AUiBurstShowsAsDiscsAboveItsWidget) {
     SceneObject* effect = scene.CreateObject("ClickEff", &button->object());
     auto* burst = effect->AddComponent<engine::ParticleSystem>();
     burst->duration = 1;
-    burst->Stop();  // it played on waking
+    // It played on waking.
+    burst->Stop();
     EXPECT_EQ(display::BuildUiFrame(scene).items.size(), 1u);  // stopped: only the button
 
     burst->Play();
