@@ -76,6 +76,10 @@ std::optional<CameraView> FindCamera(const engine::Scene& scene) {
     return std::nullopt;
 }
 
+// The material colours the characters' shader reads besides the main colour.
+constexpr const char* kBaseColour = "_BaseColor";
+constexpr const char* kRimColour = "_RimColor";
+
 glm::vec4 ColourOf(const engine::Renderer& renderer) {
     const engine::Material* material = renderer.drawn_material();
     return material != nullptr ? material->color() : glm::vec4(1.0f);
@@ -98,7 +102,9 @@ void AddShape(const engine::physics::WorldShape& shape, glm::vec4 colour,
         out.push_back(
             {PrimitiveShape::Sphere,
              glm::scale(glm::translate(glm::mat4(1.0f), centre), glm::vec3(2 * shape.radius)),
-             colour});
+             colour,
+             {},
+             {}});
     };
     switch (shape.kind) {
         case Kind::Box:
@@ -106,7 +112,9 @@ void AddShape(const engine::physics::WorldShape& shape, glm::vec4 colour,
                 {PrimitiveShape::Box,
                  glm::translate(glm::mat4(1.0f), shape.a) * glm::mat4_cast(shape.rotation) *
                      glm::scale(glm::mat4(1.0f), 2.0f * shape.half_extents),
-                 colour});
+                 colour,
+                 {},
+                 {}});
             break;
         case Kind::Sphere:
             sphere_at(shape.a);
@@ -121,7 +129,9 @@ void AddShape(const engine::physics::WorldShape& shape, glm::vec4 colour,
                      glm::translate(glm::mat4(1.0f), shape.Center()) * glm::mat4_cast(turn) *
                          glm::scale(glm::mat4(1.0f),
                                     {2 * shape.radius, length / 2, 2 * shape.radius}),
-                     colour});
+                     colour,
+                     {},
+                     {}});
                 sphere_at(shape.b);
             }
             sphere_at(shape.a);
@@ -133,13 +143,32 @@ void AddShape(const engine::physics::WorldShape& shape, glm::vec4 colour,
 void AddRenderer(const engine::Renderer& renderer, const std::string& mesh, bool skinned,
                  std::vector<MeshItem>& out) {
     glm::vec4 colour = ColourOf(renderer);
+    std::string texture;
+    glm::vec3 rim{0.0f};
+    if (const engine::Material* material = renderer.drawn_material()) {
+        if (material->HasProperty(kBaseColour)) {
+            colour *= material->GetColor(kBaseColour);
+        }
+        if (material->HasProperty(kRimColour)) {
+            rim = glm::vec3(material->GetColor(kRimColour));
+        }
+        texture = material->main_texture();
+    }
+    const size_t first = out.size();
     if (std::optional<PrimitiveShape> shape = ShapeOfMesh(mesh)) {
-        out.push_back({*shape, renderer.transform().LocalToWorldMatrix(), colour});
+        out.push_back({*shape, renderer.transform().LocalToWorldMatrix(), colour, {}, {}});
     } else if (const engine::Collider* collider = ColliderOf(renderer.object())) {
         AddShape(collider->WorldShape(), colour, out);
     } else {
         out.push_back({skinned ? PrimitiveShape::Capsule : PrimitiveShape::Box,
-                       renderer.transform().LocalToWorldMatrix(), colour});
+                       renderer.transform().LocalToWorldMatrix(),
+                       colour,
+                       {},
+                       {}});
+    }
+    for (size_t i = first; i < out.size(); ++i) {
+        out[i].texture = texture;
+        out[i].rim = rim;
     }
 }
 
@@ -218,9 +247,30 @@ void SpriteImage(const engine::ui::Sprite& sprite, UiItem& item) {
     float th = static_cast<float>(texture.height);
     item.kind = UiItemKind::Image;
     item.texture = atlas->texture;
-    item.uv = {static_cast<float>(part->x) / tw,
-               1 - static_cast<float>(part->y + part->height) / th,
-               static_cast<float>(part->width) / tw, static_cast<float>(part->height) / th};
+    // Half a texel in from each edge, so filtering never reaches the atlas's neighbours.
+    float w = std::max(static_cast<float>(part->width) - 1, 0.0f);
+    float h = std::max(static_cast<float>(part->height) - 1, 0.0f);
+    item.uv = {(static_cast<float>(part->x) + 0.5f) / tw,
+               1 - (static_cast<float>(part->y + part->height) - 0.5f) / th, w / tw, h / th};
+}
+
+// Where a label's shadow or outline copies go: a shadow right and down, an outline at the four
+// diagonals, the eight-way outline also straight out on each side.
+std::vector<glm::vec2> EffectOffsets(const engine::ui::Label& label, glm::vec2 scale) {
+    using Effect = engine::ui::Label::Effect;
+    const glm::vec2 d = label.effect_distance * scale;
+    switch (label.effect_style) {
+        case Effect::None:
+            return {};
+        case Effect::Shadow:
+            return {{d.x, -d.y}};
+        case Effect::Outline:
+            return {{d.x, d.y}, {-d.x, d.y}, {d.x, -d.y}, {-d.x, -d.y}};
+        case Effect::Outline8:
+            return {{d.x, d.y}, {-d.x, d.y}, {d.x, -d.y}, {-d.x, -d.y},
+                    {d.x, 0},   {-d.x, 0},   {0, d.y},    {0, -d.y}};
+    }
+    return {};
 }
 
 struct Ordered {
@@ -259,6 +309,9 @@ std::optional<UiItem> ItemOf(const engine::ui::Widget& widget, float bar_full_wi
         item.text = label->text();
         item.font_size = static_cast<float>(label->font_size) * scale.y;
         item.wrap_width = std::max(label->width, 0.0f) * scale.x;
+        item.effect_offsets = EffectOffsets(*label, glm::vec2(scale));
+        item.effect_colour = label->effect_color;
+        item.effect_colour.a *= widget.FinalAlpha();
     } else if (const auto* texture = dynamic_cast<const engine::ui::TextureWidget*>(&widget)) {
         if (texture->texture.empty()) {
             return std::nullopt;
@@ -316,6 +369,47 @@ WorldFrame BuildWorldFrame(const engine::Scene& scene) {
     return frame;
 }
 
+namespace {
+
+// A burst playing in the UI: discs flying out in a ring from the object, fading over its time,
+// drawn just above the nearest widget at or above the object.
+void AddUiBurst(const engine::ParticleSystem& system, std::vector<Ordered>& out) {
+    if (!system.IsPlaying() || system.duration <= 0) {
+        return;
+    }
+    const engine::ui::Widget* host = nullptr;
+    for (const SceneObject* o = &system.object(); o != nullptr && host == nullptr;
+         o = o->parent()) {
+        host = o->GetComponent<engine::ui::Widget>();
+    }
+    float t = system.time() / system.duration;
+    if (system.loop) {
+        t -= std::floor(t);
+    }
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float reach = host != nullptr ? std::max(host->width, host->height) * 0.6f : 80.0f;
+    const float size = reach * (0.22f - 0.12f * t);
+    const glm::vec3 origin = system.transform().Position();
+    const glm::vec3 scale = glm::abs(system.transform().LossyScale());
+    const engine::ui::Panel* panel = host != nullptr ? host->panel() : nullptr;
+    for (int i = 0; i < kParticlesPerSystem; ++i) {
+        float angle = 6.2831853f * static_cast<float>(i) / kParticlesPerSystem;
+        glm::vec2 at = glm::vec2(origin) +
+                       glm::vec2(std::cos(angle), std::sin(angle)) * (reach * t) * glm::vec2(scale);
+        glm::vec2 half = glm::vec2(size / 2) * glm::vec2(scale);
+        UiItem item;
+        item.kind = UiItemKind::Disc;
+        item.colour = {1.0f, 0.92f, 0.45f, (1 - t) * (host != nullptr ? host->FinalAlpha() : 1)};
+        item.corners = {at - half, glm::vec2(at.x + half.x, at.y - half.y), at + half,
+                        glm::vec2(at.x - half.x, at.y + half.y)};
+        out.push_back({{panel != nullptr ? panel->depth : 0, host != nullptr ? host->depth + 1 : 0,
+                        out.size()},
+                       std::move(item)});
+    }
+}
+
+}  // namespace
+
 UiFrame BuildUiFrame(const engine::Scene& scene) {
     UiFrame frame;
     const engine::ui::UiCamera* camera = scene.FindComponent<engine::ui::UiCamera>();
@@ -333,8 +427,16 @@ UiFrame BuildUiFrame(const engine::Scene& scene) {
             bar_widths[fg] = bar->full_width;
         }
     }
+    std::set<const SceneObject*> ui_roots;
+    for (const engine::ui::UiCamera* c : scene.FindComponents<engine::ui::UiCamera>()) {
+        ui_roots.insert(&RootOf(c->object()));
+    }
     std::vector<Ordered> ordered;
     ForEachActive(scene, [&](const SceneObject& object) {
+        if (const auto* burst = object.GetComponent<engine::ParticleSystem>();
+            Drawn(burst) && ui_roots.count(&RootOf(object)) != 0) {
+            AddUiBurst(*burst, ordered);
+        }
         for (const engine::ui::Widget* widget : object.GetComponents<engine::ui::Widget>()) {
             if (!Drawn(widget)) {
                 continue;

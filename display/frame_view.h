@@ -31,10 +31,14 @@ struct CameraView {
     glm::vec3 up{0, 1, 0};
 };
 
+// A shape in the material's colour (its main colour times its base colour), wrapped in its
+// main texture (a resource path; none: plain) and lit at its outline in its rim colour.
 struct MeshItem {
     PrimitiveShape shape = PrimitiveShape::Box;
     glm::mat4 model{1.0f};
     glm::vec4 colour{1.0f};
+    std::string texture;
+    glm::vec3 rim{0.0f};
 };
 
 // Text standing in the world: centred on the origin of `model`'s xy plane, reading along its
@@ -60,7 +64,8 @@ struct WorldFrame {
     std::vector<ParticleItem> particles;
 };
 
-enum class UiItemKind { Fill, Image, Text };
+// Fill: a plain quad; Image: a texture part; Text: a label; Disc: a round spot (a UI burst).
+enum class UiItemKind { Fill, Image, Text, Disc };
 
 // One drawn widget, in UI world units (x right, y up). Drawn in list order.
 struct UiItem {
@@ -79,6 +84,10 @@ struct UiItem {
     std::string text;
     float font_size = 0;
     float wrap_width = 0;
+    // Text: copies drawn first in `effect_colour`, each moved by one offset in UI units (a
+    // shadow is one copy, an outline four or eight).
+    std::vector<glm::vec2> effect_offsets;
+    glm::vec4 effect_colour{0, 0, 0, 1};
     // The clipping panels' common region (min x, min y, max x, max y); nothing when unclipped.
     std::optional<glm::vec4> clip;
 };

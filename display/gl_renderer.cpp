@@ -26,22 +26,38 @@ const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 uniform mat4 u_mvp;
+uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 out vec3 v_normal;
+out vec3 v_world;
+out vec2 v_uv;
 void main() {
     v_normal = u_normal_matrix * a_normal;
+    v_world = vec3(u_model * vec4(a_position, 1.0));
+    // The texture wraps once around the shape's y axis, bottom to top over two units.
+    v_uv = vec2(atan(a_position.z, a_position.x) / 6.2831853 + 0.5, a_position.y * 0.5 + 0.5);
     gl_Position = u_mvp * vec4(a_position, 1.0);
 }
 )";
 
 const char* const kMeshFragment = R"(#version 330 core
 in vec3 v_normal;
+in vec3 v_world;
+in vec2 v_uv;
 uniform vec4 u_colour;
 uniform vec3 u_light;
+uniform vec3 u_rim;
+uniform vec3 u_eye;
+uniform sampler2D u_texture;
 out vec4 o_colour;
 void main() {
-    float lit = max(dot(normalize(v_normal), u_light), 0.0);
-    o_colour = vec4(u_colour.rgb * (0.55 + 0.45 * lit), u_colour.a);
+    vec3 n = normalize(v_normal);
+    float lit = max(dot(n, u_light), 0.0);
+    // The rim: the material's rim colour strongest where the surface turns away from the eye.
+    float facing = abs(dot(n, normalize(u_eye - v_world)));
+    vec3 rim = u_rim * pow(1.0 - facing, 2.0);
+    vec4 base = texture(u_texture, v_uv) * u_colour;
+    o_colour = vec4(base.rgb * (0.55 + 0.45 * lit) + rim, base.a);
 }
 )";
 
@@ -160,6 +176,9 @@ bool GlRenderer::Init(std::string* why) {
         p->light = glGetUniformLocation(p->id, "u_light");
         p->gray = glGetUniformLocation(p->id, "u_gray");
     }
+    mesh_program_.model = glGetUniformLocation(mesh_program_.id, "u_model");
+    mesh_program_.rim = glGetUniformLocation(mesh_program_.id, "u_rim");
+    mesh_program_.eye = glGetUniformLocation(mesh_program_.id, "u_eye");
     glGenVertexArrays(1, &quad_vao_);
     glGenBuffers(1, &quad_buffer_);
     glBindVertexArray(quad_vao_);
@@ -301,24 +320,31 @@ const GlRenderer::Texture* GlRenderer::ImageTexture(const UiItem& item) {
         it->second.used = draws_;
         entry = &it->second.texture;
     } else {
-        auto it = images_cache_.find(item.image);
-        if (it == images_cache_.end()) {
-            std::optional<Image> image = images_ ? images_(item.image) : std::nullopt;
-            if (!image) {
-                engine::log::Warning("screen: no image for the texture \"" + item.image + "\"");
-            }
-            it = images_cache_
-                     .emplace(item.image,
-                              image ? std::optional<Texture>(MakeTexture(*image)) : std::nullopt)
-                     .first;
-        }
-        entry = &it->second;
+        return PathTexture(item.image);
     }
     if (!*entry) {
         return nullptr;
     }
     (*entry)->used = draws_;
     return &**entry;
+}
+
+const GlRenderer::Texture* GlRenderer::PathTexture(const std::string& path) {
+    auto it = images_cache_.find(path);
+    if (it == images_cache_.end()) {
+        std::optional<Image> image = images_ ? images_(path) : std::nullopt;
+        if (!image) {
+            engine::log::Warning("screen: no image for the texture \"" + path + "\"");
+        }
+        it = images_cache_
+                 .emplace(path, image ? std::optional<Texture>(MakeTexture(*image)) : std::nullopt)
+                 .first;
+    }
+    if (!it->second) {
+        return nullptr;
+    }
+    it->second->used = draws_;
+    return &*it->second;
 }
 
 void GlRenderer::DropUnused() {
@@ -407,13 +433,19 @@ void GlRenderer::DrawWorld(const WorldFrame& world) {
     });
     glUseProgram(mesh_program_.id);
     glUniform3fv(mesh_program_.light, 1, glm::value_ptr(LightDirection()));
+    glUniform3fv(mesh_program_.eye, 1, glm::value_ptr(camera.position));
+    glActiveTexture(GL_TEXTURE0);
     auto draw_mesh = [&](const MeshItem& m) {
         const Mesh& mesh = MeshOf(m.shape);
         glm::mat4 mvp = view_projection * m.model;
         glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(m.model)));
         glUniformMatrix4fv(mesh_program_.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+        glUniformMatrix4fv(mesh_program_.model, 1, GL_FALSE, glm::value_ptr(m.model));
         glUniformMatrix3fv(mesh_program_.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
         glUniform4fv(mesh_program_.colour, 1, glm::value_ptr(m.colour));
+        glUniform3fv(mesh_program_.rim, 1, glm::value_ptr(m.rim));
+        const Texture* texture = m.texture.empty() ? nullptr : PathTexture(m.texture);
+        glBindTexture(GL_TEXTURE_2D, texture != nullptr ? texture->id : white_.id);
         glBindVertexArray(mesh.vao);
         glDrawElements(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr);
     };
@@ -492,6 +524,9 @@ void GlRenderer::DrawUi(const UiFrame& ui, const Viewport& viewport) {
             case UiItemKind::Fill:
                 DrawQuad(corners, {0, 0, 1, 1}, projection, item.colour, white_, item.gray);
                 break;
+            case UiItemKind::Disc:
+                DrawQuad(corners, {0, 0, 1, 1}, projection, item.colour, disc_, false);
+                break;
             case UiItemKind::Image:
                 if (const Texture* texture = ImageTexture(item)) {
                     DrawQuad(corners, item.uv, projection, item.colour, *texture, item.gray);
@@ -509,11 +544,17 @@ void GlRenderer::DrawUi(const UiFrame& ui, const Viewport& viewport) {
                 glm::vec2 centre = (item.corners[0] + item.corners[2]) * 0.5f;
                 float hw = static_cast<float>(texture->width) / pixels_per_unit / 2;
                 float hh = static_cast<float>(texture->height) / pixels_per_unit / 2;
-                DrawQuad({glm::vec3(centre.x - hw, centre.y - hh, 0),
-                          {centre.x + hw, centre.y - hh, 0},
-                          {centre.x + hw, centre.y + hh, 0},
-                          {centre.x - hw, centre.y + hh, 0}},
-                         {0, 0, 1, 1}, projection, item.colour, *texture, false);
+                auto text_at = [&](glm::vec2 c, const glm::vec4& colour) {
+                    DrawQuad({glm::vec3(c.x - hw, c.y - hh, 0),
+                              {c.x + hw, c.y - hh, 0},
+                              {c.x + hw, c.y + hh, 0},
+                              {c.x - hw, c.y + hh, 0}},
+                             {0, 0, 1, 1}, projection, colour, *texture, false);
+                };
+                for (glm::vec2 offset : item.effect_offsets) {
+                    text_at(centre + offset, item.effect_colour);
+                }
+                text_at(centre, item.colour);
                 break;
             }
         }

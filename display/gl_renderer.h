@@ -66,6 +66,9 @@ class GlRenderer {
         int normal_matrix = -1;
         int light = -1;
         int gray = -1;
+        int model = -1;
+        int rim = -1;
+        int eye = -1;
     };
 
     GlRenderer(std::unique_ptr<TextRaster> text, ImageSource images)
@@ -80,6 +83,9 @@ class GlRenderer {
     Texture MakeTexture(const Image& image);
     const Texture* TextTexture(const std::string& text, int pixel_size, int wrap_width);
     const Texture* ImageTexture(const UiItem& item);
+    // The image of a resource path as a texture, made once and kept while in use; nothing
+    // when there is no such image.
+    const Texture* PathTexture(const std::string& path);
     void DropUnused();
 
     std::unique_ptr<TextRaster> text_;

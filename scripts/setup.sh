@@ -9,6 +9,8 @@ packages=(
   # The system's certificate authorities, which HTTPS transfers trust.
   ca-certificates
   protobuf-compiler libprotoc-dev libprotobuf-dev
+  # The atlases are rasterised from their SVG sources (tools/artgen).
+  librsvg2-bin
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libasio-dev
   # The window: SDL2 with its font, image and sound-mixing libraries, OpenGL, the font; a virtual X server
   # and Mesa's software OpenGL for its tests and benchmark; Xlib, with which a test closes

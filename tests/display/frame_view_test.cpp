@@ -195,7 +195,8 @@ TEST_F(UiFrameTest, SpritesShowTheirPartOfTheAtlasTexture) {
     ASSERT_EQ(frame.items.size(), 1u);
     EXPECT_EQ(frame.items[0].kind, UiItemKind::Image);
     EXPECT_EQ(frame.items[0].texture, texture);
-    EXPECT_EQ(frame.items[0].uv, glm::vec4(0.5f, 1 - 12.0f / 32, 0.25f, 0.25f));
+    // The part from texel centre to texel centre, so filtering never takes in a neighbour.
+    EXPECT_EQ(frame.items[0].uv, glm::vec4(32.5f / 64, 1 - 11.5f / 32, 15.0f / 64, 7.0f / 32));
     EXPECT_EQ(frame.items[0].colour, glm::vec4(1, 1, 1, 0.5f));
 
     s->SetSpriteName("missing");
@@ -227,6 +228,63 @@ TEST_F(UiFrameTest, LabelsAndTexturesBecomeTextAndImages) {
     EXPECT_EQ(frame.items[1].kind, UiItemKind::Image);
     EXPECT_EQ(frame.items[1].image, "Textures/Splash");
     EXPECT_EQ(frame.items[1].uv, glm::vec4(0, 0.5f, 1, 0.5f));
+}
+
+// A label's shadow is one copy right and down, its outline four or eight copies around it, at
+// its effect distance scaled with the label, in the effect colour faded as the label is.
+TEST_F(UiFrameTest, LabelEffectsBecomeCopiesAroundTheText) {
+    using Effect = Label::Effect;
+    struct Case {
+        Effect style;
+        std::vector<glm::vec2> offsets;
+    };
+    const Case cases[] = {
+        {Effect::None, {}},
+        {Effect::Shadow, {{4, -3}}},
+        {Effect::Outline, {{4, 3}, {-4, 3}, {4, -3}, {-4, -3}}},
+        {Effect::Outline8, {{4, 3}, {-4, 3}, {4, -3}, {-4, -3}, {4, 0}, {-4, 0}, {0, 3}, {0, -3}}},
+    };
+    SceneObject* big = scene.CreateObject("Big", root);
+    big->transform().SetLocalScale({2, 3, 1});
+    auto* label = scene.CreateObject("Caption", big)->AddComponent<Label>();
+    label->SetText("GO");
+    label->color = {1, 1, 1, 0.5f};
+    label->effect_color = {0, 0, 0.2f, 1};
+    label->effect_distance = {2, 1};
+    for (const Case& c : cases) {
+        label->effect_style = c.style;
+        display::UiFrame frame = display::BuildUiFrame(scene);
+        ASSERT_EQ(frame.items.size(), 1u);
+        EXPECT_EQ(frame.items[0].effect_offsets, c.offsets) << static_cast<int>(c.style);
+        EXPECT_EQ(frame.items[0].effect_colour, glm::vec4(0, 0, 0.2f, 0.5f));
+    }
+}
+
+// A burst playing below a button shows as discs around the button, drawn above it and fading;
+// a stopped burst shows nothing.
+TEST_F(UiFrameTest, AUiBurstShowsAsDiscsAboveItsWidget) {
+    Sprite* button = AddSprite("Button", nullptr, {100, 50}, {200, 100});
+    button->depth = 3;
+    SceneObject* effect = scene.CreateObject("ClickEff", &button->object());
+    auto* burst = effect->AddComponent<engine::ParticleSystem>();
+    burst->duration = 1;
+    // It played on waking.
+    burst->Stop();
+    EXPECT_EQ(display::BuildUiFrame(scene).items.size(), 1u);  // stopped: only the button
+
+    burst->Play();
+    display::UiFrame frame = display::BuildUiFrame(scene);
+    ASSERT_GT(frame.items.size(), 1u);
+    EXPECT_EQ(frame.items[0].kind, UiItemKind::Fill);  // the button first, the burst above it
+    for (size_t i = 1; i < frame.items.size(); ++i) {
+        const display::UiItem& disc = frame.items[i];
+        EXPECT_EQ(disc.kind, UiItemKind::Disc);
+        glm::vec2 centre = (disc.corners[0] + disc.corners[2]) * 0.5f;
+        EXPECT_LT(glm::distance(centre, glm::vec2(100, 50)), 130.0f) << i;
+        EXPECT_GT(disc.colour.a, 0.0f);
+    }
+    burst->Stop();
+    EXPECT_EQ(display::BuildUiFrame(scene).items.size(), 1u);
 }
 
 class WorldFrameTest : public ::testing::Test {

@@ -10,16 +10,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "display/gl_renderer.h"
 #include "display/image.h"
+#include "tests/app/fight_scripts.h"
 #include "tests/display/pixels.h"
 #include "tests/display/program_window.h"
 #include "tests/display/x_window.h"
@@ -224,6 +230,23 @@ double ShareWhere(const display::Image& shot, pixels::Rect r, Pred is) {
     return area > 0 ? static_cast<double>(n) / area : 0.0;
 }
 
+// Where the player stands in a 405 x 720 picture of the run.
+constexpr pixels::Rect kPlayerArea{150, 280, 255, 400};
+
+// Whether a pixel shows the road colour `colour` (0 green, 1 yellow, 2 red), lit or shaded.
+std::function<bool(glm::ivec3)> InColour(int colour) {
+    switch (colour) {
+        case 0:
+            return [](glm::ivec3 p) { return p.g > p.r + 40 && p.g > p.b + 40; };
+        case 1:
+            return [](glm::ivec3 p) {
+                return p.r > 100 && p.g > 90 && p.b < p.g / 2 && std::abs(p.r - p.g) < 50;
+            };
+        default:
+            return [](glm::ivec3 p) { return p.r > p.g + 50 && p.g > p.b && p.b < 90; };
+    }
+}
+
 // A player's first look, as a person sees it: the main screen with its level label and start
 // hint over the idle level, then the run down the road after the first touch.
 TEST_F(ProgramWindowTest, TheMainScreenAndTheFirstRunAreDrawn) {
@@ -249,10 +272,13 @@ TEST_F(ProgramWindowTest, TheMainScreenAndTheFirstRunAreDrawn) {
     EXPECT_GT(ink, 0.03) << "no text where the level label is";
     EXPECT_LT(ink, 0.6) << "a block, not text, where the level label is";
     const pixels::Rect hint{182, 476, 222, 526};
-    EXPECT_GT(ShareWhere(main, hint,
-                         [](glm::ivec3 p) { return p.r > p.g && p.g > p.b && p.r - p.b > 40; }),
-              0.9)
-        << "the start hint's skin colour is missing";
+    // The hand: skin-coloured inside a dark outline, not a flat block.
+    const double skin = ShareWhere(
+        main, hint, [](glm::ivec3 p) { return p.r > p.g && p.g > p.b && p.r - p.b > 40; });
+    EXPECT_GT(skin, 0.25) << "the start hint's skin colour is missing";
+    EXPECT_LT(skin, 0.9) << "the start hint is a flat block";
+    EXPECT_GT(ShareWhere(main, hint, [](glm::ivec3 p) { return p.r + p.g + p.b < 200; }), 0.03)
+        << "the start hint has no outline";
 
     // After the start: the road (blue-grey) fills the lower half, its orange walls run along
     // the sides, and the player (white, shaded) stands in the middle of the picture.
@@ -267,12 +293,201 @@ TEST_F(ProgramWindowTest, TheMainScreenAndTheFirstRunAreDrawn) {
                          [](glm::ivec3 p) { return p.r > p.g && p.g > p.b && p.r - p.b > 80; }),
               0.05)
         << "no walls along the road";
-    EXPECT_GT(ShareWhere(run, {150, 280, 255, 400},
-                         [](glm::ivec3 p) {
-                             return std::min({p.r, p.g, p.b}) > 170;
-                         }),
-              0.2)
-        << "no player in the middle";
+    EXPECT_GT(ShareWhere(run, kPlayerArea, InColour(0)), 0.2)
+        << "no player in the middle in the first colour (green)";
+}
+
+// The player and the persons are drawn in their colour: the player starts green, and once it
+// has passed a gate it shows the gate's colour (the one the bus names), not its old one.
+TEST_F(ProgramWindowTest, ThePlayerShowsTheColourOfTheGateItPassed) {
+    std::string script =
+        Script("gate.txt", "until-window 250 10\ndrag 200 600 201 600 0.1\nwait 1\nscreenshot " +
+                               (dir_ / "before.png").string() +
+                               "\nuntil CHANGE_COLOR 30\nwait 1\nscreenshot " +
+                               (dir_ / "after.png").string() + "\n");
+    ASSERT_EQ(Run("--window --trace " + In("trace.jsonl") + " --script " + script), 0) << errors;
+    const std::string trace = Read("trace.jsonl");
+    std::smatch gate;
+    ASSERT_TRUE(std::regex_search(
+        trace, gate,
+        std::regex(
+            R"re("frame":([1-9][0-9]+),[^\n]*"CHANGE_COLOR","id":[0-9]+,"args":\[([0-2])\])re")))
+        << "no gate passed";
+    const int colour = std::stoi(gate[2]);
+    ASSERT_NE(colour, 0) << "the first gate of level 1 is not green";
+    const display::Image before = Shot("before.png");
+    const display::Image after = Shot("after.png");
+    EXPECT_GT(ShareWhere(before, kPlayerArea, InColour(0)), 0.2);
+    EXPECT_GT(ShareWhere(after, kPlayerArea, InColour(colour)), 0.2) << "colour " << colour;
+    EXPECT_LT(ShareWhere(after, kPlayerArea, InColour(0)), 0.05) << "still green";
+}
+
+// A widget of a shipped window as a player sees it: its rectangle in a 405 x 720 picture,
+// from the window template's positions (below `path`, plus `offset` for a cell the code
+// places) and its sprite's size; a failed test and an empty rectangle when it is not there.
+pixels::Rect WidgetRect(const std::string& window, const std::string& path,
+                        glm::vec2 offset = {0, 0}, glm::vec2 size = {0, 0}) {
+    std::ifstream in(std::string(QX_SOURCE_DIR) + "/assets/Resources/Windows/" + window + ".json");
+    nlohmann::json node = nlohmann::json::parse(in, nullptr, false);
+    glm::vec2 at = offset;
+    std::stringstream parts(path);
+    for (std::string name; std::getline(parts, name, '/');) {
+        nlohmann::json next;
+        if (node.contains("children")) {
+            for (const nlohmann::json& child : node["children"]) {
+                if (child.value("name", "") == name) {
+                    next = child;
+                }
+            }
+        }
+        if (next.is_null()) {
+            ADD_FAILURE() << window << " has no " << path;
+            return {0, 0, 0, 0};
+        }
+        node = std::move(next);
+        if (node.contains("position")) {
+            at += glm::vec2(node["position"][0].get<float>(), node["position"][1].get<float>());
+        }
+    }
+    if (size == glm::vec2(0, 0)) {
+        for (const nlohmann::json& c : node["components"]) {
+            if (c.value("type", "") == "Sprite" && c.contains("fields")) {
+                size = {c["fields"].value("width", 0.0f), c["fields"].value("height", 0.0f)};
+            }
+        }
+    }
+    constexpr float k = 405.0f / 720.0f;
+    auto px = [&](float x) { return static_cast<int>(std::lround((x + 360) * k)); };
+    auto py = [&](float y) { return static_cast<int>(std::lround((640 - y) * k)); };
+    return {px(at.x - size.x / 2), py(at.y + size.y / 2), px(at.x + size.x / 2),
+            py(at.y - size.y / 2)};
+}
+
+// The share of the rectangle's pixels within `tolerance` of its most common colour: near 1 for
+// a flat fill, lower for a drawn icon (outline, shapes, what shows between them).
+double FlattestShare(const display::Image& shot, pixels::Rect r, int tolerance = 10) {
+    r = pixels::Clamp(shot, r);
+    std::map<std::tuple<int, int, int>, int> counts;
+    int area = 0;
+    for (int y = r.y0; y < r.y1; ++y) {
+        for (int x = r.x0; x < r.x1; ++x) {
+            glm::u8vec4 p = shot.At(x, y);
+            ++counts[{p.r / 16, p.g / 16, p.b / 16}];
+            ++area;
+        }
+    }
+    if (area == 0) {
+        return 1.0;
+    }
+    auto top = std::max_element(counts.begin(), counts.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; });
+    glm::u8vec4 c{0};
+    for (int y = r.y0; y < r.y1 && c.a == 0; ++y) {
+        for (int x = r.x0; x < r.x1; ++x) {
+            glm::u8vec4 p = shot.At(x, y);
+            if (std::tuple<int, int, int>{p.r / 16, p.g / 16, p.b / 16} == top->first) {
+                c = p;
+                c.a = 1;
+                break;
+            }
+        }
+    }
+    return pixels::Share(shot, r, {c.r, c.g, c.b}, tolerance);
+}
+
+// What a player sees on each screen: every icon drawn (not one flat fill) and no button that
+// carries text a white box, on the main screen, in settings, the shop, the run's HUD and the
+// settlement.
+TEST_F(ProgramWindowTest, IconsAreDrawnAndTextButtonsAreNotWhiteBoxes) {
+    auto shot = [&](const char* name) { return "screenshot " + (dir_ / name).string() + "\n"; };
+    std::string script = Script(
+        "screens.txt",
+        "until-window 250 10\n" + shot("main.png") +
+            "tap 250 SettingBtn\nuntil-window 10007 2\nwait 1\n" + shot("settings.png") +
+            "tap 10007 CloseBtn\nuntil-closed 10007 3\ntap 250 ShopBtn\nuntil-window 10006 "
+            "2\nwait 1.5\n" +
+            shot("shop.png") +
+            "tap 10006 CloseBtn\nuntil-closed 10006 3\ntap 250 TouchBtn\nwait 2\n" +
+            shot("hud.png") +
+            "until BATTLE_START 60\nuntil-window 254 2\ntap-until BOSS_LAST_STRAW 254 ClickGo "
+            "0.1 60\nuntil-window 252 30\nwait 1.5\n" +
+            shot("settlement.png"));
+    ASSERT_EQ(Run("--window --script " + script), 0) << errors;
+    struct Look {
+        const char* shot;
+        const char* window;
+        const char* path;
+        bool text_button;  // else an icon
+        glm::vec2 offset{0, 0};
+        glm::vec2 size{0, 0};
+    };
+    const Look looks[] = {
+        {"main.png", "MainWindow", "SettingBtn", false},
+        {"main.png", "MainWindow", "ShopBtn", false},
+        {"main.png", "MainWindow", "RateUpBtn", true},
+        {"main.png", "MainWindow", "PowerUpBtn", true},
+        {"settings.png", "SettingWindow", "BodyGo/MusicBtn/MusicIcon", false},
+        {"settings.png", "SettingWindow", "BodyGo/ShakeBtn/ShakeIcon", false},
+        {"settings.png", "SettingWindow", "BodyGo/CloseBtn", false},
+        // The first cell of the skins' grid and its icon (placed by the grid, 30 above the
+        // cell's centre).
+        {"shop.png", "ShopWindow", "BodyGo/SkinBody/SkinGrid", false, {0, 30}, {128, 128}},
+        {"shop.png", "ShopWindow", "BodyGo/AdBtn", true},
+        {"shop.png", "ShopWindow", "BodyGo/CloseBtn", true},
+        {"hud.png", "MainGameWindow", "Counters/PersonSprite", false},
+        {"hud.png", "MainGameWindow", "Counters/GemSprite", false},
+        {"hud.png", "MainGameWindow", "Counters/KeySprite", false},
+        {"settlement.png", "CompleteWindow", "GemLabelRow/Icon", false},
+        {"settlement.png", "CompleteWindow", "PersonLabelRow/Icon", false},
+        {"settlement.png", "CompleteWindow", "KeyLabelRow/Icon", false},
+        {"settlement.png", "CompleteWindow", "Buttons/ClaimBtn", true},
+        {"settlement.png", "CompleteWindow", "Buttons/ClaimDoubleBtn", true},
+    };
+    std::map<std::string, display::Image> shots;
+    for (const Look& look : looks) {
+        if (shots.count(look.shot) == 0) {
+            shots[look.shot] = Shot(look.shot);
+        }
+        const display::Image& image = shots[look.shot];
+        const pixels::Rect r = WidgetRect(look.window, look.path, look.offset, look.size);
+        SCOPED_TRACE(std::string(look.shot) + " " + look.path);
+        ASSERT_GT(pixels::Area(image, r), 50);
+        EXPECT_LT(FlattestShare(image, r), 0.85) << "a flat fill";
+        if (look.text_button) {
+            EXPECT_LT(ShareWhere(image, r,
+                                 [](glm::ivec3 p) {
+                                     return std::min({p.r, p.g, p.b}) > 235;
+                                 }),
+                      0.3)
+                << "a white box";
+        }
+    }
+}
+
+// The chest draw as a player meets it after the keys of levels 1 to 3: the keys and the closed
+// chests are drawn icons, and an opened chest shows its prize drawn, not a flat fill.
+TEST_F(ProgramWindowTest, TheChestDrawsKeysChestsAndPrizesAreDrawn) {
+    const std::string level = "until-window 250 10\ntap 250 TouchBtn\nuntil BATTLE_START 90\n";
+    const std::string claim = "tap 252 ClaimBtn\nuntil ADD_Level 20\n";
+    std::string script =
+        Script("chests.txt", level + app_test::kNormalFightScript + claim + level +
+                                 app_test::kNormalFightScript + claim + level +
+                                 app_test::kBigBossFightScript +
+                                 "tap 252 ClaimBtn\nuntil-window 257 8\nuntil-closed 10008 5\n"
+                                 "tap 257 Chest0\nuntil-closed 11110 2\nwait 0.3\nscreenshot " +
+                                 (dir_ / "chests.png").string() + "\n");
+    ASSERT_EQ(Run("--window --script " + script), 0) << errors;
+    const display::Image shot = Shot("chests.png");
+    for (const char* path : {"Keys/Key0", "Keys/Key1", "Keys/Key2"}) {
+        EXPECT_LT(FlattestShare(shot, WidgetRect("LotteryDrawWindow", path)), 0.85) << path;
+    }
+    for (const char* chest : {"Chests/Chest4", "Chests/Chest8"}) {
+        const std::string path = std::string(chest) + "/LockGo";
+        EXPECT_LT(FlattestShare(shot, WidgetRect("LotteryDrawWindow", path)), 0.85) << path;
+    }
+    EXPECT_LT(FlattestShare(shot, WidgetRect("LotteryDrawWindow", "Chests/Chest0/IconSprite")),
+              0.85)
+        << "the first chest's prize";
 }
 
 // After a steady first fight the boss flies along the finish road and lands on a segment: the

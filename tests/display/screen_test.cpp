@@ -137,7 +137,7 @@ class ScreenTest : public ::testing::Test {
         picture->transform().SetLocalPosition({-250, 150, 0});
         auto* texture_widget = picture->AddComponent<engine::ui::TextureWidget>();
         texture_widget->width = texture_widget->height = 100;
-        texture_widget->texture = "Atlases/Common";
+        texture_widget->texture = "Facade/Skins/1001_0";
         texture_widget->color = kPictureTint;
 
         SceneObject* eye = scene.CreateObject("Camera");
@@ -252,7 +252,7 @@ TEST_F(ScreenTest, DrawsWidgetsInTheirColoursAndPlaces) {
     // The texture widget: the resources' image, tinted by the widget's colour.
     std::string why;
     std::optional<display::Image> common = display::LoadImageFile(
-        std::string(QX_SOURCE_DIR) + "/assets/Resources/Atlases/Common.png", &why);
+        std::string(QX_SOURCE_DIR) + "/assets/Resources/Facade/Skins/1001_0.png", &why);
     ASSERT_TRUE(common) << why;
     glm::ivec3 tinted = glm::ivec3(glm::vec3(common->At(4, 4)) * glm::vec3(kPictureTint) + 0.5f);
     EXPECT_GT(pixels::Share(shot, UiRect({-250, 150}, {90, 90}), tinted, 3), 0.99);

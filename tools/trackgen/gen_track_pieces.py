@@ -22,11 +22,13 @@ and "wallColor".
     --source FILE, --out FOLDER    another source, and the folder the pieces go to
 """
 
-import argparse
 import copy
 import json
 import pathlib
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from content_loop import check_parser, write_or_check  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SOURCE = ROOT / "assets/TrackSource/road_pieces.json"
@@ -141,8 +143,7 @@ def build_all(source_path):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--check", action="store_true", help="compare, write nothing")
+    parser = check_parser(__doc__.splitlines()[0])
     parser.add_argument("--source", type=pathlib.Path, default=SOURCE, help="the source file")
     parser.add_argument("--out", type=pathlib.Path, default=RESOURCES / OUT_FOLDER,
                         help="the folder of the pieces")
@@ -152,28 +153,8 @@ def main():
     except SourceError as error:
         print(f"gen_track_pieces: {error}", file=sys.stderr)
         return 1
-    folder = args.out
-    stale = []
-    for name, text in sorted(pieces.items()):
-        path = folder / (name + ".json")
-        current = path.read_text(encoding="utf-8") if path.is_file() else None
-        if current == text:
-            continue
-        if args.check:
-            stale.append(str(path))
-        else:
-            folder.mkdir(parents=True, exist_ok=True)
-            path.write_text(text, encoding="utf-8")
-    if folder.is_dir():
-        for path in sorted(folder.glob("*.json")):
-            if path.stem not in pieces:
-                stale.append(str(path) + " (not in the source)")
-    if stale:
-        print("gen_track_pieces: out of date, run tools/trackgen/gen_track_pieces.py:", file=sys.stderr)
-        for line in stale:
-            print("  " + line, file=sys.stderr)
-        return 1 if args.check else 0
-    return 0
+    files = {name + ".json": text for name, text in pieces.items()}
+    return write_or_check("gen_track_pieces", args.out, files, owned=["*.json"], check=args.check)
 
 
 if __name__ == "__main__":

@@ -7,9 +7,9 @@ Writes under assets/Resources/Windows/:
   CompleteWindow.json      the settlement: the run's counters, the multiplier, the item-unlock
                            progress and the two claim buttons
 
-The widgets reuse the reward screens' atlases (scripts/make_screen_content.py).
-Run it after changing this script:  scripts/make_battle_content.py
-Check that the files are up to date:  scripts/make_battle_content.py --check
+The widgets reuse the reward screens' atlases (tools/screengen/make_screen_content.py).
+Run it after changing this script:  tools/screengen/make_battle_content.py
+Check that the files are up to date:  tools/screengen/make_battle_content.py --check
 """
 
 import sys
@@ -65,8 +65,9 @@ def complete_window():
     """The settlement: the counters in a column, the multiplier, the item progress and the
     claim buttons side by side."""
     def row(name, y, icon):
+        atlas, sprite_name = icon
         return obj(name + "Row", (0, y, 0), children=[
-            obj("Icon", (-120, 0, 0), [sprite("Items", icon, 60, 60, 2)]),
+            obj("Icon", (-120, 0, 0), [sprite(atlas, sprite_name, 60, 60, 2)]),
             obj(name, (60, 0, 0), [label(240, 50, font_size=36)]),
         ])
 
@@ -76,9 +77,9 @@ def complete_window():
             obj("Background", components=[
                 sprite("Reward", "panel", 4000, 4000, 0, color=[0, 0, 0, 0.7]), touch()]),
             obj("Title", (0, 520, 0), [label(600, 80, font_size=52), localize("LEVEL_COMPLETE")]),
-            row("GemLabel", 380, str(GEM_ID)),
-            row("PersonLabel", 300, str(GEM_ID)),
-            row("KeyLabel", 220, str(GEM_ID)),
+            row("GemLabel", 380, ("Items", str(GEM_ID))),
+            row("PersonLabel", 300, ("Common", "common_person")),
+            row("KeyLabel", 220, ("Common", "common_key")),
             obj("RateLabel", (0, 110, 0), [label(300, 80, font_size=64)]),
             obj("ItemIcon", (0, -30, 0), [sprite("Items", str(GEM_ID), 128, 128, 2)]),
             bar("ItemProgressBar", (0, -130, 0), 400, [0.3, 0.7, 1, 1]),
@@ -103,4 +104,4 @@ def content():
 
 
 if __name__ == "__main__":
-    sys.exit(make_screen_content.main(content))
+    sys.exit(make_screen_content.main(content, owned=[]))

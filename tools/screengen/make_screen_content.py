@@ -7,19 +7,18 @@ assets/Resources/:
   Windows/LotteryDrawWindow.json    the chest draw: CHESTS chests, three keys, the buttons
   Windows/GetItemWindow.json        the item-unlock window
   Windows/ShopWindow.json           the shop: three tabs and their pages, the cell template
-  Atlases/Items.atlas, Items.png    one icon per item, named by its id, and the gem icon
-  Atlases/Reward.atlas, Reward.png  the sprites of the reward and shop windows
   Facade/Heads/<cap id>.json        one cap per cap item, with its anchor "Guadian"
-  Facade/Skins/<skin id>_<c>.png    one texture per skin item and colour (0 green, 1 yellow, 2 red)
+  Facade/Skins/<skin id>_<c>.png    one texture per skin (the shop's and the persons') and
+                                    colour (0 green, 1 yellow, 2 red)
   Facade/Weapons/<kind>/<id>.json   one model per further weapon item and level kind: the first
                                     weapon's hand-made model, in the item's own body colour
 
-Run it after changing the shop rows or this script:  scripts/make_screen_content.py
-Check that the files are up to date:  scripts/make_screen_content.py --check
-The pictures are placeholders in flat colours; the headless game reads only their sizes.
+Run it after changing the shop rows or this script:  tools/screengen/make_screen_content.py
+Check that the files are up to date:  tools/screengen/make_screen_content.py --check
+The windows' sprites and the item icons are drawn from their SVG sources by
+tools/artgen/make_atlases.py, which takes each item's colour from colour_of.
 """
 
-import argparse
 import hashlib
 import json
 import math
@@ -28,34 +27,20 @@ import struct
 import sys
 import zlib
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from content_loop import check_parser, write_or_check  # noqa: E402
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
 CONFIG = ROOT / "assets/StreamingAssets/Config/GameInfo.json"
 RESOURCES = ROOT / "assets/Resources"
 
 GEM_ID = 100000002
-ICON = 128  # icon cells, pixels
-COLOURS = {0: (102, 153, 102), 1: (128, 128, 0), 2: (255, 115, 0)}  # the player's colour tints
+# The three colours of the road (0 green, 1 yellow, 2 red), as the gates show them.
+COLOURS = {0: (60, 200, 70), 1: (235, 215, 40), 2: (255, 115, 0)}
+PERSON_SKIN = 130000000  # the skin of the persons on the road
 WEAPON_KINDS = ("Normal", "Bigboss", "Box")
-
-# The reward and shop windows' sprites: name, width, height, colour.
-REWARD_SPRITES = [
-    ("common_31", 96, 96, (255, 204, 51)),  # a key to spend
-    ("common_30", 96, 96, (110, 110, 110)),  # a spent key
-    ("coin", 48, 48, (255, 190, 40)),
-    ("chest_lock", 160, 140, (150, 90, 40)),
-    ("chest_open", 160, 140, (210, 150, 70)),
-    ("gem_tag", 120, 44, (40, 60, 90)),
-    ("panel", 64, 64, (30, 40, 60)),
-    ("button_green", 240, 90, (60, 170, 80)),
-    ("button_yellow", 240, 90, (230, 180, 40)),
-    ("button_grey", 240, 90, (120, 120, 130)),
-    ("tab_select", 200, 80, (40, 140, 170)),
-    ("tab_unselect", 200, 80, (70, 90, 110)),
-    ("cell", 200, 240, (50, 65, 90)),
-    ("lock", 64, 64, (90, 90, 90)),
-    ("equipped", 200, 60, (40, 140, 170)),
-]
-
+# Files only this script writes; the first weapon's models are made by hand.
+OWNED = ["Facade/Heads/*.json", "Facade/Skins/*.png"]
 
 def png(width, height, cells):
     """A PNG of `width` x `height` RGBA pixels: the background transparent, each cell
@@ -79,31 +64,6 @@ def colour_of(text):
     """A stable, fairly bright colour for a name."""
     digest = hashlib.md5(text.encode()).digest()
     return tuple(60 + digest[i] % 180 for i in range(3))
-
-
-def pack(sprites, width):
-    """Places (name, w, h, colour) left to right in rows at most `width` pixels wide; returns
-    the atlas entries, the texture size and the cells."""
-    entries, cells = [], []
-    x = y = row_height = 0
-    for name, w, h, colour in sprites:
-        if x + w > width:
-            x, y, row_height = 0, y + row_height, 0
-        entries.append({"name": name, "x": x, "y": y, "width": w, "height": h})
-        cells.append((x, y, w, h, colour))
-        x += w
-        row_height = max(row_height, h)
-    return entries, width, y + row_height, cells
-
-
-def atlas(name, sprites, width):
-    entries, width, height, cells = pack(sprites, width)
-    document = {"name": name, "kind": "asset", "texture": "Atlases/" + name,
-                "shader": "UI/Transparent Colored", "sprites": entries}
-    return {
-        "Atlases/%s.atlas" % name: dump(document),
-        "Atlases/%s.png" % name: png(width, height, cells),
-    }
 
 
 def dump(document):
@@ -145,10 +105,13 @@ def cap(item_id):
 
 
 def skin(item_id, colour):
-    base = colour_of("skin %d" % item_id)
+    """A skin's texture in one colour: the road's colour, mixed with the skin's own for a skin
+    from the shop, so the colour a character carries always shows."""
     tint = COLOURS[colour]
-    mixed = tuple((a + b) // 2 for a, b in zip(base, tint))
-    return png(64, 64, [(0, 0, 64, 64, mixed)])
+    if item_id != PERSON_SKIN:
+        base = colour_of("skin %d" % item_id)
+        tint = tuple((a + 2 * b) // 3 for a, b in zip(base, tint))
+    return png(64, 64, [(0, 0, 64, 64, tint)])
 
 
 def weapon(base_text, item_id):
@@ -372,15 +335,13 @@ def content():
         "Windows/GetItemWindow.json": get_item_window(),
         "Windows/ShopWindow.json": shop_window(),
     }
-    icons = [(str(r["mItemId"]), ICON, ICON, colour_of("item %d" % r["mItemId"])) for r in rows]
-    icons.append((str(GEM_ID), ICON, ICON, (80, 200, 255)))
-    files.update(atlas("Items", icons, 5 * ICON))
-    files.update(atlas("Reward", REWARD_SPRITES, 1024))
     for item_id in ids["Cap"]:
         files["Facade/Heads/%d.json" % item_id] = cap(item_id)
     for item_id in ids["Skin"]:
         for colour in COLOURS:
             files["Facade/Skins/%d_%d.png" % (item_id, colour)] = skin(item_id, colour)
+    for colour in COLOURS:
+        files["Facade/Skins/%d_%d.png" % (PERSON_SKIN, colour)] = skin(PERSON_SKIN, colour)
     if ids["Weapon"]:
         first = ids["Weapon"][0]
         for kind in WEAPON_KINDS:
@@ -393,25 +354,14 @@ def content():
     return files
 
 
-def main(make=None):
+def main(make=None, owned=None):
     """Writes (or with --check only compares) the files `make()` returns, paths below
-    RESOURCES; `make` defaults to this script's content."""
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--check", action="store_true",
-                        help="only report files that differ from what would be written")
-    args = parser.parse_args()
-    stale = []
-    for path, data in sorted((make or content)().items()):
-        target = RESOURCES / path
-        if target.exists() and target.read_bytes() == data:
-            continue
-        stale.append(path)
-        if not args.check:
-            target.parent.mkdir(parents=True, exist_ok=True)
-            target.write_bytes(data)
-    for path in stale:
-        print(("out of date: " if args.check else "wrote ") + path)
-    return 1 if args.check and stale else 0
+    RESOURCES, and the files it owns (`owned` globs) that it no longer gives; `make` and
+    `owned` default to this script's."""
+    args = check_parser(__doc__.splitlines()[0]).parse_args()
+    tool = pathlib.Path(sys.argv[0]).stem
+    return write_or_check(tool, RESOURCES, (make or content)(),
+                          owned=OWNED if owned is None else owned, check=args.check)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,139 @@
+#include "tests/app/login_road_servers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/driver/headless_game.h"
+#include "core/windows/qx_window_pointer.h"
+#include "display/image.h"
+#include "display/screen.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "engine/ui/ui_camera.h"
+#include "engine/ui/widget.h"
+#include "tests/display/pixels.h"
+#include "tests/support/unique_temp_dir.h"
+
+// The login road's windows as a player sees them: the real program, in process, against the
+// road's servers on 127.0.0.1, drawn by the window's renderer. With QX_SCREENSHOT_DIR set the
+// pictures are also written there (the README's, see docs/screenshots/take.sh).
+namespace {
+
+using core::QxWindowID;
+
+class LoginLookTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = test_support::UniqueTempDir("qx_login_look_");
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "scratch");
+        servers = std::make_unique<login_road::RoadServers>(dir / "scratch");
+        servers->Prepare(dir / "data");
+        std::string why;
+        screen = display::Screen::Open({405, 720, true, false, "login look"}, &why);
+        ASSERT_NE(screen, nullptr) << why;
+        game = app::HeadlessGame::Boot({dir / "data", &trace, std::nullopt, true}, &why);
+        ASSERT_NE(game, nullptr) << why;
+    }
+    void TearDown() override {
+        game.reset();
+        screen.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    void Play(const std::string& script) {
+        const app::ScriptOutcome outcome = game->Play(script);
+        ASSERT_TRUE(outcome.ok()) << outcome.Describe();
+    }
+
+    // The picture as it is now; written to QX_SCREENSHOT_DIR/<name> when that is set.
+    display::Image Shot(const std::string& name) {
+        if (const char* out = std::getenv("QX_SCREENSHOT_DIR")) {
+            std::string why;
+            EXPECT_TRUE(
+                screen->SaveScreenshot(game->scene(), std::filesystem::path(out) / name, &why))
+                << why;
+        }
+        return screen->Capture(game->scene());
+    }
+
+    // The pixels a widget of the login window covers, from where the UI camera shows it.
+    pixels::Rect RectOf(const std::string& path) {
+        engine::SceneObject* o = core::QxFindWindowWidget(QxWindowID::E_WINDOW_ID_LOGIN, path);
+        const auto* widget = o != nullptr ? o->GetComponent<engine::ui::Widget>() : nullptr;
+        const auto* camera = game->scene().FindComponent<engine::ui::UiCamera>();
+        if (widget == nullptr || camera == nullptr) {
+            ADD_FAILURE() << "no widget " << path;
+            return {0, 0, 0, 0};
+        }
+        const glm::vec3 scale = o->transform().LossyScale();
+        const glm::vec3 centre = o->transform().Position();
+        const glm::vec3 a = camera->WorldToScreenPoint(
+            centre + glm::vec3(-widget->width * scale.x, widget->height * scale.y, 0) * 0.5f);
+        const glm::vec3 b = camera->WorldToScreenPoint(
+            centre + glm::vec3(widget->width * scale.x, -widget->height * scale.y, 0) * 0.5f);
+        const float k = 405.0f / camera->screen_width;
+        return {
+            static_cast<int>(a.x * k) + 1, static_cast<int>((camera->screen_height - a.y) * k) + 1,
+            static_cast<int>(b.x * k) - 1, static_cast<int>((camera->screen_height - b.y) * k) - 1};
+    }
+
+    // A drawn widget: not a white box, and not one flat colour.
+    void ExpectDrawn(const display::Image& shot, const std::string& path) {
+        SCOPED_TRACE(path);
+        const pixels::Rect r = RectOf(path);
+        ASSERT_GT(pixels::Area(shot, r), 20);
+        int white = 0, area = 0;
+        std::map<std::tuple<int, int, int>, int> colours;
+        for (int y = r.y0; y < r.y1; ++y) {
+            for (int x = r.x0; x < r.x1; ++x) {
+                const glm::u8vec4 p = shot.At(x, y);
+                white += std::min({p.r, p.g, p.b}) > 235 ? 1 : 0;
+                ++colours[{p.r / 24, p.g / 24, p.b / 24}];
+                ++area;
+            }
+        }
+        EXPECT_LT(white, area / 3) << "a white box";
+        EXPECT_GE(colours.size(), 3u) << "one flat colour";
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<login_road::RoadServers> servers;
+    std::ostringstream trace;
+    std::unique_ptr<display::Screen> screen;
+    std::unique_ptr<app::HeadlessGame> game;
+};
+
+// The login panel's fields and buttons, the consent window's buttons, then the server panel
+// with its zone toggles and server items, each drawn in its colours, none a white box.
+TEST_F(LoginLookTest, TheLoginWindowAndTheServerPanelAreDrawnInTheirColours) {
+    Play("until-window E_WINDOW_ID_LOGIN 10\nuntil-shown E_WINDOW_ID_LOGIN LoginPanel 30\n");
+    const display::Image login = Shot("login.png");
+    for (const char* path :
+         {"LoginPanel/ConfirmBtn", "LoginPanel/BackBtn", "PrivacyBtn", "PrivacyBtn1"}) {
+        ExpectDrawn(login, path);
+    }
+    Play(
+        "type E_WINDOW_ID_LOGIN LoginPanel/UserNameInput ann01\n"
+        "type E_WINDOW_ID_LOGIN LoginPanel/PasswordInput hunter2pw\n"
+        "tap E_WINDOW_ID_LOGIN LoginPanel/ConfirmBtn\n"
+        "until-shown * AgreeBtn 30\ntap * AgreeBtn\nwait 0.2\ntap * AgreeBtn\n"
+        "until-shown E_WINDOW_ID_LOGIN StartGamePanel 10\n");
+    ExpectDrawn(screen->Capture(game->scene()), "StartGamePanel/StartGameBtn");
+    Play(
+        "tap E_WINDOW_ID_LOGIN StartGamePanel/CurrServerBtn\n"
+        "tap E_WINDOW_ID_LOGIN ServerSelectPanel/ZoneGrid/12\nwait 0.5\n");
+    const display::Image panel = Shot("server_panel.png");
+    for (const char* path :
+         {"ServerSelectPanel/ZoneGrid/12", "ServerSelectPanel/ConfirmBtn",
+          "ServerSelectPanel/EndlessScrollView(Clone)/ScrollPanel/WrapContent/1/1"}) {
+        ExpectDrawn(panel, path);
+    }
+}
+
+}  // namespace
