@@ -179,7 +179,7 @@ void AddCombined(const engine::CombinedMeshRenderer& combined, std::vector<MeshI
         const engine::CombinedMeshRenderer::SubMesh& sub = combined.sub_meshes[i];
         const engine::Material* material = combined.MaterialOf(i);
         out.push_back({ShapeOfMesh(sub.mesh).value_or(PrimitiveShape::Box), world * sub.local,
-                       material != nullptr ? material->color() : glm::vec4(1.0f)});
+                       material != nullptr ? material->color() : glm::vec4(1.0f), {}, {}});
     }
 }
 
