@@ -48,9 +48,10 @@ TEST_F(ProgramBarsTest, TheHudsBarsAreEmptyAtTheStartOfTheFirstRun) {
     const display::Image hud = Shot("hud.png");
     ASSERT_FALSE(hud.empty());
     // The power bar: 400 wide at 560 above the centre; the burst bar: 500 wide, 560 below.
-    // Only their dark tracks show, no fill over them.
-    EXPECT_GT(pixels::Share(hud, {100, 43, 300, 48}, {30, 30, 30}, 20), 0.9) << "no power track";
-    EXPECT_GT(pixels::Share(hud, {70, 673, 330, 678}, {30, 30, 30}, 20), 0.9) << "no burst track";
+    // Only their dark, see-through tracks show (near black over any scene), no fill over them.
+    const glm::ivec3 kTrack{20, 20, 20};
+    EXPECT_GT(pixels::Share(hud, {100, 43, 300, 48}, kTrack, 22), 0.9) << "no power track";
+    EXPECT_GT(pixels::Share(hud, {70, 673, 330, 678}, kTrack, 22), 0.9) << "no burst track";
 }
 
 // Level 5 ends at a box: its timed phase's bar starts full and shortens as the 8 s pass.
@@ -64,7 +65,7 @@ TEST_F(ProgramBarsTest, TheTimedPhasesBarShortensDuringThePhase) {
                    (dir_ / "later.png").string() + "\n");
     ASSERT_EQ(Run("--window --script " + script), 0) << errors;
     // The bar: 552 wide at 500 above the centre, drawn 310 wide from x 47, at y 79.
-    const glm::ivec3 fill{60, 140, 200};
+    const glm::ivec3 fill{76, 178, 255};  // the fill's tint over white
     const int start = RowCount(Shot("start.png"), 79, 40, 365, fill);
     const int later = RowCount(Shot("later.png"), 79, 40, 365, fill);
     EXPECT_GT(start, 280) << "the bar does not start full";
