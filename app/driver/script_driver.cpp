@@ -458,6 +458,9 @@ bool ScriptDriver::Execute(const ScriptCommand& command) {
         case Kind::Ads:
             platform::QxSdkMgr::SetOffDeviceAds(command.ads);
             return true;
+        case Kind::Focus:
+            engine::application::FocusChanged(command.focus);
+            return true;
         case Kind::Screenshot: {
             if (!screenshot_) {
                 return Fail(command,

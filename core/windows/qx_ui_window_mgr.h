@@ -75,7 +75,8 @@ class QxUIWindowMgr : public engine::Component {
     void HideTopWindow(bool hide);
     static bool IsHideCurrencyBar(QxWindowID wndID);
     static bool IsHideSceneCamera(QxWindowID) { return false; }
-    // Tells the program that the app gained or lost focus (broadcasts E_FOCUS).
+    // Tells the program that the app gained or lost focus (broadcasts E_FOCUS); the manager
+    // awake hears engine::application::FocusChanged.
     void OnApplicationFocus(bool focus);
 
     engine::SceneObject* normalRoot() const { return m_normalWndRoot.Get(); }

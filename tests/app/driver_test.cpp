@@ -429,6 +429,20 @@ TEST_F(DriverTest, AdsCommandSetsHowAdvertisementsEnd) {
     EXPECT_EQ(viewer->results, (std::vector<bool>{false, true}));
 }
 
+// `focus` tells the program what a window tells it when the system moves the focus: the window
+// manager broadcasts E_FOCUS with the new state, and no frame runs.
+TEST_F(DriverTest, FocusCommandBroadcastsTheFocusState) {
+    const int64_t before = game_->driver().frames();
+    Play("focus off\nfocus on\n");
+
+    EXPECT_EQ(game_->driver().frames(), before);
+    std::vector<nlohmann::json> lines = Trace();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["event"], "E_FOCUS");
+    EXPECT_EQ(lines[0]["args"], nlohmann::json::parse("[false]"));
+    EXPECT_EQ(lines[1]["args"], nlohmann::json::parse("[true]"));
+}
+
 TEST_F(DriverTest, QuitStopsAndTheFrameCapFailsTheCommandItCuts) {
     ScriptOutcome quit = game_->Play("wait 0.1\nquit\nwait 100\n");
     EXPECT_EQ(quit.status, ScriptOutcome::Status::Quit);
