@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "app/app_options.h"
 #include "app/driver/headless_game.h"
 #include "app/driver/run_recorder.h"
+#include "app/driver/script.h"
 #include "app/driver/trace_writer.h"
 #include "app/game_session.h"
 #include "app/login_start.h"
@@ -48,11 +49,12 @@ int WriteLastScreenshot(const app::AppOptions& options, app::GameWindow* window,
 int RunHeadless(const app::AppOptions& options, std::ostream* trace, app::GameWindow* window) {
     std::string script_text;
     if (!options.script.empty()) {
-        std::ifstream in(options.script, std::ios::binary);
-        if (!in) {
-            return CannotStart("cannot read script '" + options.script.string() + "'");
+        std::string why;
+        std::optional<std::string> text = app::ReadScriptFile(options.script, &why);
+        if (!text) {
+            return CannotStart(why);
         }
-        script_text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        script_text = *std::move(text);
     }
     app::HeadlessGame::Options boot{options.data_dir, trace, std::nullopt, options.login};
     if (!options.script.empty()) {
@@ -78,7 +80,8 @@ int RunHeadless(const app::AppOptions& options, std::ostream* trace, app::GameWi
     app::ScriptOutcome outcome =
         options.script.empty() ? game->RunFrames(*options.frames) : game->Play(script_text);
     if (!outcome.ok()) {
-        std::fprintf(stderr, "qxgame: script %s: %s\n", options.script.c_str(),
+        std::fprintf(stderr, "qxgame: script %s: %s\n",
+                     app::Printable(options.script.string(), 400).c_str(),
                      outcome.Describe().c_str());
         return app::kExitScriptFailed;
     }

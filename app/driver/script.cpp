@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <system_error>
 
 #include "app/driver/script_grammar.h"
 #include "core/windows/qx_window_id.h"
@@ -39,6 +41,22 @@ std::string Join(const std::vector<std::string_view>& words, size_t from = 0) {
         text += words[i];
     }
     return text;
+}
+
+// The command as echoed in traces and error lines: a `type` command's text is replaced by its
+// length (all the words after `type` when the line is too short to tell the text apart).
+std::string CommandText(const std::vector<std::string_view>& words) {
+    if (words[0] == "type") {
+        const size_t kept = words.size() >= 4 ? 3 : 1;
+        const std::string typed = Join(words, kept);
+        return Printable(Join({words.begin(), words.begin() + static_cast<std::ptrdiff_t>(kept)})) +
+               " <" + std::to_string(typed.size()) + " bytes>";
+    }
+    if (words[0] == "on" && words.size() >= 3) {
+        return Printable(Join({words.begin(), words.begin() + 2})) + " " +
+               CommandText({words.begin() + 2, words.end()});
+    }
+    return Printable(Join(words));
 }
 
 std::optional<double> Number(std::string_view word) {
@@ -227,7 +245,7 @@ bool ReadCommand(const std::vector<std::string_view>& words, bool in_handler, Sc
         return r.Fail("unknown command '" + std::string(name) + "'");
     }
     c.kind = form->kind;
-    c.text = Join(words);
+    c.text = CommandText(words);
     c.seconds = kDefaultUntilSeconds;  // the limit when an optional one is left out
     if (in_handler && form->kind == Kind::On) {
         return r.Fail("an 'on' command cannot run another 'on'");
@@ -265,7 +283,62 @@ std::optional<platform::OffDeviceAds> OffDeviceAdsNamed(std::string_view word) {
     return std::nullopt;
 }
 
+std::string Printable(std::string_view text, size_t most) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < most; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\\') {
+            out += "\\\\";
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xf];
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    if (text.size() > most) {
+        out += "...";
+    }
+    return out;
+}
+
+std::optional<std::string> ReadScriptFile(const std::filesystem::path& path, std::string* why) {
+    const std::string name = "script '" + Printable(path.string(), 400) + "'";
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status)) {
+        *why = "cannot read " + name + ": it does not exist";
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        *why = "cannot read " + name + ": it is no regular file";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *why = "cannot read " + name;
+        return std::nullopt;
+    }
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        *why = "cannot read " + name;
+        return std::nullopt;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        *why = name + " is longer than " + std::to_string(kMaxScriptBytes) + " bytes";
+        return std::nullopt;
+    }
+    return text;
+}
+
 std::optional<Script> ParseScript(std::string_view text, ScriptError* error) {
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);  // a byte-order mark is no part of the first command
+    }
     Script script;
     int line_number = 0;
     size_t at = 0;
@@ -289,7 +362,7 @@ std::optional<Script> ParseScript(std::string_view text, ScriptError* error) {
         std::string why;
         if (!ReadCommand(words, false, command, &why)) {
             if (error != nullptr) {
-                *error = {line_number, Join(words), why};
+                *error = {line_number, CommandText(words), Printable(why, 240)};
             }
             return std::nullopt;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,14 +77,28 @@ inline constexpr double kDefaultUntilSeconds = 60;
 std::optional<platform::OffDeviceAds> OffDeviceAdsNamed(std::string_view word);
 
 // Reads a script: one command a line, words separated by blanks, `#` to the end of the line a
-// comment, blank lines ignored. The commands and their arguments are those of
-// ScriptCommandForms (app/driver/script_grammar.h). Numbers are decimal (locale-free); times
-// are seconds >= 0 (a period > 0); screen points are pixels; EVENT is a bus event by its name
+// comment, blank lines ignored, a UTF-8 byte-order mark at the start passed over. The commands and
+// their arguments are those of ScriptCommandForms (app/driver/script_grammar.h). Numbers are
+// decimal (locale-free); times are seconds >= 0 (a period > 0); screen points are pixels; EVENT is
+// a bus event by its name
 // ("GAME_START"); WINDOW_ID a window id by number or enumerator name, or `*`.
 // `type` joins the words after the widget by one blank (a text cannot hold "#"); its command
 // text gives only the text's length, so a typed password reaches no trace or error line.
 // An `on` command may run any command but another `on`. Returns nothing with `error` set at
-// the first line that does not parse.
+// the first line that does not parse. The command texts and the error's text and reason are
+// Printable; a `type` line's text is never in them, whether the line parses or not.
 std::optional<Script> ParseScript(std::string_view text, ScriptError* error);
+
+// The most bytes a script file may hold.
+inline constexpr size_t kMaxScriptBytes = 1 << 20;
+
+// The text of the script file at `path`; nothing, with `why`, when it is no regular file (a
+// folder, a pipe, a device), cannot be read or holds more than kMaxScriptBytes.
+std::optional<std::string> ReadScriptFile(const std::filesystem::path& path, std::string* why);
+
+// `text` fit to be echoed on one line of a terminal or a log: bytes below 0x20, 0x7f and
+// every byte from 0x80 written as \xNN and a backslash as \\, cut after `most` bytes of the
+// input with "..." added.
+std::string Printable(std::string_view text, size_t most = 160);
 
 }  // namespace app

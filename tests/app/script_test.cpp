@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "app/app_options.h"
 #include "app/driver/script.h"
 #include "app/driver/script_grammar.h"
+#include "tests/support/unique_temp_dir.h"
 
 namespace {
 
@@ -144,6 +146,75 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"ShownAnyLimit", "until-shown 225 Btn soon", 1, "not a number"},
         BadLine{"ScreenshotWithoutFile", "screenshot", 1, "1 argument"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A typed text (a password, perhaps) is in no command text or error, whether its line parses
+// or not, alone or as the command of an `on`.
+TEST(ScriptParse, NeverEchoesATypedText) {
+    const char* lines[] = {"type 225 hunter2", "type main Field hunter2", "type",
+                           "on GAME_START type main F hunter2", "on GAME_START type 225 hunter2"};
+    for (const char* line : lines) {
+        app::ScriptError error;
+        EXPECT_FALSE(app::ParseScript(line, &error)) << line;
+        EXPECT_EQ(error.text.find("hunter2"), std::string::npos) << error.text;
+        EXPECT_EQ(error.why.find("hunter2"), std::string::npos) << error.why;
+    }
+    std::optional<app::Script> script =
+        app::ParseScript("on GAME_START type 225 Field hunter2 x\n", nullptr);
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->commands[0].text, "on GAME_START type 225 Field <9 bytes>");
+    EXPECT_EQ(script->commands[0].then->text, "type 225 Field <9 bytes>");
+    EXPECT_EQ(script->commands[0].then->typed, "hunter2 x");
+}
+
+// What an error line echoes is cut and escaped: no terminal escape, no NUL that ends the
+// reason early, no line of megabytes; a byte-order mark before the first command is passed over.
+TEST(ScriptParse, EchoesLinesCutAndEscapedAndAcceptsAByteOrderMark) {
+    app::ScriptError error;
+    EXPECT_FALSE(app::ParseScript(std::string("jump\x1b[31m a\0b\\", 14), &error));
+    EXPECT_EQ(error.text, "jump\\x1b[31m a\\x00b\\\\");
+    EXPECT_EQ(error.why, "unknown command 'jump\\x1b[31m'");
+
+    EXPECT_FALSE(app::ParseScript("wait 1\nwait " + std::string(1 << 20, 'x'), &error));
+    EXPECT_EQ(error.line, 2);
+    EXPECT_LT(error.text.size(), 200u);
+    EXPECT_EQ(error.text.substr(error.text.size() - 3), "...");
+    EXPECT_LT(error.why.size(), 300u);
+
+    std::optional<app::Script> script = app::ParseScript("\xEF\xBB\xBFwait 1\nquit\n", &error);
+    ASSERT_TRUE(script) << error.why;
+    EXPECT_EQ(script->commands[0].kind, Kind::Wait);
+    EXPECT_EQ(script->commands[0].text, "wait 1");
+    EXPECT_EQ(app::Printable("\xC3\xA9t\xC3\xA9"), "\\xc3\\xa9t\\xc3\\xa9");
+}
+
+// A script file is read only when it is a regular file of at most kMaxScriptBytes: a folder, a
+// pipe (which would block) or a device (which never ends) is refused with why.
+TEST(ScriptFile, ReadsOnlyRegularFilesOfBoundedSize) {
+    const std::filesystem::path dir = test_support::UniqueTempDir("qx_script_file_");
+    std::filesystem::create_directories(dir);
+    auto write = [&](const char* name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return dir / name;
+    };
+    std::string why;
+    EXPECT_EQ(app::ReadScriptFile(write("ok.txt", "wait 1\n"), &why), "wait 1\n");
+    EXPECT_EQ(app::ReadScriptFile(write("full.txt", std::string(app::kMaxScriptBytes, '#')), &why)
+                  ->size(),
+              app::kMaxScriptBytes);
+
+    EXPECT_FALSE(
+        app::ReadScriptFile(write("big.txt", std::string(app::kMaxScriptBytes + 1, '#')), &why));
+    EXPECT_NE(why.find("longer than 1048576 bytes"), std::string::npos) << why;
+    EXPECT_FALSE(app::ReadScriptFile(dir, &why));
+    EXPECT_NE(why.find("no regular file"), std::string::npos) << why;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(app::ReadScriptFile(dir / "pipe", &why));
+    EXPECT_NE(why.find("no regular file"), std::string::npos) << why;
+    EXPECT_FALSE(app::ReadScriptFile("/dev/zero", &why));
+    EXPECT_FALSE(app::ReadScriptFile(dir / "none.txt", &why));
+    EXPECT_NE(why.find("does not exist"), std::string::npos) << why;
+    std::filesystem::remove_all(dir);
+}
 
 // The grammar is one table: --help lists every command's synopsis from it, and the README's
 // table of commands names exactly those synopses.
