@@ -12,6 +12,7 @@
 #include "app/driver/headless_game.h"
 #include "app/driver/run_recorder.h"
 #include "app/driver/script.h"
+#include "app/driver/trace_path.h"
 #include "app/driver/trace_writer.h"
 #include "app/game_session.h"
 #include "app/login_start.h"
@@ -151,6 +152,11 @@ int main(int argc, char** argv) {
     }
     std::ofstream trace_file;
     if (!options.trace.empty()) {
+        if (std::string refusal = app::TracePathRefusal(options.trace, options.data_dir);
+            !refusal.empty()) {
+            std::fprintf(stderr, "qxgame: %s\n", refusal.c_str());
+            return app::kExitUsage;
+        }
         // The trace may go into a folder that does not exist yet, such as a fresh data folder.
         if (std::filesystem::path folder = options.trace.parent_path(); !folder.empty()) {
             std::error_code ignored;  // a folder that cannot be made fails the open below
@@ -158,12 +164,19 @@ int main(int argc, char** argv) {
         }
         trace_file.open(options.trace, std::ios::binary | std::ios::trunc);
         if (!trace_file) {
-            return CannotStart("cannot write trace '" + options.trace.string() + "'");
+            return CannotStart("cannot write trace '" +
+                               app::Printable(options.trace.string(), 400) + "'");
         }
     }
     std::ostream* trace = options.trace.empty() ? nullptr : &trace_file;
-    if (!options.script.empty() || options.frames) {
-        return RunHeadless(options, trace, window.get());
+    const int status = !options.script.empty() || options.frames
+                           ? RunHeadless(options, trace, window.get())
+                           : RunRealTime(options, trace, window.get());
+    if (trace != nullptr && !trace_file.flush()) {
+        // A full disk, or a device that takes nothing: the run is not what the trace says.
+        std::fprintf(stderr, "qxgame: writing the trace '%s' failed\n",
+                     app::Printable(options.trace.string(), 400).c_str());
+        return status == app::kExitOk ? app::kExitCannotStart : status;
     }
-    return RunRealTime(options, trace, window.get());
+    return status;
 }
