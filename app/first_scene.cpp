@@ -2,6 +2,7 @@
 
 #include "core/dialogs/qx_popup_window.h"
 #include "core/dialogs/qx_waiting_window.h"
+#include "core/files/qx_settings.h"
 #include "core/framework/core_components.h"
 #include "core/framework/qx_app_manager.h"
 #include "core/pool/qx_object_pool_mgr.h"
@@ -68,7 +69,8 @@ std::vector<core::QxStartupStep> StartupManagers() {
 }
 
 bool LoadStartupData(std::string* error) {
-    return data::LoadGameData(error);
+    // A broken override would send the login road to the shipped servers without a word.
+    return core::QxSettings::CheckDataFolderSettings(error) && data::LoadGameData(error);
 }
 
 namespace {
