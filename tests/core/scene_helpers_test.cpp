@@ -191,6 +191,20 @@ TEST_F(SceneHelpersTest, PoolHandsBackAndReusesObjects) {
     scene_.DestroyImmediate(first);
     EXPECT_EQ(pools->GetObject("road"), second);
 
+    // A second return of an idle object is refused, in its pool or another, so it is never
+    // handed out twice.
+    {
+        EXPECT_TRUE(pools->CreatePool("lane", segment, 0));
+        EXPECT_TRUE(pools->ReturnObject("road", second));
+        engine::log::Capture log;
+        EXPECT_FALSE(pools->ReturnObject("road", second));
+        EXPECT_FALSE(pools->ReturnObject("lane", second));
+        EXPECT_TRUE(log.Contains(engine::log::Level::Error, "idle in pool 'road' already"));
+        EXPECT_EQ(pools->GetObject("road"), second);
+        EXPECT_EQ(pools->GetObject("road"), nullptr);
+        EXPECT_EQ(pools->GetObject("lane"), nullptr);
+    }
+
     EXPECT_TRUE(pools->ReturnObject("road", second));
     size_t before = scene_.ObjectCount();
     pools->ClearAllPools();
