@@ -20,8 +20,8 @@ class QxNameRandom {
 
     // Up to 1000 attempts, each joining the start of row a to the end of row b for two
     // different random rows. With an empty `old_name` the first such name is returned,
-    // otherwise the first that differs from it and has at most 18 characters. Nothing after
-    // 1000 attempts (always so for fewer than two usable rows).
+    // otherwise the first that differs from it and has at most 18 characters (of UTF-8 text, not
+    // bytes). Nothing after 1000 attempts (always so for fewer than two usable rows).
     std::optional<std::string> GetRandName(std::string_view old_name);
 
   private:

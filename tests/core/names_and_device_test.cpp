@@ -33,6 +33,23 @@ TEST(NameRandomTest, GivesNothingWhenNoNameCanBeMade) {
     EXPECT_FALSE(long_names.GetRandName("old").has_value());
 }
 
+// The limit counts characters, not bytes: 18 two-byte letters are a name, 19 are not.
+TEST(NameRandomTest, CountsTheCharactersOfUtf8Names) {
+    auto letters = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) {
+            text += "\xC3\xA9";  // é
+        }
+        return text;
+    };
+    QxNameRandom fits(Rows{{letters(9), letters(9)}, {letters(9), letters(9)}});
+    auto name = fits.GetRandName("old");
+    ASSERT_TRUE(name.has_value());
+    EXPECT_EQ(name->size(), 36u);
+    QxNameRandom too_long(Rows{{letters(10), letters(9)}, {letters(10), letters(9)}});
+    EXPECT_FALSE(too_long.GetRandName("old").has_value());
+}
+
 TEST(SystemInfoTest, DescribesTheMachineOnceInTheFixedOrder) {
     std::string info = QxSystemInfo::GetInfo();
     const char* keys[] = {"deviceModel=", "&deviceName=", "&deviceUI=", "&gpuID=",  "&gpuName=",
