@@ -50,8 +50,10 @@ class QxUtils : public QxParsers {
     static ScreenAspect m_staScreenAspect;
 
     // Random choice.
-    // Picks one entry with a chance proportional to its weight (negative weights count as 0;
-    // when every weight is 0 each entry is equally likely). Returns nothing for an empty list.
+    // Picks one entry: total is the sum of (weight + 1); each entry, in order, scores its
+    // weight + 1 plus a draw in 0 .. total - 1 of its own, and the highest score wins (the first
+    // on a tie). A heavier entry wins more often, not in proportion to its weight, and an entry
+    // of weight 0 can win. Returns nothing for an empty list.
     static std::optional<RandomObject> GetRandomWeight(const std::vector<RandomObject>& list);
     static std::optional<RandomObject> GetRandomWeight(const std::vector<RandomObject>& list,
                                                        std::mt19937_64& generator);
