@@ -7,6 +7,7 @@ assets/Resources/:
   Windows/LotteryDrawWindow.json    the chest draw: CHESTS chests, three keys, the buttons
   Windows/GetItemWindow.json        the item-unlock window
   Windows/ShopWindow.json           the shop: three tabs and their pages, the cell template
+  Windows/<name>.json               the plain windows of PLAIN_WINDOWS: a panel and nothing else
   Atlases/Items.atlas, Items.png    one icon per item, named by its id, and the gem icon
   Atlases/Reward.atlas, Reward.png  the sprites of the reward and shop windows
   Facade/Heads/<cap id>.json        one cap per cap item, with its anchor "Guadian"
@@ -361,6 +362,18 @@ def shop_window():
         ]))
 
 
+# Windows of the window table whose template holds no window of its own: opening one shows this
+# plain panel (the window manager gives it a bare window component).
+PLAIN_WINDOWS = ["ChattingWindow", "CharacterWindow", "BackpackWindow", "TaskWindow",
+                 "MailBoxWindow", "ActivityWindow", "RankingWindow"]
+
+
+def plain_window(name):
+    return dump(obj(name, components=[{"type": "Panel", "fields": {"depth": 100}}], children=[
+        obj("Body", components=[sprite("Reward", "panel", 600, 400, 1)]),
+    ]))
+
+
 def content():
     config = json.loads(CONFIG.read_text())
     rows = config.get("mShopItemInfoList", [])
@@ -372,6 +385,8 @@ def content():
         "Windows/GetItemWindow.json": get_item_window(),
         "Windows/ShopWindow.json": shop_window(),
     }
+    for name in PLAIN_WINDOWS:
+        files["Windows/%s.json" % name] = plain_window(name)
     icons = [(str(r["mItemId"]), ICON, ICON, colour_of("item %d" % r["mItemId"])) for r in rows]
     icons.append((str(GEM_ID), ICON, ICON, (80, 200, 255)))
     files.update(atlas("Items", icons, 5 * ICON))
