@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 #include <span>
@@ -15,6 +16,7 @@
 #include "core/utils/qx_parse.h"
 
 namespace engine {
+class AssetBundle;
 class LegacyAnimation;
 class MeshRenderer;
 class SceneObject;
@@ -83,6 +85,8 @@ class QxUtils : public QxParsers {
     // The MD5 name: 32 lower-case hexadecimal digits.
     static std::string GetMD5(std::string_view text);
 
+    // The bundle file at `path` as the engine loads it; nullptr when it is missing or no bundle.
+    static std::shared_ptr<engine::AssetBundle> LoadAssetBundle(const std::string& path);
     // The sum of the uncompressed sizes of the archive's file entries (folders skipped); 0 for
     // an empty path or an archive that cannot be opened or read. `folder` is not used.
     static int64_t GetDecompressedFileSize(const std::string& zip_path, std::string_view folder);

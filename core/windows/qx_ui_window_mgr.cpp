@@ -80,6 +80,18 @@ void QxUIWindowMgr::OnDestroy() {
     }
 }
 
+void QxUIWindowMgr::DelayDeactiveTopWin(engine::SceneObject* go) {
+    if (go == nullptr) {
+        return;
+    }
+    StartRoutine([](engine::Handle<engine::SceneObject> target) -> engine::Routine {
+        co_await engine::NextFrame();
+        if (engine::SceneObject* object = target.Get()) {
+            object->SetActive(false);
+        }
+    }(go->handle()));
+}
+
 void QxUIWindowMgr::OnApplicationFocus(bool focus) {
     Messenger::Broadcast<QxMacro::E_FOCUS>(focus);
 }

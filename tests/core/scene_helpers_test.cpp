@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -12,9 +14,11 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shader_lookup.h"
 #include "engine/scene.h"
+#include "engine/templates/asset_bundle.h"
 #include "engine/templates/component_registry.h"
 #include "engine/ui/ui_camera.h"
 #include "engine/virtual_clock_driver.h"
+#include "tests/support/unique_temp_dir.h"
 
 using namespace core;
 
@@ -155,6 +159,19 @@ TEST_F(SceneHelpersTest, InstantiateGoPlacesAnActiveCloneUnderTheParent) {
     EXPECT_EQ(clone->transform().local_scale(), glm::vec3(1));
     EXPECT_EQ(clone->GetComponent<Coin>()->m_value, 7);
     EXPECT_EQ(QxSceneObjectUtils::Instantiate(original)->name(), "Cell(Clone)");
+}
+
+TEST_F(SceneHelpersTest, LoadsBundlesAsTheEngineDoes) {
+    const std::filesystem::path dir = test_support::UniqueTempDir("qx_bundle_");
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "ui") << R"({"main": "Panel", "assets": {"Panel": {"name": "Panel"}}})";
+    std::shared_ptr<engine::AssetBundle> bundle = QxUtils::LoadAssetBundle((dir / "ui").string());
+    ASSERT_NE(bundle, nullptr);
+    auto main = bundle->MainAsset(engine::ComponentRegistry::Global());
+    ASSERT_TRUE(main.has_value());
+    EXPECT_EQ(main->name, "Panel");
+    EXPECT_EQ(QxUtils::LoadAssetBundle((dir / "none").string()), nullptr);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SceneHelpersTest, PoolHandsBackAndReusesObjects) {
