@@ -6,6 +6,7 @@
 #include "core/timers/guarded_call.h"
 #include "engine/clock.h"
 #include "engine/log.h"
+#include "engine/scene_object.h"
 
 namespace core {
 namespace {
@@ -68,10 +69,61 @@ void TimerMgr::StartTimer(const TimerCallBack& callback, float delay, bool repea
     l.add_list.push_back(std::move(timer));
 }
 
+void TimerMgr::StartTimer(const TimerCallBack1& callback, float delay, bool repeat,
+                          engine::SceneObject* arg) {
+    if (callback.IsEmpty()) {
+        engine::log::Error("TimerMgr: StartTimer with an empty callback ignored");
+        return;
+    }
+    Lists& l = lists();
+    for (auto* list : {&l.timer_list, &l.add_list}) {
+        for (const TimerPtr& timer : *list) {
+            if (timer->enable && timer->arg_num == 1 && timer->callback1 == callback) {
+                timer->repeat = repeat;
+                timer->elapsed = 0;
+                timer->interval = FlooredDelay(delay);
+                return;
+            }
+        }
+    }
+    auto timer = std::make_shared<Timer>();
+    timer->callback1 = callback;
+    timer->arg_num = 1;
+    if (arg != nullptr) {
+        timer->arg1 = arg->handle();
+    }
+    timer->interval = FlooredDelay(delay);
+    timer->repeat = repeat;
+    l.add_list.push_back(std::move(timer));
+}
+
+void TimerMgr::StopTimer(const TimerCallBack1& callback) {
+    Lists& l = lists();
+    for (const TimerPtr& timer : l.timer_list) {
+        if (!IsAlive(*timer) ||
+            (timer->enable && timer->arg_num == 1 && timer->callback1 == callback)) {
+            Stop(timer);
+        }
+    }
+    for (const TimerPtr& timer : l.add_list) {
+        if (timer->enable && timer->arg_num == 1 && timer->callback1 == callback) {
+            timer->enable = false;
+        }
+    }
+}
+
+bool TimerMgr::IsAlive(const Timer& timer) {
+    return timer.arg_num == 1 ? timer.callback1.IsAlive() : timer.callback.IsAlive();
+}
+
+const void* TimerMgr::OwnerOf(const Timer& timer) {
+    return timer.arg_num == 1 ? timer.callback1.owner() : timer.callback.owner();
+}
+
 void TimerMgr::StopTimer(const TimerCallBack& callback) {
     Lists& l = lists();
     for (const TimerPtr& timer : l.timer_list) {
-        if (!timer->callback.IsAlive() || (timer->enable && timer->callback == callback)) {
+        if (!IsAlive(*timer) || (timer->enable && timer->callback == callback)) {
             Stop(timer);
         }
     }
@@ -85,7 +137,8 @@ void TimerMgr::StopTimer(const TimerCallBack& callback) {
 bool TimerMgr::IsArmed(const TimerCallBack& callback) {
     const Lists& l = lists();
     auto armed = [&](const TimerPtr& timer) {
-        return timer->enable && timer->callback.IsAlive() && timer->callback == callback;
+        return timer->enable && timer->arg_num == 0 && timer->callback.IsAlive() &&
+               timer->callback == callback;
     };
     return std::any_of(l.timer_list.begin(), l.timer_list.end(), armed) ||
            std::any_of(l.add_list.begin(), l.add_list.end(), armed);
@@ -97,12 +150,12 @@ void TimerMgr::StopAllTimerByTarget(const void* target) {
     }
     Lists& l = lists();
     for (const TimerPtr& timer : l.timer_list) {
-        if (timer->enable && timer->callback.owner() == target) {
+        if (timer->enable && OwnerOf(*timer) == target) {
             Stop(timer);
         }
     }
     for (const TimerPtr& timer : l.add_list) {
-        if (timer->enable && timer->callback.owner() == target) {
+        if (timer->enable && OwnerOf(*timer) == target) {
             timer->enable = false;
         }
     }
@@ -169,7 +222,7 @@ void TimerMgr::FixUpdate(float time) {
 }
 
 void TimerMgr::Advance(Timer& timer, float time) {
-    if (!timer.callback.IsAlive()) {
+    if (!IsAlive(timer)) {
         timer.enable = false;  // its owner is gone: never fires, dropped by the next ticks
         return;
     }
@@ -182,7 +235,11 @@ void TimerMgr::Advance(Timer& timer, float time) {
     } else {
         timer.enable = false;
     }
-    CallGuarded("TimerMgr", timer.callback);
+    if (timer.arg_num == 1) {
+        CallGuarded("TimerMgr", timer.callback1, timer.arg1.Get());
+    } else {
+        CallGuarded("TimerMgr", timer.callback);
+    }
 }
 
 }  // namespace core
