@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "core/timers/guarded_call.h"
 #include "engine/clock.h"
@@ -44,29 +45,37 @@ bool TimerMgr::IsTicked() {
                                          TimeCallback(&TimerMgr::FixUpdate)) != chain->end();
 }
 
+TimerMgr::Timer* TimerMgr::Arm(const std::function<bool(const Timer&)>& same, float delay,
+                               bool repeat, bool restart) {
+    Lists& l = lists();
+    for (auto* list : {&l.timer_list, &l.add_list}) {
+        for (const TimerPtr& timer : *list) {
+            if (timer->enable && same(*timer)) {
+                timer->repeat = repeat;
+                if (restart) {
+                    timer->elapsed = 0;
+                }
+                timer->interval = FlooredDelay(delay);
+                return nullptr;
+            }
+        }
+    }
+    auto timer = std::make_shared<Timer>();
+    timer->interval = FlooredDelay(delay);
+    timer->repeat = repeat;
+    l.add_list.push_back(timer);
+    return timer.get();
+}
+
 void TimerMgr::StartTimer(const TimerCallBack& callback, float delay, bool repeat, bool reset) {
     if (callback.IsEmpty()) {
         engine::log::Error("TimerMgr: StartTimer with an empty callback ignored");
         return;
     }
-    Lists& l = lists();
-    for (auto* list : {&l.timer_list, &l.add_list}) {
-        for (const TimerPtr& timer : *list) {
-            if (timer->enable && timer->callback == callback) {
-                timer->repeat = repeat;
-                if (!reset) {
-                    timer->elapsed = 0;
-                }
-                timer->interval = FlooredDelay(delay);
-                return;
-            }
-        }
+    auto same = [&](const Timer& timer) { return timer.callback == callback; };
+    if (Timer* made = Arm(same, delay, repeat, !reset)) {
+        made->callback = callback;
     }
-    auto timer = std::make_shared<Timer>();
-    timer->callback = callback;
-    timer->interval = FlooredDelay(delay);
-    timer->repeat = repeat;
-    l.add_list.push_back(std::move(timer));
 }
 
 void TimerMgr::StartTimer(const TimerCallBack1& callback, float delay, bool repeat,
@@ -75,26 +84,16 @@ void TimerMgr::StartTimer(const TimerCallBack1& callback, float delay, bool repe
         engine::log::Error("TimerMgr: StartTimer with an empty callback ignored");
         return;
     }
-    Lists& l = lists();
-    for (auto* list : {&l.timer_list, &l.add_list}) {
-        for (const TimerPtr& timer : *list) {
-            if (timer->enable && timer->arg_num == 1 && timer->callback1 == callback) {
-                timer->repeat = repeat;
-                timer->elapsed = 0;
-                timer->interval = FlooredDelay(delay);
-                return;
-            }
+    auto same = [&](const Timer& timer) {
+        return timer.arg_num == 1 && timer.callback1 == callback;
+    };
+    if (Timer* made = Arm(same, delay, repeat, true)) {
+        made->callback1 = callback;
+        made->arg_num = 1;
+        if (arg != nullptr) {
+            made->arg1 = arg->handle();
         }
     }
-    auto timer = std::make_shared<Timer>();
-    timer->callback1 = callback;
-    timer->arg_num = 1;
-    if (arg != nullptr) {
-        timer->arg1 = arg->handle();
-    }
-    timer->interval = FlooredDelay(delay);
-    timer->repeat = repeat;
-    l.add_list.push_back(std::move(timer));
 }
 
 void TimerMgr::StopTimer(const TimerCallBack1& callback) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -97,6 +98,10 @@ class TimerMgr {
     static Lists& lists();
 
     static void Stop(const TimerPtr& timer);
+    // Re-arms the first armed timer that `same` matches and returns nullptr, or appends a new
+    // timer to the pending ones and returns it for its callback to be set.
+    static Timer* Arm(const std::function<bool(const Timer&)>& same, float delay, bool repeat,
+                      bool restart);
     static bool IsAlive(const Timer& timer);
     static const void* OwnerOf(const Timer& timer);
     static void Advance(Timer& timer, float time);
