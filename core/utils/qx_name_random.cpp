@@ -1,6 +1,7 @@
 #include "core/utils/qx_name_random.h"
 
 #include "core/files/qx_file_utils.h"
+#include "core/framework/qx_app_manager.h"
 
 namespace core {
 namespace {
@@ -19,10 +20,15 @@ size_t CharacterCount(std::string_view text) {
 QxNameRandom& QxNameRandom::SharedInstance() {
     static QxNameRandom instance([] {
         std::vector<std::vector<std::string>> rows;
-        QxFileUtils::ReadCSVFile(rows, "/Xml/RandomName/random_name.csv");
+        QxFileUtils::ReadCSVFile(rows, ListFile());
         return rows;
     }());
     return instance;
+}
+
+std::string QxNameRandom::ListFile() {
+    const bool review = QxAppManager::m_staIsForApCheck || QxAppManager::IsFakeModel();
+    return review ? "/Xml/RandomName/random_name_1.csv" : "/Xml/RandomName/random_name.csv";
 }
 
 QxNameRandom::QxNameRandom(std::vector<std::vector<std::string>> rows)

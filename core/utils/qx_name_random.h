@@ -12,9 +12,12 @@ namespace core {
 // row of a CSV list ("name start, name end"). Not thread-safe: main thread only.
 class QxNameRandom {
   public:
-    // The single instance; on first use it loads "/Xml/RandomName/random_name.csv" through
+    // The single instance; on first use it loads the list ListFile() names through
     // QxFileUtils::ReadCSVFile (a missing file leaves the list empty and is logged).
     static QxNameRandom& SharedInstance();
+    // "/Xml/RandomName/random_name_1.csv" in review mode (QxAppManager's review check or fake
+    // model), else "/Xml/RandomName/random_name.csv".
+    static std::string ListFile();
 
     explicit QxNameRandom(std::vector<std::vector<std::string>> rows);
 
