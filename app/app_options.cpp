@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/driver/script.h"
+#include "app/driver/script_grammar.h"
 #include "engine/app_paths.h"
 
 namespace app {
@@ -71,32 +72,8 @@ std::string UsageText() {
            "name (GAME_START), WINDOW_ID a window id (250) or * for every open window, top\n"
            "first; WIDGET a path below the window (Buttons/ClaimBtn) or a bare name, found\n"
            "anywhere below it (with *, also outside the windows); while requests, downloads,\n"
-           "unpacking or a long connection are pending, frames keep to the wall clock:\n"
-           "  wait SECONDS                  run frames for that long\n"
-           "  until EVENT [SECONDS]         run until EVENT is broadcast (limit 60 s)\n"
-           "  until-window ID [SECONDS]     run until the window is open (limit 60 s)\n"
-           "  until-closed ID [SECONDS]     run until the window is closed (limit 60 s)\n"
-           "  tap WINDOW_ID WIDGET          tap the widget and run one frame\n"
-           "  try-tap WINDOW_ID WIDGET      the same; a widget that is not there is only\n"
-           "                                noted in the trace\n"
-           "  type WINDOW_ID WIDGET TEXT    set an input field's text as typing would and run\n"
-           "                                one frame (the text is never traced)\n"
-           "  until-shown WINDOW_ID WIDGET [SECONDS]\n"
-           "                                run until the widget is shown (limit 60 s)\n"
-           "  press X Y | move X Y | release\n"
-           "                                the finger, one frame each; it stays down from\n"
-           "                                press to release\n"
-           "  drag X0 Y0 X1 Y1 SECONDS      press, move evenly, release\n"
-           "  tap-every WINDOW_ID WIDGET PERIOD SECONDS\n"
-           "                                tap every PERIOD; ends early when the window closes\n"
-           "  tap-until EVENT WINDOW_ID WIDGET PERIOD SECONDS\n"
-           "                                tap every PERIOD until EVENT is broadcast\n"
-           "  on EVENT COMMAND...           from now on run COMMAND each time EVENT comes\n"
-           "  off EVENT                     stop doing so\n"
-           "  ads succeed|fail|late         how the next advertisements end\n"
-           "  screenshot FILE               write a PNG of the frame as it is now (needs\n"
-           "                                --window; runs no frame)\n"
-           "  quit                          stop here\n"
+           "unpacking or a long connection are pending, frames keep to the wall clock:\n" +
+           ScriptCommandsHelp() +
            "\n"
            "Exit status: 0 done (also when the window was closed), 1 cannot start (or the\n"
            "last screenshot cannot be written), 2 bad command line, 3 a script line failed\n"

@@ -1,7 +1,9 @@
 #include "app/first_scene.h"
 
+#include "core/debug/scene_template_loader.h"
 #include "core/dialogs/qx_popup_window.h"
 #include "core/dialogs/qx_waiting_window.h"
+#include "core/files/qx_settings.h"
 #include "core/framework/core_components.h"
 #include "core/framework/qx_app_manager.h"
 #include "core/pool/qx_object_pool_mgr.h"
@@ -77,7 +79,8 @@ bool LoadStartupData(std::string* error) {
         }
         return false;
     }
-    return data::LoadGameData(error);
+    // A broken override would send the login road to the shipped servers without a word.
+    return core::QxSettings::CheckDataFolderSettings(error) && data::LoadGameData(error);
 }
 
 namespace {
@@ -111,27 +114,12 @@ void ConnectPlatformQueries() {
 }
 
 // The level's objects as the scene template lays them out: the level manager with everything it
-// refers to, the player, and the camera rig. Built as one template, so its references resolve,
-// then each part becomes a root of the scene, as a scene file would place it.
+// refers to, the player, and the camera rig, each part a root of the scene.
 void PlaceSceneTemplate(engine::Scene& scene) {
     // The template's component types must be known before it is read; registering again when
     // the start-up object wakes replaces these same registrations.
     RegisterComponents(engine::ComponentRegistry::Global());
-    auto layout = engine::Resources::Global().Load(kSceneTemplate);
-    if (layout == nullptr) {
-        engine::log::Error(std::string("first scene: no template ") + kSceneTemplate);
-        return;
-    }
-    engine::SceneObject* root =
-        engine::BuildFromTemplate(*layout, scene, nullptr, engine::ComponentRegistry::Global());
-    if (root == nullptr) {
-        return;
-    }
-    const std::vector<engine::SceneObject*> parts = root->children();
-    for (engine::SceneObject* part : parts) {
-        part->SetParent(nullptr);
-    }
-    scene.DestroyImmediate(root);
+    core::PlaceSceneParts(scene, engine::Resources::Global(), kSceneTemplate);
 }
 
 }  // namespace
@@ -164,6 +152,9 @@ void BuildFirstScene(engine::Scene& scene, const AppContext& context) {
     // its layer roots and camera, the sound manager, the fixed step that ticks the timers until
     // the level manager takes the tick over with a chain of its own, and the level's objects.
     PlaceSceneTemplate(scene);
+    // The scene-loading window loads the scenes of the resources' scene templates.
+    core::AsyncLoadingScene::m_staSceneLoader =
+        core::SceneTemplateLoader(scene, engine::Resources::Global());
 }
 
 }  // namespace app

@@ -35,9 +35,10 @@ void RegisterComponents(engine::ComponentRegistry& registry);
 // managers, the platform bridge and the HTTP client.
 std::vector<core::QxStartupStep> StartupManagers();
 
-// Loads the game data before the first scene is built: the configuration file and then the
-// save (made on a fresh data folder). GameMgr takes this step over when it joins. False, with
-// `error` naming the file and the fault, when start-up must stop.
+// Loads the game data before the first scene is built: the data folder's settings file (when
+// there is one), the configuration file and then the save (made on a fresh data folder). GameMgr
+// takes this step over when it joins. False, with `error` naming the file and the fault, when
+// start-up must stop.
 bool LoadStartupData(std::string* error);
 
 // Places the objects of the first scene in `scene`: the start-up object and the language

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "app/first_scene.h"
+#include "core/debug/async_loading_scene.h"
 #include "data/qx_game_const.h"
 #include "data/qx_local_data_mgr.h"
 #include "data/qx_user_data_mgr.h"
@@ -55,6 +56,7 @@ std::unique_ptr<GameSession> GameSession::Start(const std::filesystem::path& dat
 }
 
 GameSession::~GameSession() {
+    core::AsyncLoadingScene::m_staSceneLoader = nullptr;  // it loads into this scene
     scene_.reset();
     ForgetSavedState();
 }

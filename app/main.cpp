@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,6 +12,8 @@
 #include "app/driver/headless_game.h"
 #include "app/driver/run_recorder.h"
 #include "app/driver/sound_trace.h"
+#include "app/driver/script.h"
+#include "app/driver/trace_path.h"
 #include "app/driver/trace_writer.h"
 #include "app/game_session.h"
 #include "app/login_start.h"
@@ -49,11 +51,12 @@ int WriteLastScreenshot(const app::AppOptions& options, app::GameWindow* window,
 int RunHeadless(const app::AppOptions& options, std::ostream* trace, app::GameWindow* window) {
     std::string script_text;
     if (!options.script.empty()) {
-        std::ifstream in(options.script, std::ios::binary);
-        if (!in) {
-            return CannotStart("cannot read script '" + options.script.string() + "'");
+        std::string why;
+        std::optional<std::string> text = app::ReadScriptFile(options.script, &why);
+        if (!text) {
+            return CannotStart(why);
         }
-        script_text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        script_text = *std::move(text);
     }
     app::HeadlessGame::Options boot{options.data_dir, trace, std::nullopt, options.login};
     if (!options.script.empty()) {
@@ -79,7 +82,8 @@ int RunHeadless(const app::AppOptions& options, std::ostream* trace, app::GameWi
     app::ScriptOutcome outcome =
         options.script.empty() ? game->RunFrames(*options.frames) : game->Play(script_text);
     if (!outcome.ok()) {
-        std::fprintf(stderr, "qxgame: script %s: %s\n", options.script.c_str(),
+        std::fprintf(stderr, "qxgame: script %s: %s\n",
+                     app::Printable(options.script.string(), 400).c_str(),
                      outcome.Describe().c_str());
         return app::kExitScriptFailed;
     }
@@ -150,6 +154,11 @@ int main(int argc, char** argv) {
     }
     std::ofstream trace_file;
     if (!options.trace.empty()) {
+        if (std::string refusal = app::TracePathRefusal(options.trace, options.data_dir);
+            !refusal.empty()) {
+            std::fprintf(stderr, "qxgame: %s\n", refusal.c_str());
+            return app::kExitUsage;
+        }
         // The trace may go into a folder that does not exist yet, such as a fresh data folder.
         if (std::filesystem::path folder = options.trace.parent_path(); !folder.empty()) {
             std::error_code ignored;  // a folder that cannot be made fails the open below
@@ -157,12 +166,19 @@ int main(int argc, char** argv) {
         }
         trace_file.open(options.trace, std::ios::binary | std::ios::trunc);
         if (!trace_file) {
-            return CannotStart("cannot write trace '" + options.trace.string() + "'");
+            return CannotStart("cannot write trace '" +
+                               app::Printable(options.trace.string(), 400) + "'");
         }
     }
     std::ostream* trace = options.trace.empty() ? nullptr : &trace_file;
-    if (!options.script.empty() || options.frames) {
-        return RunHeadless(options, trace, window.get());
+    const int status = !options.script.empty() || options.frames
+                           ? RunHeadless(options, trace, window.get())
+                           : RunRealTime(options, trace, window.get());
+    if (trace != nullptr && !trace_file.flush()) {
+        // A full disk, or a device that takes nothing: the run is not what the trace says.
+        std::fprintf(stderr, "qxgame: writing the trace '%s' failed\n",
+                     app::Printable(options.trace.string(), 400).c_str());
+        return status == app::kExitOk ? app::kExitCannotStart : status;
     }
-    return RunRealTime(options, trace, window.get());
+    return status;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/utils/qx_parse.h"
 #include "data/config_file.h"
 
 namespace data::config_file {
@@ -18,12 +19,13 @@ struct KeyRule {
     Form form;
     bool divisor;           // the game divides by it
     bool positive = false;  // a length of time that must be above 0
+    bool no_negative = false;
 };
 
 // Every tunable the game reads, with its form.
 constexpr KeyRule kKeys[] = {
     {"WallHp", Form::Int, false},
-    {"DistanceOffset", Form::Float, false},
+    {"DistanceOffset", Form::Float, false, false, true},  // the run's step of distance
     {"ShopEarnGemsNum", Form::Int, false},
     {"InitDistance", Form::Int, false},
     {"InitPowerLv", Form::Int, false},
@@ -145,6 +147,7 @@ void CheckKeys(const LocalDataProto::QxLocalGameInfo& info, std::vector<std::str
             float v = 0;
             ok = Parse(text, v);
             zero = v == 0.0f;
+            negative = v < 0.0f;
         } else {
             std::vector<int32_t> values;
             for (std::string_view piece : Split(text)) {
@@ -163,6 +166,8 @@ void CheckKeys(const LocalDataProto::QxLocalGameInfo& info, std::vector<std::str
             faults.push_back(at + ": must not be 0 (the game divides by it)");
         } else if (rule.positive && negative) {
             faults.push_back(at + ": must be above 0 (seconds)");
+        } else if (rule.no_negative && negative) {
+            faults.push_back(at + ": must not be negative");
         }
     }
 }
@@ -201,8 +206,14 @@ void CheckTables(const LocalDataProto::QxLocalGameInfo& info, std::vector<std::s
         }
     }
     for (size_t i = 0; i < info.mLevelDistanceList().size(); ++i) {
-        if (info.mLevelDistanceList()[i]->mUnLockNum() < 0) {
+        const auto& row = *info.mLevelDistanceList()[i];
+        if (row.mUnLockNum() < 0) {
             faults.push_back(Row("mLevelDistanceList", i) + ".mUnLockNum: a negative price");
+        }
+        // An unreadable colour would be drawn black.
+        if (!core::parse::IsColor(Text(row.mColor()))) {
+            faults.push_back(Row("mLevelDistanceList", i) + ".mColor: \"" + Text(row.mColor()) +
+                             "\" is no colour (three numbers: red, green, blue)");
         }
     }
     for (size_t i = 0; i < info.mUnLockPriceList().size(); ++i) {

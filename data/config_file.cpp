@@ -1,5 +1,8 @@
 #include "data/config_file.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -94,6 +97,45 @@ class KeyPaths {
     std::vector<Frame> frames_;
 };
 
+// "line L, column C" of the first number outside the strings that does not fit a double (the
+// library reports such a number without its place); "" when there is none. Columns count bytes,
+// as the library's do.
+std::string OverflowingNumberAt(std::span<const uint8_t> bytes) {
+    size_t line = 1;
+    size_t column = 1;
+    bool in_string = false;
+    for (size_t i = 0; i < bytes.size(); ++i, ++column) {
+        const char c = static_cast<char>(bytes[i]);
+        if (c == '\n') {
+            ++line;
+            column = 0;
+        } else if (in_string) {
+            if (c == '\\') {
+                ++i;
+                ++column;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            size_t end = i;
+            while (end < bytes.size() && std::strchr("+-.0123456789eE", bytes[end]) != nullptr &&
+                   bytes[end] != 0) {
+                ++end;
+            }
+            const std::string number(bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                                     bytes.begin() + static_cast<std::ptrdiff_t>(end));
+            if (!std::isfinite(std::strtod(number.c_str(), nullptr))) {
+                return "line " + std::to_string(line) + ", column " + std::to_string(column);
+            }
+            column += end - i - 1;
+            i = end - 1;
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 std::optional<nlohmann::json> ParseSource(std::span<const uint8_t> bytes, std::string* error) {
@@ -121,6 +163,14 @@ std::optional<nlohmann::json> ParseSource(std::span<const uint8_t> bytes, std::s
         std::string what = e.what();
         const size_t at = what.find("at line ");
         return fail(at != std::string::npos ? what.substr(at + 3) : what);
+    } catch (const nlohmann::json::out_of_range& e) {
+        // A number beyond a double ("1e400"): the library gives no place, so it is found here.
+        std::string what = e.what();
+        if (size_t tag = what.find("] "); tag != std::string::npos) {
+            what.erase(0, tag + 2);
+        }
+        const std::string at = OverflowingNumberAt(bytes);
+        return fail(at.empty() ? what : at + ": " + what);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "display/frame_view.h"
 #include "display/text_raster.h"
+#include "engine/application.h"
 #include "engine/scene.h"
 #include "engine/templates/resources.h"
 #include "engine/ui/ui_camera.h"
@@ -158,6 +159,11 @@ bool Screen::PumpEvents(engine::Scene& scene, bool pointer_input) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     closed_ = true;
+                } else if (pointer_input && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                             e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
+                    // Only a run the window drives hears it: a scripted run stays repeatable.
+                    engine::application::FocusChanged(e.window.event ==
+                                                      SDL_WINDOWEVENT_FOCUS_GAINED);
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:

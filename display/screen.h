@@ -48,7 +48,8 @@ class Screen {
 
     // Handles the window's waiting events. With `pointer_input`, a press, move and release of
     // the left mouse button or of one finger become the UI camera's pointer steps for the next
-    // frame. Returns false once the window has been asked to close (it stays false).
+    // frame, and the window gaining or losing the focus goes to engine::application::FocusChanged.
+    // Returns false once the window has been asked to close (it stays false).
     bool PumpEvents(engine::Scene& scene, bool pointer_input);
 
     // The window's drawing size in pixels.

@@ -12,6 +12,11 @@ UrlOpener& Opener() {
     return opener;
 }
 
+FocusListener& Focus() {
+    static FocusListener listener;
+    return listener;
+}
+
 }  // namespace
 
 void Quit() {
@@ -33,6 +38,16 @@ void SetUrlOpener(UrlOpener opener) {
 void OpenUrl(const std::string& url) {
     if (const UrlOpener& opener = Opener()) {
         opener(url);
+    }
+}
+
+void SetFocusListener(FocusListener listener) {
+    Focus() = std::move(listener);
+}
+
+void FocusChanged(bool focus) {
+    if (const FocusListener& listener = Focus()) {
+        listener(focus);
     }
 }
 

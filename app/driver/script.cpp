@@ -2,7 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <system_error>
 
+#include "app/driver/script_grammar.h"
 #include "core/windows/qx_window_id.h"
 
 namespace app {
@@ -39,6 +43,22 @@ std::string Join(const std::vector<std::string_view>& words, size_t from = 0) {
     return text;
 }
 
+// The command as echoed in traces and error lines: a `type` command's text is replaced by its
+// length (all the words after `type` when the line is too short to tell the text apart).
+std::string CommandText(const std::vector<std::string_view>& words) {
+    if (words[0] == "type") {
+        const size_t kept = words.size() >= 4 ? 3 : 1;
+        const std::string typed = Join(words, kept);
+        return Printable(Join({words.begin(), words.begin() + static_cast<std::ptrdiff_t>(kept)})) +
+               " <" + std::to_string(typed.size()) + " bytes>";
+    }
+    if (words[0] == "on" && words.size() >= 3) {
+        return Printable(Join({words.begin(), words.begin() + 2})) + " " +
+               CommandText({words.begin() + 2, words.end()});
+    }
+    return Printable(Join(words));
+}
+
 std::optional<double> Number(std::string_view word) {
     double value = 0;
     const char* end = word.data() + word.size();
@@ -65,19 +85,18 @@ class CommandReader {
     CommandReader(const std::vector<std::string_view>& words, std::string* why)
         : words_(words), why_(why) {}
 
-    bool Count(size_t least, size_t most) {
+    bool Count(size_t least, size_t most, const std::string& synopsis) {
         const size_t args = words_.size() - 1;
         if (args < least || args > most) {
-            const std::string wanted = least == most
+            const std::string wanted = most == SIZE_MAX ? std::to_string(least) + " or more"
+                                       : least == most
                                            ? std::to_string(least)
                                            : std::to_string(least) + " to " + std::to_string(most);
             return Fail(std::string(words_[0]) + " takes " + wanted + " argument" +
-                        (most == 1 ? "" : "s") + ", not " + std::to_string(args));
+                        (most == 1 ? "" : "s") + ", not " + std::to_string(args) + ": " + synopsis);
         }
         return true;
     }
-    bool Has(size_t i) const { return i < words_.size(); }
-
     bool Seconds(size_t i, double& out, bool positive = false) {
         std::optional<double> v = Number(words_[i]);
         if (!v || *v < 0 || (positive && *v == 0)) {
@@ -133,134 +152,120 @@ class CommandReader {
     std::string* why_;
 };
 
+// How many words the arguments take: `least` without the optional ones, `most` with them
+// (SIZE_MAX when the last takes every word left).
+void WordCounts(const ScriptCommandForm& form, size_t& least, size_t& most) {
+    least = 0;
+    most = 0;
+    for (const ScriptArgForm& arg : form.args) {
+        const size_t words = arg.arg == ScriptArg::From || arg.arg == ScriptArg::To ? 2 : 1;
+        if (arg.arg == ScriptArg::Text || arg.arg == ScriptArg::Command) {
+            least += 1;
+            most = SIZE_MAX;
+            continue;
+        }
+        if (!arg.optional) {
+            least += words;
+        }
+        most += words;
+    }
+}
+
+bool ReadCommand(const std::vector<std::string_view>& words, bool in_handler, ScriptCommand& c,
+                 std::string* why);
+
+// Reads the argument `form` at words[at]; `at` moves past what it took.
+bool ReadArg(const ScriptArgForm& form, const std::vector<std::string_view>& words, size_t& at,
+             ScriptCommand& c, CommandReader& r, std::string* why) {
+    const size_t i = at++;
+    switch (form.arg) {
+        case ScriptArg::Seconds:
+            return r.Seconds(i, c.seconds);
+        case ScriptArg::Period:
+            return r.Seconds(i, c.period, true);
+        case ScriptArg::Event:
+            return r.Event(i, c.event);
+        case ScriptArg::OpenId:
+        case ScriptArg::AnyWindow:
+            return r.Window(i, c.window, form.arg == ScriptArg::AnyWindow);
+        case ScriptArg::Widget:
+            c.widget = words[i];
+            return true;
+        case ScriptArg::From:
+        case ScriptArg::To:
+            ++at;
+            return r.Pixels(i, form.arg == ScriptArg::From ? c.from : c.to);
+        case ScriptArg::Text:
+            at = words.size();
+            c.typed = Join(words, i);
+            // The typed text (a password, perhaps) is never repeated: only its length.
+            c.text = Join({words.begin(), words.begin() + static_cast<std::ptrdiff_t>(i)}) + " <" +
+                     std::to_string(c.typed.size()) + " bytes>";
+            return true;
+        case ScriptArg::Command: {
+            at = words.size();
+            auto then = std::make_shared<ScriptCommand>();
+            then->line = c.line;
+            std::vector<std::string_view> rest(words.begin() + static_cast<std::ptrdiff_t>(i),
+                                               words.end());
+            if (!ReadCommand(rest, true, *then, why)) {
+                return false;
+            }
+            c.then = std::move(then);
+            return true;
+        }
+        case ScriptArg::Ads: {
+            std::optional<platform::OffDeviceAds> ads = OffDeviceAdsNamed(words[i]);
+            if (!ads) {
+                return r.Fail("ads takes succeed, fail or late, not '" + std::string(words[i]) +
+                              "'");
+            }
+            c.ads = *ads;
+            return true;
+        }
+        case ScriptArg::Focus:
+            if (words[i] != "on" && words[i] != "off") {
+                return r.Fail("focus takes on or off, not '" + std::string(words[i]) + "'");
+            }
+            c.focus = words[i] == "on";
+            return true;
+        case ScriptArg::File:
+            c.file = words[i];
+            return true;
+    }
+    return r.Fail("unknown argument");
+}
+
 bool ReadCommand(const std::vector<std::string_view>& words, bool in_handler, ScriptCommand& c,
                  std::string* why) {
     CommandReader r(words, why);
     const std::string_view name = words[0];
-    c.text = Join(words);
-    if (name == "wait") {
-        c.kind = Kind::Wait;
-        return r.Count(1, 1) && r.Seconds(1, c.seconds);
+    const ScriptCommandForm* form = FindScriptCommandForm(name);
+    if (form == nullptr) {
+        return r.Fail("unknown command '" + std::string(name) + "'");
     }
-    if (name == "until") {
-        c.kind = Kind::Until;
-        c.seconds = kDefaultUntilSeconds;
-        return r.Count(1, 2) && r.Event(1, c.event) && (!r.Has(2) || r.Seconds(2, c.seconds));
+    c.kind = form->kind;
+    c.text = CommandText(words);
+    c.seconds = kDefaultUntilSeconds;  // the limit when an optional one is left out
+    if (in_handler && form->kind == Kind::On) {
+        return r.Fail("an 'on' command cannot run another 'on'");
     }
-    if (name == "until-window" || name == "until-closed") {
-        c.kind = name == "until-window" ? Kind::UntilWindow : Kind::UntilClosed;
-        c.seconds = kDefaultUntilSeconds;
-        return r.Count(1, 2) && r.Window(1, c.window, false) &&
-               (!r.Has(2) || r.Seconds(2, c.seconds));
+    size_t least = 0;
+    size_t most = 0;
+    WordCounts(*form, least, most);
+    if (!r.Count(least, most, Synopsis(*form))) {
+        return false;
     }
-    if (name == "tap" || name == "try-tap") {
-        c.kind = name == "tap" ? Kind::Tap : Kind::TryTap;
-        if (!r.Count(2, 2) || !r.Window(1, c.window, true)) {
+    size_t at = 1;
+    for (const ScriptArgForm& arg : form->args) {
+        if (at >= words.size()) {
+            break;  // an optional one left out
+        }
+        if (!ReadArg(arg, words, at, c, r, why)) {
             return false;
         }
-        c.widget = words[2];
-        return true;
     }
-    if (name == "type") {
-        c.kind = Kind::Type;
-        if (words.size() < 4) {
-            return r.Fail("type takes a window, a widget and a text");
-        }
-        if (!r.Window(1, c.window, true)) {
-            return false;
-        }
-        c.widget = words[2];
-        c.typed = Join(words, 3);
-        c.text = Join({words.begin(), words.begin() + 3}) + " <" + std::to_string(c.typed.size()) +
-                 " bytes>";
-        return true;
-    }
-    if (name == "until-shown") {
-        c.kind = Kind::UntilShown;
-        c.seconds = kDefaultUntilSeconds;
-        if (!r.Count(2, 3) || !r.Window(1, c.window, true)) {
-            return false;
-        }
-        c.widget = words[2];
-        return !r.Has(3) || r.Seconds(3, c.seconds);
-    }
-    if (name == "press" || name == "move") {
-        c.kind = name == "press" ? Kind::Press : Kind::Move;
-        return r.Count(2, 2) && r.Pixels(1, c.from);
-    }
-    if (name == "release") {
-        c.kind = Kind::Release;
-        return r.Count(0, 0);
-    }
-    if (name == "drag") {
-        c.kind = Kind::Drag;
-        return r.Count(5, 5) && r.Pixels(1, c.from) && r.Pixels(3, c.to) && r.Seconds(5, c.seconds);
-    }
-    if (name == "tap-every") {
-        c.kind = Kind::TapEvery;
-        if (!r.Count(4, 4) || !r.Window(1, c.window, true)) {
-            return false;
-        }
-        c.widget = words[2];
-        return r.Seconds(3, c.period, true) && r.Seconds(4, c.seconds);
-    }
-    if (name == "tap-until") {
-        c.kind = Kind::TapUntil;
-        if (!r.Count(5, 5) || !r.Event(1, c.event) || !r.Window(2, c.window, true)) {
-            return false;
-        }
-        c.widget = words[3];
-        return r.Seconds(4, c.period, true) && r.Seconds(5, c.seconds);
-    }
-    if (name == "on") {
-        c.kind = Kind::On;
-        if (in_handler) {
-            return r.Fail("an 'on' command cannot run another 'on'");
-        }
-        if (words.size() < 3) {
-            return r.Fail("on takes an event and a command");
-        }
-        if (!r.Event(1, c.event)) {
-            return false;
-        }
-        auto then = std::make_shared<ScriptCommand>();
-        then->line = c.line;
-        std::vector<std::string_view> rest(words.begin() + 2, words.end());
-        if (!ReadCommand(rest, true, *then, why)) {
-            return false;
-        }
-        c.then = std::move(then);
-        return true;
-    }
-    if (name == "off") {
-        c.kind = Kind::Off;
-        return r.Count(1, 1) && r.Event(1, c.event);
-    }
-    if (name == "ads") {
-        c.kind = Kind::Ads;
-        if (!r.Count(1, 1)) {
-            return false;
-        }
-        std::optional<platform::OffDeviceAds> ads = OffDeviceAdsNamed(words[1]);
-        if (!ads) {
-            return r.Fail("ads takes succeed, fail or late, not '" + std::string(words[1]) + "'");
-        }
-        c.ads = *ads;
-        return true;
-    }
-    if (name == "screenshot") {
-        c.kind = Kind::Screenshot;
-        if (!r.Count(1, 1)) {
-            return false;
-        }
-        c.file = words[1];
-        return true;
-    }
-    if (name == "quit") {
-        c.kind = Kind::Quit;
-        return r.Count(0, 0);
-    }
-    return r.Fail("unknown command '" + std::string(name) + "'");
+    return true;
 }
 
 }  // namespace
@@ -278,7 +283,62 @@ std::optional<platform::OffDeviceAds> OffDeviceAdsNamed(std::string_view word) {
     return std::nullopt;
 }
 
+std::string Printable(std::string_view text, size_t most) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < most; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\\') {
+            out += "\\\\";
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xf];
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    if (text.size() > most) {
+        out += "...";
+    }
+    return out;
+}
+
+std::optional<std::string> ReadScriptFile(const std::filesystem::path& path, std::string* why) {
+    const std::string name = "script '" + Printable(path.string(), 400) + "'";
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status)) {
+        *why = "cannot read " + name + ": it does not exist";
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        *why = "cannot read " + name + ": it is no regular file";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *why = "cannot read " + name;
+        return std::nullopt;
+    }
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        *why = "cannot read " + name;
+        return std::nullopt;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        *why = name + " is longer than " + std::to_string(kMaxScriptBytes) + " bytes";
+        return std::nullopt;
+    }
+    return text;
+}
+
 std::optional<Script> ParseScript(std::string_view text, ScriptError* error) {
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);  // a byte-order mark is no part of the first command
+    }
     Script script;
     int line_number = 0;
     size_t at = 0;
@@ -302,7 +362,7 @@ std::optional<Script> ParseScript(std::string_view text, ScriptError* error) {
         std::string why;
         if (!ReadCommand(words, false, command, &why)) {
             if (error != nullptr) {
-                *error = {line_number, Join(words), why};
+                *error = {line_number, CommandText(words), Printable(why, 240)};
             }
             return std::nullopt;
         }

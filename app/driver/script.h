@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,7 @@ struct ScriptCommand {
         On,          // event, then
         Off,         // event
         Ads,         // ads
+        Focus,       // focus
         Screenshot,  // file
         Quit,
     };
@@ -52,6 +54,7 @@ struct ScriptCommand {
     double seconds = 0;
     double period = 0;
     platform::OffDeviceAds ads = platform::OffDeviceAds::Succeed;
+    bool focus = false;                         // `focus on`
     std::shared_ptr<const ScriptCommand> then;  // the command an `on` runs
 };
 
@@ -74,25 +77,28 @@ inline constexpr double kDefaultUntilSeconds = 60;
 std::optional<platform::OffDeviceAds> OffDeviceAdsNamed(std::string_view word);
 
 // Reads a script: one command a line, words separated by blanks, `#` to the end of the line a
-// comment, blank lines ignored. Numbers are decimal (locale-free); times are seconds >= 0
-// (a period > 0); screen points are pixels; EVENT is a bus event by its name ("GAME_START");
-// WINDOW_ID a window id by number or enumerator name, or `*`:
-//   wait SECONDS                      until EVENT [SECONDS]
-//   until-window ID [SECONDS]         until-closed ID [SECONDS]
-//   tap WINDOW_ID WIDGET              try-tap WINDOW_ID WIDGET
-//   type WINDOW_ID WIDGET TEXT...     until-shown WINDOW_ID WIDGET [SECONDS]
-//   press X Y    move X Y    release  drag X0 Y0 X1 Y1 SECONDS
-//   tap-every WINDOW_ID WIDGET PERIOD SECONDS
-//   tap-until EVENT WINDOW_ID WIDGET PERIOD SECONDS
-//   on EVENT COMMAND...               off EVENT
-//   ads succeed|fail|late             screenshot FILE          quit
-// `type` sets an input field's text as typing would, the words after the widget joined by one
-// blank (a text cannot hold "#"); its command text gives only the text's length, so a typed
-// password reaches no trace or error line. `until-shown` waits until the widget is shown.
-// With WINDOW_ID `*`, a widget in no open window is also looked for below the scene's other
-// top-level objects (such as the privacy window, which is no window of the window manager).
+// comment, blank lines ignored, a UTF-8 byte-order mark at the start passed over. The commands and
+// their arguments are those of ScriptCommandForms (app/driver/script_grammar.h). Numbers are
+// decimal (locale-free); times are seconds >= 0 (a period > 0); screen points are pixels; EVENT is
+// a bus event by its name
+// ("GAME_START"); WINDOW_ID a window id by number or enumerator name, or `*`.
+// `type` joins the words after the widget by one blank (a text cannot hold "#"); its command
+// text gives only the text's length, so a typed password reaches no trace or error line.
 // An `on` command may run any command but another `on`. Returns nothing with `error` set at
-// the first line that does not parse.
+// the first line that does not parse. The command texts and the error's text and reason are
+// Printable; a `type` line's text is never in them, whether the line parses or not.
 std::optional<Script> ParseScript(std::string_view text, ScriptError* error);
+
+// The most bytes a script file may hold.
+inline constexpr size_t kMaxScriptBytes = 1 << 20;
+
+// The text of the script file at `path`; nothing, with `why`, when it is no regular file (a
+// folder, a pipe, a device), cannot be read or holds more than kMaxScriptBytes.
+std::optional<std::string> ReadScriptFile(const std::filesystem::path& path, std::string* why);
+
+// `text` fit to be echoed on one line of a terminal or a log: bytes below 0x20, 0x7f and
+// every byte from 0x80 written as \xNN and a backslash as \\, cut after `most` bytes of the
+// input with "..." added.
+std::string Printable(std::string_view text, size_t most = 160);
 
 }  // namespace app

@@ -92,7 +92,7 @@ ScriptOutcome ScriptDriver::RunText(std::string_view text) {
         ScriptCommand bad;
         bad.line = error.line;
         bad.text = error.text;
-        Fail(bad, error.why);
+        Fail(bad, error.why, false);  // ParseScript made it printable
         return Outcome();
     }
     return Run(*script);
@@ -120,13 +120,14 @@ ScriptOutcome ScriptDriver::RunFrames(int64_t frames) {
     return Outcome();
 }
 
-bool ScriptDriver::Fail(const ScriptCommand& command, std::string why) {
+bool ScriptDriver::Fail(const ScriptCommand& command, std::string why, bool make_printable) {
     if (stop_ == Stop::None) {
         stop_ = Stop::Failed;
         failure_.status = ScriptOutcome::Status::Failed;
         failure_.line = command.line;
         failure_.command = command.text;
-        failure_.why = std::move(why);
+        // Reasons quote widget names and files as the script wrote them.
+        failure_.why = make_printable ? Printable(why, 240) : std::move(why);
         if (TraceWriter* trace = recorder_.trace()) {
             trace->Failure(recorder_.frame(), recorder_.time(), command.line, command.text,
                            failure_.why);
@@ -457,6 +458,9 @@ bool ScriptDriver::Execute(const ScriptCommand& command) {
             return true;
         case Kind::Ads:
             platform::QxSdkMgr::SetOffDeviceAds(command.ads);
+            return true;
+        case Kind::Focus:
+            engine::application::FocusChanged(command.focus);
             return true;
         case Kind::Screenshot: {
             if (!screenshot_) {

@@ -117,7 +117,7 @@ class ScriptDriver {
     engine::ui::UiCamera* Camera() const;
     // The widget of the command, or nullptr with `why`.
     engine::SceneObject* FindWidget(const ScriptCommand& command, std::string* why) const;
-    bool Fail(const ScriptCommand& command, std::string why);
+    bool Fail(const ScriptCommand& command, std::string why, bool make_printable = true);
     double Now() const;
     void Note(const ScriptCommand& command, const std::string& note);
     ScriptOutcome Outcome() const;

@@ -9,6 +9,7 @@
 #include "core/utils/qx_random.h"
 #include "core/windows/qx_ui_window_mgr.h"
 #include "engine/scene.h"
+#include "engine/templates/resources.h"
 #include "engine/ui/label.h"
 #include "engine/ui/localization.h"
 #include "engine/ui/progress_bar.h"
@@ -43,8 +44,8 @@ void AsyncLoadingScene::Awake() {
     m_bgTex = PartOf<engine::ui::TextureWidget>(object(), "Background");
     if (engine::ui::TextureWidget* bg = m_bgTex.Get()) {
         // The packaged picture, or one downloaded beside the data; none leaves it empty.
-        auto picture =
-            QxFileUtils::CreateInnerTextureFromFile(QxAppManager::GetLoadingFileName() + ".jpg", true);
+        auto picture = QxFileUtils::CreateInnerTextureFromFile(
+            QxAppManager::GetLoadingFileName() + ".jpg", true);
         bg->main_texture =
             picture ? std::make_shared<const engine::Texture>(std::move(*picture)) : nullptr;
     }
@@ -122,6 +123,7 @@ void AsyncLoadingScene::Finish() {
     m_finished = true;
     m_percent = 1;
     ShowPercent();
+    engine::Resources::Global().UnloadUnusedAssets();
     m_isLoadingTileMapScene = false;
     if (std::string_view(m_staSceneName).starts_with("11")) {
         QxUIWindowMgr::CreateLowPriorityWindow(QxWindowID::E_WINDOW_ID_CITY);

@@ -41,6 +41,20 @@ void Messenger::Cleanup() {
     }
 }
 
+Messenger::BroadcastException Messenger::CreateBroadcastSignatureException(QxMacro event) {
+    return BroadcastException("Broadcasting message \"" + QxMacroName(event) +
+                              "\" but listeners have a different signature than the broadcaster.");
+}
+
+void Messenger::PrintEventTable() {
+    std::string text = "\t\t\t=== MESSENGER PrintEventTable ===";
+    for (const auto& [event, list] : state().event_table) {
+        text += "\t\t\t" + QxMacroName(event) + "\t\t" + std::to_string(list.size()) +
+                (list.size() == 1 ? " listener" : " listeners") + "\n";
+    }
+    engine::log::Info(text);
+}
+
 void Messenger::RefuseEmpty(QxMacro event) {
     engine::log::Error("Messenger: an empty listener of " + QxMacroName(event) + " was refused");
 }

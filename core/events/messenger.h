@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -27,6 +29,20 @@ class BroadcastObserver {
 class Messenger {
   public:
     Messenger() = delete;
+
+    // Errors of the bus's own, each carrying its text. The bus raises neither: a listener or a
+    // broadcast of the wrong shape does not compile.
+    class BroadcastException : public std::runtime_error {
+      public:
+        using std::runtime_error::runtime_error;
+    };
+    class ListenerException : public std::runtime_error {
+      public:
+        using std::runtime_error::runtime_error;
+    };
+    // "Broadcasting message \"NAME\" but listeners have a different signature than the
+    // broadcaster."
+    static BroadcastException CreateBroadcastSignatureException(QxMacro event);
 
     // Appends `method` of `owner` as a listener of E (again when it is already there: it is
     // then called once per copy). The owner must stay alive until it removes the listener,
@@ -95,6 +111,9 @@ class Messenger {
     static void MarkAsPermanent(QxMacro event);
     // Drops every event that is not permanent, with all its listeners.
     static void Cleanup();
+    // Writes the events that have listeners to the engine log (an info line): a heading, then
+    // for each event "\t\t\tNAME\t\tN listener(s)" and a line feed.
+    static void PrintEventTable();
 
     // Sets the one observer of every broadcast (nullptr: none, the default) and returns the one
     // set before. The observer must stay alive while it is set.

@@ -1,13 +1,15 @@
 #include "core/files/qx_settings.h"
 
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "core/files/qx_file_utils.h"
 #include "engine/app_paths.h"
 #include "engine/log.h"
 
@@ -15,44 +17,128 @@ namespace core {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* kFileName = "settings.json";
 
-// The settings object of the file at `path`; nothing when it cannot be read as a JSON object.
-std::optional<nlohmann::json> ReadObject(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
-        return std::nullopt;
+// One settings file as last read: it is parsed again only when its path, size or time changes.
+struct SettingsFile {
+    fs::path path;
+    bool exists = false;
+    uintmax_t size = 0;
+    fs::file_time_type time{};
+    std::optional<nlohmann::json> object;  // nothing when it does not parse as an object
+    std::string error;                     // why, with the file, line and column
+};
+
+// "FILE:LINE:COLUMN: reason" for a parse error `byte` bytes (1-based) into `text`.
+std::string ParseErrorAt(const fs::path& path, const std::string& text,
+                         const nlohmann::json::parse_error& e) {
+    size_t line = 1;
+    size_t column = 1;
+    const size_t end = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+    for (size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
     }
-    nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
-    if (settings.is_discarded() || !settings.is_object()) {
-        return std::nullopt;
+    std::string reason = e.what();
+    if (size_t at = reason.find("column "); at != std::string::npos) {
+        if (size_t colon = reason.find(": ", at); colon != std::string::npos) {
+            reason = reason.substr(colon + 2);
+        }
     }
-    return settings;
+    // The token it stopped at may be part of a value (a key, a password): it is left out.
+    if (size_t last = reason.find("; last read:"); last != std::string::npos) {
+        reason.erase(last);
+    }
+    return path.string() + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+           reason;
+}
+
+// Brings `file` up to date with the file at `path` (read and parsed only when it changed).
+void Refresh(SettingsFile& file, const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    const bool exists = !error && fs::exists(status);
+    const uintmax_t size = exists && fs::is_regular_file(status) ? fs::file_size(path, error) : 0;
+    const fs::file_time_type time =
+        exists ? fs::last_write_time(path, error) : fs::file_time_type{};
+    if (file.path == path && file.exists == exists && file.size == size && file.time == time) {
+        return;
+    }
+    file = SettingsFile{path, exists, size, time, std::nullopt, ""};
+    if (!exists) {
+        return;
+    }
+    if (!fs::is_regular_file(status)) {
+        file.error = path.string() + " is no regular file";
+        return;
+    }
+    std::optional<std::vector<uint8_t>> bytes = QxFileUtils::ReadWholeFile(path);
+    if (!bytes) {
+        file.error = "cannot read " + path.string();
+        return;
+    }
+    const std::string text(bytes->begin(), bytes->end());
+    try {
+        nlohmann::json parsed = nlohmann::json::parse(text);
+        if (!parsed.is_object()) {
+            file.error = path.string() + ":1:1: the settings are not a JSON object";
+            return;
+        }
+        file.object = std::move(parsed);
+    } catch (const nlohmann::json::parse_error& e) {
+        file.error = ParseErrorAt(path, text, e);
+    }
+}
+
+std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+SettingsFile& DataFolderFile() {
+    static SettingsFile file;
+    return file;
+}
+
+SettingsFile& ShippedFile() {
+    static SettingsFile file;
+    return file;
+}
+
+// The data folder's settings file, brought up to date; nullptr without a data folder.
+SettingsFile* DataFolderSettings() {
+    const fs::path folder = engine::app_paths::DataPath();
+    if (folder.empty()) {
+        return nullptr;
+    }
+    SettingsFile& file = DataFolderFile();
+    Refresh(file, folder / kFileName);
+    return &file;
 }
 
 // The value of `key` in the data folder's settings, when that file exists and gives it as text.
 std::optional<std::string> FromDataFolder(std::string_view key) {
-    const std::filesystem::path folder = engine::app_paths::DataPath();
-    if (folder.empty()) {
+    SettingsFile* settings = DataFolderSettings();
+    if (settings == nullptr || !settings->exists) {
         return std::nullopt;
     }
-    const std::filesystem::path path = folder / kFileName;
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
+    if (!settings->object) {
+        engine::log::Error("settings: the data folder's file is not a JSON object (" +
+                           settings->error + "); the shipped settings hold");
         return std::nullopt;
     }
-    std::optional<nlohmann::json> settings = ReadObject(path);
-    if (!settings) {
-        engine::log::Error("settings: " + path.string() +
-                           " is not a JSON object; the shipped settings hold");
-        return std::nullopt;
-    }
-    auto found = settings->find(key);
-    if (found == settings->end()) {
+    auto found = settings->object->find(key);
+    if (found == settings->object->end()) {
         return std::nullopt;
     }
     if (!found->is_string()) {
-        engine::log::Error("settings: \"" + std::string(key) + "\" in " + path.string() +
+        engine::log::Error("settings: \"" + std::string(key) + "\" in " + settings->path.string() +
                            " is not text; the shipped value holds");
         return std::nullopt;
     }
@@ -61,20 +147,32 @@ std::optional<std::string> FromDataFolder(std::string_view key) {
 
 }  // namespace
 
+bool QxSettings::CheckDataFolderSettings(std::string* error) {
+    std::lock_guard lock(Mutex());
+    SettingsFile* settings = DataFolderSettings();
+    if (settings == nullptr || !settings->exists || settings->object) {
+        return true;
+    }
+    if (error != nullptr) {
+        *error = "the settings file " + settings->error;
+    }
+    return false;
+}
+
 std::string QxSettings::Get(std::string_view key) {
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(Mutex());
     if (std::optional<std::string> own = FromDataFolder(key)) {
         return *std::move(own);
     }
-    const std::filesystem::path path = engine::app_paths::PackagePath() / kFileName;
-    std::optional<nlohmann::json> settings = ReadObject(path);
-    if (!settings) {
-        engine::log::Error("settings: cannot read " + path.string());
+    SettingsFile& shipped = ShippedFile();
+    Refresh(shipped, engine::app_paths::PackagePath() / kFileName);
+    if (!shipped.object) {
+        engine::log::Error("settings: cannot read " + shipped.path.string() +
+                           (shipped.error.empty() ? "" : " (" + shipped.error + ")"));
         return "";
     }
-    auto found = settings->find(key);
-    if (found == settings->end() || !found->is_string()) {
+    auto found = shipped.object->find(key);
+    if (found == shipped.object->end() || !found->is_string()) {
         engine::log::Error("settings: no text value for \"" + std::string(key) + "\"");
         return "";
     }

@@ -1,6 +1,7 @@
 #include "core/pool/qx_object_pool_mgr.h"
 
 #include "core/utils/qx_scene_object_utils.h"
+#include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/templates/component_registry.h"
 #include "engine/templates/object_template.h"
@@ -46,6 +47,16 @@ bool QxObjectPoolMgr::ReturnObject(std::string_view name, engine::SceneObject* o
     auto found = m_poolDict.find(name);
     if (found == m_poolDict.end() || object == nullptr) {
         return false;
+    }
+    // An object handed back twice would be handed out twice.
+    for (const auto& [pool_name, pool] : m_poolDict) {
+        for (const auto& idle : pool) {
+            if (idle.Get() == object) {
+                engine::log::Error("object pool: '" + object->name() + "' is idle in pool '" +
+                                   pool_name + "' already; not taken back again");
+                return false;
+            }
+        }
     }
     object->SetActive(false);
     found->second.push_back(object->handle());

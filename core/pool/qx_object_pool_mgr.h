@@ -29,7 +29,8 @@ class QxObjectPoolMgr : public MonoSingleton<QxObjectPoolMgr> {
     // Objects destroyed while idle are skipped.
     engine::SceneObject* GetObject(std::string_view name);
     // Deactivates `object` and appends it to the pool (its parent is left as it is). Returns
-    // false, leaving the object alone, when no such pool exists or `object` is nullptr.
+    // false, leaving the object alone, when no such pool exists, `object` is nullptr or it is
+    // idle in a pool already (logged: it would be handed out twice).
     bool ReturnObject(std::string_view name, engine::SceneObject* object);
     // Destroys every idle object of every pool, then removes the pools.
     void ClearAllPools();

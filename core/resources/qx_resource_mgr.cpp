@@ -86,7 +86,7 @@ std::string QxResourceMgr::GetCharacterAbPath(std::string_view name) {
 }
 
 std::shared_ptr<engine::AssetBundle> QxResourceMgr::LoadAssetBundle(const std::string& path) {
-    return engine::AssetBundle::LoadFromFile(path);
+    return QxUtils::LoadAssetBundle(path);
 }
 
 void QxResourceMgr::DeleteOutSideBundle() {

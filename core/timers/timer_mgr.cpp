@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "core/timers/guarded_call.h"
 #include "engine/clock.h"
 #include "engine/log.h"
+#include "engine/scene_object.h"
 
 namespace core {
 namespace {
@@ -43,35 +45,84 @@ bool TimerMgr::IsTicked() {
                                          TimeCallback(&TimerMgr::FixUpdate)) != chain->end();
 }
 
+TimerMgr::Timer* TimerMgr::Arm(const std::function<bool(const Timer&)>& same, float delay,
+                               bool repeat, bool restart) {
+    Lists& l = lists();
+    for (auto* list : {&l.timer_list, &l.add_list}) {
+        for (const TimerPtr& timer : *list) {
+            if (timer->enable && same(*timer)) {
+                timer->repeat = repeat;
+                if (restart) {
+                    timer->elapsed = 0;
+                }
+                timer->interval = FlooredDelay(delay);
+                return nullptr;
+            }
+        }
+    }
+    auto timer = std::make_shared<Timer>();
+    timer->interval = FlooredDelay(delay);
+    timer->repeat = repeat;
+    l.add_list.push_back(timer);
+    return timer.get();
+}
+
 void TimerMgr::StartTimer(const TimerCallBack& callback, float delay, bool repeat, bool reset) {
     if (callback.IsEmpty()) {
         engine::log::Error("TimerMgr: StartTimer with an empty callback ignored");
         return;
     }
-    Lists& l = lists();
-    for (auto* list : {&l.timer_list, &l.add_list}) {
-        for (const TimerPtr& timer : *list) {
-            if (timer->enable && timer->callback == callback) {
-                timer->repeat = repeat;
-                if (!reset) {
-                    timer->elapsed = 0;
-                }
-                timer->interval = FlooredDelay(delay);
-                return;
-            }
+    auto same = [&](const Timer& timer) { return timer.callback == callback; };
+    if (Timer* made = Arm(same, delay, repeat, !reset)) {
+        made->callback = callback;
+    }
+}
+
+void TimerMgr::StartTimer(const TimerCallBack1& callback, float delay, bool repeat,
+                          engine::SceneObject* arg) {
+    if (callback.IsEmpty()) {
+        engine::log::Error("TimerMgr: StartTimer with an empty callback ignored");
+        return;
+    }
+    auto same = [&](const Timer& timer) {
+        return timer.arg_num == 1 && timer.callback1 == callback;
+    };
+    if (Timer* made = Arm(same, delay, repeat, true)) {
+        made->callback1 = callback;
+        made->arg_num = 1;
+        if (arg != nullptr) {
+            made->arg1 = arg->handle();
         }
     }
-    auto timer = std::make_shared<Timer>();
-    timer->callback = callback;
-    timer->interval = FlooredDelay(delay);
-    timer->repeat = repeat;
-    l.add_list.push_back(std::move(timer));
+}
+
+void TimerMgr::StopTimer(const TimerCallBack1& callback) {
+    Lists& l = lists();
+    for (const TimerPtr& timer : l.timer_list) {
+        if (!IsAlive(*timer) ||
+            (timer->enable && timer->arg_num == 1 && timer->callback1 == callback)) {
+            Stop(timer);
+        }
+    }
+    for (const TimerPtr& timer : l.add_list) {
+        if (timer->enable && timer->arg_num == 1 && timer->callback1 == callback) {
+            timer->enable = false;
+        }
+    }
+}
+
+bool TimerMgr::IsAlive(const Timer& timer) {
+    return timer.arg_num == 1 ? timer.callback1.IsAlive() : timer.callback.IsAlive();
+}
+
+const void* TimerMgr::OwnerOf(const Timer& timer) {
+    return timer.arg_num == 1 ? timer.callback1.owner() : timer.callback.owner();
 }
 
 void TimerMgr::StopTimer(const TimerCallBack& callback) {
     Lists& l = lists();
     for (const TimerPtr& timer : l.timer_list) {
-        if (!timer->callback.IsAlive() || (timer->enable && timer->callback == callback)) {
+        if (!IsAlive(*timer) || (timer->enable && timer->callback == callback)) {
             Stop(timer);
         }
     }
@@ -85,7 +136,8 @@ void TimerMgr::StopTimer(const TimerCallBack& callback) {
 bool TimerMgr::IsArmed(const TimerCallBack& callback) {
     const Lists& l = lists();
     auto armed = [&](const TimerPtr& timer) {
-        return timer->enable && timer->callback.IsAlive() && timer->callback == callback;
+        return timer->enable && timer->arg_num == 0 && timer->callback.IsAlive() &&
+               timer->callback == callback;
     };
     return std::any_of(l.timer_list.begin(), l.timer_list.end(), armed) ||
            std::any_of(l.add_list.begin(), l.add_list.end(), armed);
@@ -97,12 +149,12 @@ void TimerMgr::StopAllTimerByTarget(const void* target) {
     }
     Lists& l = lists();
     for (const TimerPtr& timer : l.timer_list) {
-        if (timer->enable && timer->callback.owner() == target) {
+        if (timer->enable && OwnerOf(*timer) == target) {
             Stop(timer);
         }
     }
     for (const TimerPtr& timer : l.add_list) {
-        if (timer->enable && timer->callback.owner() == target) {
+        if (timer->enable && OwnerOf(*timer) == target) {
             timer->enable = false;
         }
     }
@@ -169,7 +221,7 @@ void TimerMgr::FixUpdate(float time) {
 }
 
 void TimerMgr::Advance(Timer& timer, float time) {
-    if (!timer.callback.IsAlive()) {
+    if (!IsAlive(timer)) {
         timer.enable = false;  // its owner is gone: never fires, dropped by the next ticks
         return;
     }
@@ -182,7 +234,11 @@ void TimerMgr::Advance(Timer& timer, float time) {
     } else {
         timer.enable = false;
     }
-    CallGuarded("TimerMgr", timer.callback);
+    if (timer.arg_num == 1) {
+        CallGuarded("TimerMgr", timer.callback1, timer.arg1.Get());
+    } else {
+        CallGuarded("TimerMgr", timer.callback);
+    }
 }
 
 }  // namespace core

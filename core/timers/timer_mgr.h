@@ -1,15 +1,23 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/events/callback.h"
 #include "core/timers/fixed_step_chain.h"
+#include "engine/handle.h"
+
+namespace engine {
+class SceneObject;
+}  // namespace engine
 
 namespace core {
 
 // The callback of a timer.
 using TimerCallBack = Callback<>;
+// The callback of a timer that hands on a scene object given when it was started.
+using TimerCallBack1 = Callback<engine::SceneObject*>;
 
 // The game's delayed and repeating callbacks: class-wide tables advanced once per fixed step by
 // FixUpdate. A timer started now (also from inside a callback) first advances at the next tick
@@ -37,9 +45,17 @@ class TimerMgr {
     // the wait unless `reset` is true. An empty callback is ignored with an engine-log error.
     static void StartTimer(const TimerCallBack& callback, float delay, bool repeat = false,
                            bool reset = false);
+    // The same for a callback of one argument: it is called with `arg` (nullptr once that
+    // object is gone). Re-arming always restarts the wait and keeps the first argument.
+    static void StartTimer(const TimerCallBack1& callback, float delay, bool repeat,
+                           engine::SceneObject* arg);
+    static void StartTimer(const TimerCallBack1& callback, float delay, engine::SceneObject* arg) {
+        StartTimer(callback, delay, false, arg);
+    }
     // Stops every armed timer of `callback`, pending or running: it never fires again. Timers
     // whose owner is gone are dropped on the way.
     static void StopTimer(const TimerCallBack& callback);
+    static void StopTimer(const TimerCallBack1& callback);
     // True while a timer of `callback` is armed (pending or running, paused or not).
     static bool IsArmed(const TimerCallBack& callback);
     // Stops every armed timer, pending or running, whose callback is bound to `target` (the
@@ -61,7 +77,10 @@ class TimerMgr {
 
   private:
     struct Timer {
-        TimerCallBack callback;
+        TimerCallBack callback;    // when arg_num is 0
+        TimerCallBack1 callback1;  // when arg_num is 1, with arg1
+        engine::Handle<engine::SceneObject> arg1;
+        int arg_num = 0;
         double elapsed = 0;
         double interval = 0;
         bool repeat = false;
@@ -79,6 +98,12 @@ class TimerMgr {
     static Lists& lists();
 
     static void Stop(const TimerPtr& timer);
+    // Re-arms the first armed timer that `same` matches and returns nullptr, or appends a new
+    // timer to the pending ones and returns it for its callback to be set.
+    static Timer* Arm(const std::function<bool(const Timer&)>& same, float delay, bool repeat,
+                      bool restart);
+    static bool IsAlive(const Timer& timer);
+    static const void* OwnerOf(const Timer& timer);
     static void Advance(Timer& timer, float time);
 };
 

@@ -1,7 +1,9 @@
 #include "core/utils/qx_parse.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -42,16 +44,21 @@ T Integer(std::string_view text) {
 }
 
 template <class T>
-T Floating(std::string_view text) {
+std::optional<T> TryFloating(std::string_view text) {
     text = DropPlus(Trim(text));
     T value{};
     auto [end, error] =
         std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
         !std::isfinite(value)) {
-        return 0;
+        return std::nullopt;
     }
     return value;
+}
+
+template <class T>
+T Floating(std::string_view text) {
+    return TryFloating<T>(text).value_or(T{});
 }
 
 std::vector<std::string_view> Parts(std::string_view text) {
@@ -108,6 +115,13 @@ glm::vec4 Color(std::string_view text) {
         return {0.0f, 0.0f, 0.0f, 1.0f};
     }
     return {Float(parts[0]) / 255.0f, Float(parts[1]) / 255.0f, Float(parts[2]) / 255.0f, 1.0f};
+}
+
+bool IsColor(std::string_view text) {
+    auto parts = Parts(text);
+    return parts.size() == 3 && std::all_of(parts.begin(), parts.end(), [](std::string_view part) {
+               return TryFloating<float>(part).has_value();
+           });
 }
 
 }  // namespace core::parse

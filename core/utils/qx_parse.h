@@ -28,6 +28,8 @@ glm::vec2 Vector2(std::string_view text);
 // Exactly three parts give (r, g, b) / 255 with alpha 1 (not clamped); anything else opaque
 // black (0, 0, 0, 1).
 glm::vec4 Color(std::string_view text);
+// True when Color reads a colour from `text`: exactly three parts, each a finite number.
+bool IsColor(std::string_view text);
 
 }  // namespace core::parse
 

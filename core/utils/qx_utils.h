@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 #include <span>
@@ -15,6 +16,7 @@
 #include "core/utils/qx_parse.h"
 
 namespace engine {
+class AssetBundle;
 class LegacyAnimation;
 class MeshRenderer;
 class SceneObject;
@@ -50,8 +52,10 @@ class QxUtils : public QxParsers {
     static ScreenAspect m_staScreenAspect;
 
     // Random choice.
-    // Picks one entry with a chance proportional to its weight (negative weights count as 0;
-    // when every weight is 0 each entry is equally likely). Returns nothing for an empty list.
+    // Picks one entry: total is the sum of (weight + 1); each entry, in order, scores its
+    // weight + 1 plus a draw in 0 .. total - 1 of its own, and the highest score wins (the first
+    // on a tie). A heavier entry wins more often, not in proportion to its weight, and an entry
+    // of weight 0 can win. Returns nothing for an empty list.
     static std::optional<RandomObject> GetRandomWeight(const std::vector<RandomObject>& list);
     static std::optional<RandomObject> GetRandomWeight(const std::vector<RandomObject>& list,
                                                        std::mt19937_64& generator);
@@ -81,6 +85,8 @@ class QxUtils : public QxParsers {
     // The MD5 name: 32 lower-case hexadecimal digits.
     static std::string GetMD5(std::string_view text);
 
+    // The bundle file at `path` as the engine loads it; nullptr when it is missing or no bundle.
+    static std::shared_ptr<engine::AssetBundle> LoadAssetBundle(const std::string& path);
     // The sum of the uncompressed sizes of the archive's file entries (folders skipped); 0 for
     // an empty path or an archive that cannot be opened or read. `folder` is not used.
     static int64_t GetDecompressedFileSize(const std::string& zip_path, std::string_view folder);

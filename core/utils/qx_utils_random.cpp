@@ -1,5 +1,7 @@
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "core/utils/qx_utils.h"
@@ -16,25 +18,24 @@ std::optional<RandomObject> QxUtils::GetRandomWeight(const std::vector<RandomObj
     if (list.empty()) {
         return std::nullopt;
     }
-    // 64-bit sums of non-negative 32-bit weights cannot overflow for any list that fits memory.
-    uint64_t total = 0;
+    // Sums and scores in 64 bits: 32-bit weights near their limit cannot overflow them.
+    int64_t total = 0;
     for (const RandomObject& entry : list) {
-        total += static_cast<uint64_t>(std::max(entry.Weight, 0));
+        total += static_cast<int64_t>(entry.Weight) + 1;
     }
-    if (total == 0) {
-        std::uniform_int_distribution<size_t> pick(0, list.size() - 1);
-        return list[pick(generator)];
-    }
-    std::uniform_int_distribution<uint64_t> draw(0, total - 1);
-    uint64_t r = draw(generator);
+    // Every entry's score is its weight + 1 plus its own draw below the total; the highest
+    // wins, the first in the list on a tie. A total below 1 (negative weights) draws 0 each.
+    std::uniform_int_distribution<int64_t> draw(0, std::max<int64_t>(total - 1, 0));
+    const RandomObject* best = nullptr;
+    int64_t best_score = 0;
     for (const RandomObject& entry : list) {
-        uint64_t weight = static_cast<uint64_t>(std::max(entry.Weight, 0));
-        if (r < weight) {
-            return entry;
+        const int64_t score = static_cast<int64_t>(entry.Weight) + draw(generator) + 1;
+        if (best == nullptr || score > best_score) {
+            best = &entry;
+            best_score = score;
         }
-        r -= weight;
     }
-    return list.back();  // not reached: r < total
+    return *best;
 }
 
 int32_t QxUtils::GetRandomSeed() {

@@ -3,17 +3,22 @@
 #include "core/utils/qx_scene_object_utils.h"
 #include "core/utils/qx_utils.h"
 #include "engine/animation/legacy_animation.h"
+#include "engine/log.h"
 #include "engine/physics/collider.h"
+#include "engine/render/renderer.h"
+#include "engine/render/shader_lookup.h"
 #include "engine/scene.h"
+#include "engine/templates/asset_bundle.h"
 #include "engine/templates/component_registry.h"
 #include "engine/templates/object_template.h"
 #include "engine/templates/resources.h"
-#include "engine/log.h"
-#include "engine/render/renderer.h"
-#include "engine/render/shader_lookup.h"
 #include "engine/ui/ui_camera.h"
 
 namespace core {
+
+std::shared_ptr<engine::AssetBundle> QxUtils::LoadAssetBundle(const std::string& path) {
+    return engine::AssetBundle::LoadFromFile(path);
+}
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "core/resources/qx_resource_mgr.h"
 #include "core/timers/timer_mgr.h"
 #include "core/windows/qx_window_table.h"
+#include "engine/application.h"
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
@@ -62,6 +63,11 @@ void QxUIWindowMgr::Awake() {
     Messenger::MarkAsPermanent(QxMacro::CST_UIWINDOW_CLOSE_ALL);
     Messenger::MarkAsPermanent(QxMacro::CST_UIWINDOW_VISABLE);
     Messenger::MarkAsPermanent(QxMacro::CST_UIWINDOW_HIDE_TOP_WINDOW);
+    engine::application::SetFocusListener([](bool focus) {
+        if (QxUIWindowMgr* self = SharedInstance()) {
+            self->OnApplicationFocus(focus);
+        }
+    });
 }
 
 void QxUIWindowMgr::OnDestroy() {
@@ -72,6 +78,18 @@ void QxUIWindowMgr::OnDestroy() {
     if (m_self.Get() == this) {
         m_self = {};
     }
+}
+
+void QxUIWindowMgr::DelayDeactiveTopWin(engine::SceneObject* go) {
+    if (go == nullptr) {
+        return;
+    }
+    StartRoutine([](engine::Handle<engine::SceneObject> target) -> engine::Routine {
+        co_await engine::NextFrame();
+        if (engine::SceneObject* object = target.Get()) {
+            object->SetActive(false);
+        }
+    }(go->handle()));
 }
 
 void QxUIWindowMgr::OnApplicationFocus(bool focus) {

@@ -75,7 +75,10 @@ class QxUIWindowMgr : public engine::Component {
     void HideTopWindow(bool hide);
     static bool IsHideCurrencyBar(QxWindowID wndID);
     static bool IsHideSceneCamera(QxWindowID) { return false; }
-    // Tells the program that the app gained or lost focus (broadcasts E_FOCUS).
+    // Deactivates `go` in the next frame (nothing when it is gone by then).
+    void DelayDeactiveTopWin(engine::SceneObject* go);
+    // Tells the program that the app gained or lost focus (broadcasts E_FOCUS); the manager
+    // awake hears engine::application::FocusChanged.
     void OnApplicationFocus(bool focus);
 
     engine::SceneObject* normalRoot() const { return m_normalWndRoot.Get(); }

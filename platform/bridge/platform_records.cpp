@@ -9,37 +9,6 @@ nlohmann::ordered_json Text(const std::optional<std::string>& value) {
     return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
 }
 
-const std::vector<const char*>& FieldsOf(PlatformRecordKind kind) {
-    static const std::vector<const char*> create_role{
-        "userId",   "userName", "roleId",     "roleName",       "zoneId",
-        "zoneName", "serverId", "serverName", "roleCreateTime", "gender"};
-    static const std::vector<const char*> role_lv_up{
-        "userId",   "userName",    "roleId",         "roleName", "zoneId",
-        "zoneName", "serverId",    "serverName",     "roleLv",   "guildName",
-        "goldLeft", "crystalLeft", "roleCreateTime", "vipLv"};
-    static const std::vector<const char*> submit_data{
-        "userId",         "userName",      "roleId",          "roleName", "roleLv",
-        "vipLv",          "vipExpPercent", "vipExpVal",       "zoneId",   "zoneName",
-        "serverId",       "serverName",    "guildName",       "goldLeft", "crystalLeft",
-        "roleCreateTime", "powerVal",      "chargingCrystal", "playTime"};
-    static const std::vector<const char*> purchase{
-        "orderId",   "goodId",         "price",    "balance",    "userId",        "userName",
-        "roleId",    "roleName",       "roleLv",   "vipLv",      "vipExpPercent", "vipExpVal",
-        "zoneId",    "zoneName",       "serverId", "serverName", "guildName",     "gameVer",
-        "extraData", "roleCreateTime", "goodName", "isAppstore", "crystalLeft",   "goldLeft"};
-    switch (kind) {
-        case PlatformRecordKind::CreateRole:
-            return create_role;
-        case PlatformRecordKind::RoleLvUp:
-            return role_lv_up;
-        case PlatformRecordKind::SubmitData:
-            return submit_data;
-        case PlatformRecordKind::PurchaseParam:
-            break;
-    }
-    return purchase;
-}
-
 }  // namespace
 
 PlatformSubmitEventInfo PlatformSubmitEventInfo::Create(std::string eventName,
@@ -72,15 +41,56 @@ std::string PlatformSubmitEventInfo::ToJson() const {
     return json.dump();
 }
 
-std::string UnfilledRecordJson(PlatformRecordKind kind) {
+#define QX_RECORD_JSON(name) json[#name] = Text(name);
+
+std::string PlatformCreateRoleInfo::ToJson() const {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    for (const char* field : FieldsOf(kind)) {
-        json[field] = nullptr;
-    }
-    if (kind == PlatformRecordKind::PurchaseParam) {
-        json["isFirstPurchase"] = false;
-    }
+    QX_CREATE_ROLE_FIELDS(QX_RECORD_JSON)
     return json.dump();
 }
+
+std::string PlatformCreateRoleInfo::Create() {
+    return PlatformCreateRoleInfo{}.ToJson();
+}
+
+std::string PlatformCreateRoleInfo::Create(int /*gender*/) {
+    return Create();
+}
+
+std::string PlatformRoleLvUpInfo::ToJson() const {
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    QX_ROLE_LV_UP_FIELDS(QX_RECORD_JSON)
+    return json.dump();
+}
+
+std::string PlatformRoleLvUpInfo::Create() {
+    return PlatformRoleLvUpInfo{}.ToJson();
+}
+
+std::string PlatformSubmitDataInfo::ToJson() const {
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    QX_SUBMIT_DATA_FIELDS(QX_RECORD_JSON)
+    return json.dump();
+}
+
+std::string PlatformSubmitDataInfo::Create() {
+    return PlatformSubmitDataInfo{}.ToJson();
+}
+
+std::string PlatformPurchaseParamInfo::ToJson() const {
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    QX_PURCHASE_PARAM_FIELDS(QX_RECORD_JSON)
+    json["isFirstPurchase"] = isFirstPurchase;
+    return json.dump();
+}
+
+std::string PlatformPurchaseParamInfo::Create(
+    const std::string& /*goodId*/, const std::string& /*goodName*/, const std::string& /*orderId*/,
+    const std::string& /*price*/, const std::string& /*extraData*/, bool /*isFirstPurchase*/,
+    bool /*isOtherPPP*/, int /*amount*/) {
+    return PlatformPurchaseParamInfo{}.ToJson();
+}
+
+#undef QX_RECORD_JSON
 
 }  // namespace platform

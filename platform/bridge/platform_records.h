@@ -31,10 +31,58 @@ struct MsdkOrderInfo {
     std::string order;
 };
 
-// The records whose fields the game never fills: each is written with every member null
-// (and the purchase record's `isFirstPurchase` false).
-enum class PlatformRecordKind { CreateRole, RoleLvUp, SubmitData, PurchaseParam };
-// The JSON text of a new, unfilled record of `kind`.
-std::string UnfilledRecordJson(PlatformRecordKind kind);
+// The records whose fields the game never fills. Each Create writes a new record as JSON: every
+// text null (and the purchase record's `isFirstPurchase` false); the arguments are not used.
+#define QX_CREATE_ROLE_FIELDS(X)                                                      \
+    X(userId)                                                                         \
+    X(userName) X(roleId) X(roleName) X(zoneId) X(zoneName) X(serverId) X(serverName) \
+        X(roleCreateTime) X(gender)
+#define QX_ROLE_LV_UP_FIELDS(X)                                                                 \
+    X(userId)                                                                                   \
+    X(userName) X(roleId) X(roleName) X(zoneId) X(zoneName) X(serverId) X(serverName) X(roleLv) \
+        X(guildName) X(goldLeft) X(crystalLeft) X(roleCreateTime) X(vipLv)
+#define QX_SUBMIT_DATA_FIELDS(X)                                                                 \
+    X(userId)                                                                                    \
+    X(userName) X(roleId) X(roleName) X(roleLv) X(vipLv) X(vipExpPercent) X(vipExpVal) X(zoneId) \
+        X(zoneName) X(serverId) X(serverName) X(guildName) X(goldLeft) X(crystalLeft)            \
+            X(roleCreateTime) X(powerVal) X(chargingCrystal) X(playTime)
+#define QX_PURCHASE_PARAM_FIELDS(X)                                                                \
+    X(orderId)                                                                                     \
+    X(goodId) X(price) X(balance) X(userId) X(userName) X(roleId) X(roleName) X(roleLv) X(vipLv)   \
+        X(vipExpPercent) X(vipExpVal) X(zoneId) X(zoneName) X(serverId) X(serverName) X(guildName) \
+            X(gameVer) X(extraData) X(roleCreateTime) X(goodName) X(isAppstore) X(crystalLeft)     \
+                X(goldLeft)
+#define QX_RECORD_TEXT(name) std::optional<std::string> name;
+
+struct PlatformCreateRoleInfo {
+    QX_CREATE_ROLE_FIELDS(QX_RECORD_TEXT)
+    static std::string Create();
+    static std::string Create(int gender);
+    std::string ToJson() const;
+};
+
+struct PlatformRoleLvUpInfo {
+    QX_ROLE_LV_UP_FIELDS(QX_RECORD_TEXT)
+    static std::string Create();
+    std::string ToJson() const;
+};
+
+struct PlatformSubmitDataInfo {
+    QX_SUBMIT_DATA_FIELDS(QX_RECORD_TEXT)
+    static std::string Create();
+    std::string ToJson() const;
+};
+
+struct PlatformPurchaseParamInfo {
+    QX_PURCHASE_PARAM_FIELDS(QX_RECORD_TEXT)
+    bool isFirstPurchase = false;
+    static std::string Create(const std::string& goodId, const std::string& goodName,
+                              const std::string& orderId, const std::string& price,
+                              const std::string& extraData, bool isFirstPurchase, bool isOtherPPP,
+                              int amount);
+    std::string ToJson() const;
+};
+
+#undef QX_RECORD_TEXT
 
 }  // namespace platform

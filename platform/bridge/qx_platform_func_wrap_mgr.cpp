@@ -113,35 +113,40 @@ void QxPlatformFuncWrapMgr::PfSubmitEvent(const std::string& eventName,
 
 void QxPlatformFuncWrapMgr::PfSubmitPlayerExtendData() {
     if (OnDevice()) {
-        CallHost("SubmitPlayerExtendData", UnfilledRecordJson(PlatformRecordKind::SubmitData));
+        CallHost("SubmitPlayerExtendData", PlatformSubmitDataInfo::Create());
     }
 }
 
 void QxPlatformFuncWrapMgr::PfRoleLevelUp() {
     if (OnDevice()) {
-        CallHost("RoleLevelUp", UnfilledRecordJson(PlatformRecordKind::RoleLvUp));
+        CallHost("RoleLevelUp", PlatformRoleLvUpInfo::Create());
     }
 }
 
 void QxPlatformFuncWrapMgr::PfCreateRole() {
     if (OnDevice()) {
-        CallHost("CreateRole", UnfilledRecordJson(PlatformRecordKind::CreateRole));
+        CallHost("CreateRole", PlatformCreateRoleInfo::Create());
     }
 }
 
-void QxPlatformFuncWrapMgr::PfAsyncPurchase(const std::string&, const std::string&,
-                                            const std::string&, const std::string&,
-                                            const std::string&, bool) {
+void QxPlatformFuncWrapMgr::PfAsyncPurchase(const std::string& goodId, const std::string& goodName,
+                                            const std::string& orderId, const std::string& price,
+                                            const std::string& extraData, bool isFirstPurchase) {
     if (OnDevice()) {
-        CallHost("AsyncPurchase", UnfilledRecordJson(PlatformRecordKind::PurchaseParam));
+        CallHost("AsyncPurchase",
+                 PlatformPurchaseParamInfo::Create(goodId, goodName, orderId, price, extraData,
+                                                   isFirstPurchase, false, 0));
     }
 }
 
-void QxPlatformFuncWrapMgr::PfOnPurchaseSucc(const std::string&, const std::string&,
-                                             const std::string&, const std::string&,
-                                             const std::string&, bool, bool, int32_t) {
+void QxPlatformFuncWrapMgr::PfOnPurchaseSucc(const std::string& goodId, const std::string& goodName,
+                                             const std::string& orderId, const std::string& price,
+                                             const std::string& extraData, bool isFirstPurchase,
+                                             bool isOtherPPP, int32_t amount) {
     if (OnDevice()) {
-        CallHost("OnPurchaseSucc", UnfilledRecordJson(PlatformRecordKind::PurchaseParam));
+        CallHost("OnPurchaseSucc",
+                 PlatformPurchaseParamInfo::Create(goodId, goodName, orderId, price, extraData,
+                                                   isFirstPurchase, isOtherPPP, amount));
     }
 }
 

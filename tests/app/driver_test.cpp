@@ -28,6 +28,7 @@
 #include "data/qx_local_data_mgr.h"
 #include "engine/application.h"
 #include "engine/external_work.h"
+#include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/ui/click_listener.h"
 #include "engine/ui/input_field.h"
@@ -429,6 +430,20 @@ TEST_F(DriverTest, AdsCommandSetsHowAdvertisementsEnd) {
     EXPECT_EQ(viewer->results, (std::vector<bool>{false, true}));
 }
 
+// `focus` tells the program what a window tells it when the system moves the focus: the window
+// manager broadcasts E_FOCUS with the new state, and no frame runs.
+TEST_F(DriverTest, FocusCommandBroadcastsTheFocusState) {
+    const int64_t before = game_->driver().frames();
+    Play("focus off\nfocus on\n");
+
+    EXPECT_EQ(game_->driver().frames(), before);
+    std::vector<nlohmann::json> lines = Trace();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["event"], "E_FOCUS");
+    EXPECT_EQ(lines[0]["args"], nlohmann::json::parse("[false]"));
+    EXPECT_EQ(lines[1]["args"], nlohmann::json::parse("[true]"));
+}
+
 TEST_F(DriverTest, QuitStopsAndTheFrameCapFailsTheCommandItCuts) {
     ScriptOutcome quit = game_->Play("wait 0.1\nquit\nwait 100\n");
     EXPECT_EQ(quit.status, ScriptOutcome::Status::Quit);
@@ -572,6 +587,24 @@ TEST_F(DriverTest, PendingOutsideWorkPacesTheFramesToTheWallClock) {
 
     EXPECT_TRUE(outcome.ok()) << outcome.Describe();
     EXPECT_LT(outcome.seconds, 5.0);
+}
+
+// The windows of the table that carry no window class open as a plain panel, without an error,
+// and close again.
+TEST_F(DriverTest, WindowsWithoutAClassOpenAsAPlainPanel) {
+    for (int id : {51, 53, 54, 101, 107, 108, 226}) {
+        SCOPED_TRACE(id);
+        engine::log::Capture log;
+        core::QxBaseWindow* window =
+            core::QxUIWindowMgr::CreateWindow(static_cast<core::QxWindowID>(id));
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->m_wndID, id);
+        const std::string n = std::to_string(id);
+        Play("until-window " + n + " 1\nuntil-shown " + n + " Body 1\n");
+        EXPECT_EQ(log.Count(engine::log::Level::Error), 0u);
+        core::QxUIWindowMgr::CloseWindow(id);
+        Play("until-closed " + n + " 1\n");
+    }
 }
 
 // A quit the program asks for itself (a quit button) ends the run as a `quit` line would.

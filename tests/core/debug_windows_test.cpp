@@ -8,6 +8,7 @@
 
 #include "core/debug/async_loading_scene.h"
 #include "core/debug/qx_debug_window.h"
+#include "core/debug/scene_template_loader.h"
 #include "core/debug/test_window_a.h"
 #include "core/events/messenger.h"
 #include "core/framework/core_components.h"
@@ -17,6 +18,7 @@
 #include "core/windows/qx_ui_window_mgr.h"
 #include "core/windows/qx_window_pointer.h"
 #include "engine/app_paths.h"
+#include "engine/log.h"
 #include "engine/register_components.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
@@ -29,8 +31,8 @@
 #include "engine/ui/texture_widget.h"
 #include "engine/ui/ui_camera.h"
 #include "engine/virtual_clock_driver.h"
-#include "tests/support/window_test_helpers.h"
 #include "tests/support/unique_temp_dir.h"
+#include "tests/support/window_test_helpers.h"
 
 namespace {
 
@@ -145,6 +147,58 @@ TEST_F(DebugWindowsTest, LoadingWindowShowsProgressAndBroadcastsTheFinish) {
     driver.Step();
     EXPECT_FALSE(core::AsyncLoadingScene::mStaIsLoadingNow);
     core::AsyncLoadingScene::m_staSceneLoader = nullptr;
+}
+
+// The loader of scene templates, through the loading window: the objects not kept give way to
+// the parts of "Scenes/NAME", the window (kept) finishes at 100 % and the cached assets nobody
+// holds are let go; a name without a template loads nothing, says so, and does not hang.
+TEST_F(DebugWindowsTest, LoadingWindowLoadsASceneTemplate) {
+    const std::filesystem::path folder = test_support::UniqueTempDir("qx_scene_loader_");
+    std::filesystem::create_directories(folder / "Scenes");
+    std::ofstream(folder / "Scenes/Arena.json") << R"({"name": "Arena", "children": [
+        {"name": "Floor", "components": [{"type": "Label", "fields": {"text": "floor"}}]},
+        {"name": "Gate", "children": [{"name": "Door"}]}]})";
+    engine::Resources scenes(folder, registry);
+    core::AsyncLoadingScene::m_staSceneLoader = core::SceneTemplateLoader(scene, scenes);
+    auto* probe = scene.CreateObject("Probe")->AddComponent<FinishProbe>();
+    scene.DontDestroyOnLoad(&probe->object());
+    core::Messenger::AddListener<core::QxMacro::CST_SWITCH_SCENE_FINISH>(probe,
+                                                                         &FinishProbe::OnFinish);
+    scene.CreateObject("OldLevel");
+    { engine::Resources::Global().LoadTexture("Atlases/Reward"); }  // cached, held by nobody
+    const size_t cached = engine::Resources::Global().CachedCount();
+    ASSERT_GT(cached, 0u);
+
+    for (const char* name : {"Arena", "Nowhere"}) {
+        SCOPED_TRACE(name);
+        engine::log::Capture log;
+        core::AsyncLoadingScene::m_staSceneName = name;
+        engine::SceneObject* root = scene.CreateObject("Loading");
+        scene.DontDestroyOnLoad(root);
+        root->AddComponent<core::AsyncLoadingScene>();
+        const int before = probe->finished;
+        for (int i = 0; i < 20 && probe->finished == before; ++i) {
+            driver.Step();
+        }
+        EXPECT_EQ(probe->finished, before + 1);
+        scene.Destroy(root);
+        driver.Step();
+        if (std::string(name) == "Arena") {
+            EXPECT_EQ(scene.name(), "Arena");
+            EXPECT_EQ(scene.Find("OldLevel"), nullptr);
+            ASSERT_NE(scene.Find("Floor"), nullptr);
+            EXPECT_EQ(scene.Find("Floor")->parent(), nullptr);  // a root of the scene
+            EXPECT_EQ(scene.Find("Floor")->GetComponent<engine::ui::Label>()->text(), "floor");
+            EXPECT_NE(scene.Find("Gate/Door"), nullptr);
+            EXPECT_NE(scene.Find("Probe"), nullptr);  // kept
+            EXPECT_LT(engine::Resources::Global().CachedCount(), cached);
+        } else {
+            EXPECT_TRUE(log.Contains(engine::log::Level::Error, "no template Scenes/Nowhere"));
+            EXPECT_NE(scene.Find("Floor"), nullptr);  // nothing changed
+        }
+    }
+    core::AsyncLoadingScene::m_staSceneLoader = nullptr;
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(DebugWindowsTest, LoadingWindowShowsOneOfTheFourTips) {

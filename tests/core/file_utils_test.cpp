@@ -171,6 +171,35 @@ TEST_F(FileUtilsTest, DataFolderSettingsTakePrecedenceKeyByKey) {
     EXPECT_EQ(QxSettings::Get("Missing"), "");
 }
 
+// A data folder settings file that does not parse is reported by the start-up check with its
+// file, line and column; one that is a folder is reported too, and neither stops Get from
+// giving the shipped values.
+TEST_F(FileUtilsTest, BrokenDataFolderSettingsAreReportedWithTheirPlace) {
+    Write(package / "settings.json", R"({"Domain": "https://shipped"})");
+    std::string why;
+    EXPECT_TRUE(QxSettings::CheckDataFolderSettings(&why));  // no file: the shipped ones hold
+
+    Write(data / "settings.json", "{\n  \"Domain\": \"http://127.0.0.1:9\",\n  oops\n}");
+    EXPECT_FALSE(QxSettings::CheckDataFolderSettings(&why));
+    EXPECT_NE(why.find((data / "settings.json").string() + ":3:3: "), std::string::npos) << why;
+    EXPECT_EQ(why.find("127.0.0.1"), std::string::npos) << why;  // never a value
+
+    Write(data / "settings.json", "[1, 2]");
+    EXPECT_FALSE(QxSettings::CheckDataFolderSettings(&why));
+    EXPECT_NE(why.find("not a JSON object"), std::string::npos) << why;
+
+    std::filesystem::remove(data / "settings.json");
+    std::filesystem::create_directories(data / "settings.json");
+    EXPECT_FALSE(QxSettings::CheckDataFolderSettings(&why));
+    EXPECT_NE(why.find("no regular file"), std::string::npos) << why;
+    EXPECT_EQ(QxSettings::Get("Domain"), "https://shipped");
+    std::filesystem::remove_all(data / "settings.json");
+
+    Write(data / "settings.json", R"({"Domain": "http://127.0.0.1:9"})");
+    EXPECT_TRUE(QxSettings::CheckDataFolderSettings(&why)) << why;
+    EXPECT_EQ(QxSettings::Get("Domain"), "http://127.0.0.1:9");
+}
+
 // Names that would reach outside their folder are refused by every helper that joins them to
 // a folder, even when the file they point at exists and is a valid image.
 TEST_F(FileUtilsTest, NamesThatLeaveTheirFolderAreRefused) {

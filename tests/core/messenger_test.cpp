@@ -356,5 +356,26 @@ TEST_F(MessengerTest, AnObserverSeesEveryBroadcastWithItsArgumentsBeforeTheListe
                            "BOSS_LAST_STRAW('QxCharacterBase')", "ear:8"));
 }
 
+// The table lists each event that has listeners with their number; the bus's error types carry
+// their texts.
+TEST_F(MessengerTest, PrintsItsTableAndNamesASignatureMismatch) {
+    Ear* ear = MakeEar("ear");
+    Ear* other = MakeEar("other");
+    Messenger::AddListener<QxMacro::ADD_GEM>(ear, &Ear::OnGem);
+    Messenger::AddListener<QxMacro::ADD_GEM>(other, &Ear::OnGem);
+    engine::log::Capture log;
+    Messenger::PrintEventTable();
+    EXPECT_TRUE(log.Contains(engine::log::Level::Info, "=== MESSENGER PrintEventTable ==="));
+    EXPECT_TRUE(log.Contains(engine::log::Level::Info, "\t\t\tADD_GEM\t\t2 listeners\n"));
+    EXPECT_FALSE(log.Contains(engine::log::Level::Info, "GAME_START"));
+
+    const Messenger::BroadcastException e =
+        Messenger::CreateBroadcastSignatureException(QxMacro::GAME_START);
+    EXPECT_STREQ(e.what(),
+                 "Broadcasting message \"GAME_START\" but listeners have a different signature "
+                 "than the broadcaster.");
+    EXPECT_STREQ(Messenger::ListenerException("no listener").what(), "no listener");
+}
+
 }  // namespace
 }  // namespace core_test

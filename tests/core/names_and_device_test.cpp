@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/framework/qx_app_manager.h"
 #include "core/utils/qx_name_random.h"
 #include "core/utils/qx_system_info.h"
 
@@ -31,6 +32,31 @@ TEST(NameRandomTest, GivesNothingWhenNoNameCanBeMade) {
     // Longer than 18 characters is refused when replacing a name.
     QxNameRandom long_names(Rows{{"Abcdefghij", "Klmnopqrst"}, {"Uvwxyzabcd", "Efghijklmn"}});
     EXPECT_FALSE(long_names.GetRandName("old").has_value());
+}
+
+// Review mode reads a list of its own.
+TEST(NameRandomTest, ReviewModeReadsItsOwnList) {
+    EXPECT_EQ(QxNameRandom::ListFile(), "/Xml/RandomName/random_name.csv");
+    QxAppManager::SetForApCheck(true);
+    EXPECT_EQ(QxNameRandom::ListFile(), "/Xml/RandomName/random_name_1.csv");
+    QxAppManager::SetForApCheck(false);
+}
+
+// The limit counts characters, not bytes: 18 two-byte letters are a name, 19 are not.
+TEST(NameRandomTest, CountsTheCharactersOfUtf8Names) {
+    auto letters = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) {
+            text += "\xC3\xA9";  // é
+        }
+        return text;
+    };
+    QxNameRandom fits(Rows{{letters(9), letters(9)}, {letters(9), letters(9)}});
+    auto name = fits.GetRandName("old");
+    ASSERT_TRUE(name.has_value());
+    EXPECT_EQ(name->size(), 36u);
+    QxNameRandom too_long(Rows{{letters(10), letters(9)}, {letters(10), letters(9)}});
+    EXPECT_FALSE(too_long.GetRandName("old").has_value());
 }
 
 TEST(SystemInfoTest, DescribesTheMachineOnceInTheFixedOrder) {

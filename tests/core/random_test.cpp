@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -25,28 +27,68 @@ std::map<int32_t, int> CountWins(const std::vector<RandomObject>& list, int draw
     return wins;
 }
 
-TEST(GetRandomWeightTest, ChanceIsProportionalToWeight) {
-    std::vector<RandomObject> list{{1, 10, 0, 0}, {3, 20, 0, 0}, {6, 30, 0, 0}};
-    const int draws = 100000;
-    auto wins = CountWins(list, draws);
-    EXPECT_NEAR(wins[10] / double(draws), 0.1, 0.01);
-    EXPECT_NEAR(wins[20] / double(draws), 0.3, 0.01);
-    EXPECT_NEAR(wins[30] / double(draws), 0.6, 0.01);
+// The exact chance of each entry under the rule, by going through every combination of draws:
+// each entry scores weight + 1 + r with r in 0 .. total - 1, the first highest wins.
+std::map<int32_t, double> ExactChances(const std::vector<RandomObject>& list) {
+    int64_t total = 0;
+    for (const RandomObject& e : list) {
+        total += e.Weight + 1;
+    }
+    std::map<int32_t, double> chances;
+    std::vector<int64_t> draws(list.size(), 0);
+    const double each = 1.0 / std::pow(static_cast<double>(total), list.size());
+    while (true) {
+        size_t best = 0;
+        for (size_t i = 1; i < list.size(); ++i) {
+            if (list[i].Weight + draws[i] > list[best].Weight + draws[best]) {
+                best = i;
+            }
+        }
+        chances[list[best].Id] += each;
+        size_t i = 0;
+        while (i < draws.size() && ++draws[i] == total) {
+            draws[i++] = 0;
+        }
+        if (i == draws.size()) {
+            return chances;
+        }
+    }
 }
 
-TEST(GetRandomWeightTest, ZeroAndNegativeWeightsNeverWinAgainstPositiveOnes) {
-    std::vector<RandomObject> list{{0, 1, 0, 0}, {100, 2, 0, 0}, {-5, 3, 0, 0}};
-    auto wins = CountWins(list, 5000);
-    EXPECT_EQ(wins[1], 0);
-    EXPECT_EQ(wins[3], 0);
-    EXPECT_EQ(wins[2], 5000);
+// Heavier entries win more often, with the chances the scores give, not in proportion to the
+// weights; an entry of weight 0 can win, ties go to the first.
+TEST(GetRandomWeightTest, ChancesFollowTheScoreRule) {
+    const std::vector<std::vector<RandomObject>> lists = {
+        {{1, 10, 0, 0}, {3, 20, 0, 0}, {6, 30, 0, 0}},
+        {{0, 1, 0, 0}, {2, 2, 0, 0}},
+        {{4, 1, 0, 0}, {4, 2, 0, 0}},
+    };
+    const int draws = 100000;
+    for (const auto& list : lists) {
+        const std::map<int32_t, double> exact = ExactChances(list);
+        std::map<int32_t, int> wins = CountWins(list, draws);
+        for (const auto& [id, chance] : exact) {
+            EXPECT_NEAR(wins[id] / double(draws), chance, 0.01) << "entry " << id;
+        }
+    }
+    // Weights 1, 3 and 6: heavier wins more often, but weight 1 wins about 0.14, well above
+    // the tenth a proportional draw would give it.
+    const std::map<int32_t, double> three = ExactChances(lists[0]);
+    EXPECT_LT(three.at(10), three.at(20));
+    EXPECT_LT(three.at(20), three.at(30));
+    EXPECT_GT(three.at(10), 0.13);
+    EXPECT_GT(ExactChances(lists[1]).at(1), 0.05);  // weight 0 wins now and then
+    EXPECT_GT(ExactChances(lists[2]).at(1), ExactChances(lists[2]).at(2));  // the tie's first
 }
 
 TEST(GetRandomWeightTest, HugeWeightsDoNotOverflow) {
     std::vector<RandomObject> list{{INT32_MAX, 1, 0, 0}, {INT32_MAX, 2, 0, 0}, {1, 3, 0, 0}};
     auto wins = CountWins(list, 20000);
-    EXPECT_NEAR(wins[1] / 20000.0, 0.5, 0.02);
-    EXPECT_NEAR(wins[2] / 20000.0, 0.5, 0.02);
+    // The total is about 2^32 (it overflows 32 bits): the light entry wins only when its draw
+    // beats both others' by half the range, 1 in 24.
+    EXPECT_NEAR(wins[1] / 20000.0, 23.0 / 48, 0.015);
+    EXPECT_NEAR(wins[2] / 20000.0, 23.0 / 48, 0.015);
+    EXPECT_NEAR(wins[3] / 20000.0, 1.0 / 24, 0.01);
 }
 
 TEST(GetRandomWeightTest, EdgeLists) {
@@ -56,9 +98,12 @@ TEST(GetRandomWeightTest, EdgeLists) {
     EXPECT_EQ(single->Id, 7);
     EXPECT_EQ(single->RewardId, 8);
     EXPECT_EQ(single->Amount, 9);
-    // All weights zero: each entry equally likely rather than none.
+    // All weights zero: the total is 2, so the first wins the ties (3 in 4).
     auto wins = CountWins({{0, 1, 0, 0}, {0, 2, 0, 0}}, 10000);
-    EXPECT_NEAR(wins[1] / 10000.0, 0.5, 0.03);
+    EXPECT_NEAR(wins[1] / 10000.0, 0.75, 0.03);
+    // Negative weights that bring the total below 1 still give an entry: the highest weight.
+    wins = CountWins({{-5, 1, 0, 0}, {-2, 2, 0, 0}}, 100);
+    EXPECT_EQ(wins[2], 100);
 }
 
 TEST(ListRandomTest, EveryOrderIsEquallyLikely) {

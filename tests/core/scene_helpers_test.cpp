@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -12,9 +14,11 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shader_lookup.h"
 #include "engine/scene.h"
+#include "engine/templates/asset_bundle.h"
 #include "engine/templates/component_registry.h"
 #include "engine/ui/ui_camera.h"
 #include "engine/virtual_clock_driver.h"
+#include "tests/support/unique_temp_dir.h"
 
 using namespace core;
 
@@ -157,6 +161,19 @@ TEST_F(SceneHelpersTest, InstantiateGoPlacesAnActiveCloneUnderTheParent) {
     EXPECT_EQ(QxSceneObjectUtils::Instantiate(original)->name(), "Cell(Clone)");
 }
 
+TEST_F(SceneHelpersTest, LoadsBundlesAsTheEngineDoes) {
+    const std::filesystem::path dir = test_support::UniqueTempDir("qx_bundle_");
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "ui") << R"({"main": "Panel", "assets": {"Panel": {"name": "Panel"}}})";
+    std::shared_ptr<engine::AssetBundle> bundle = QxUtils::LoadAssetBundle((dir / "ui").string());
+    ASSERT_NE(bundle, nullptr);
+    auto main = bundle->MainAsset(engine::ComponentRegistry::Global());
+    ASSERT_TRUE(main.has_value());
+    EXPECT_EQ(main->name, "Panel");
+    EXPECT_EQ(QxUtils::LoadAssetBundle((dir / "none").string()), nullptr);
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(SceneHelpersTest, PoolHandsBackAndReusesObjects) {
     QxObjectPoolMgr* pools = QxObjectPoolMgr::GetInstance();
     ASSERT_NE(pools, nullptr);
@@ -190,6 +207,20 @@ TEST_F(SceneHelpersTest, PoolHandsBackAndReusesObjects) {
     EXPECT_TRUE(pools->ReturnObject("road", second));
     scene_.DestroyImmediate(first);
     EXPECT_EQ(pools->GetObject("road"), second);
+
+    // A second return of an idle object is refused, in its pool or another, so it is never
+    // handed out twice.
+    {
+        EXPECT_TRUE(pools->CreatePool("lane", segment, 0));
+        EXPECT_TRUE(pools->ReturnObject("road", second));
+        engine::log::Capture log;
+        EXPECT_FALSE(pools->ReturnObject("road", second));
+        EXPECT_FALSE(pools->ReturnObject("lane", second));
+        EXPECT_TRUE(log.Contains(engine::log::Level::Error, "idle in pool 'road' already"));
+        EXPECT_EQ(pools->GetObject("road"), second);
+        EXPECT_EQ(pools->GetObject("road"), nullptr);
+        EXPECT_EQ(pools->GetObject("lane"), nullptr);
+    }
 
     EXPECT_TRUE(pools->ReturnObject("road", second));
     size_t before = scene_.ObjectCount();

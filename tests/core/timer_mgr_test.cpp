@@ -9,6 +9,7 @@
 #include "core/timers/timer_mgr.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/scene_object.h"
 
 namespace core_test {
 namespace {
@@ -38,7 +39,13 @@ class Alarm : public engine::Component {
     void RingOther() { trace_.push_back(tag_ + ".other@" + std::to_string(ticker_.steps)); }
     void Throw() { throw std::runtime_error("alarm broke"); }
 
+    void RingFor(engine::SceneObject* object) {
+        trace_.push_back(tag_ + ":" + (object != nullptr ? object->name() : "gone") + "@" +
+                         std::to_string(ticker_.steps));
+    }
+
     TimerCallBack ring() { return {this, &Alarm::Ring}; }
+    core::TimerCallBack1 ring_for() { return {this, &Alarm::RingFor}; }
 
   private:
     std::vector<std::string>& trace_;
@@ -104,6 +111,37 @@ TEST_F(TimerMgrTest, StartingAnArmedCallbackAgainReArmsItInsteadOfAddingOne) {
     TimerMgr::StartTimer(alarm->ring(), 0.1f);  // restarts the wait
     RunFixedSteps(60);
     EXPECT_THAT(trace, ElementsAre("a@49"));
+}
+
+// A callback of one argument gets the object it was started with (nothing once that is gone);
+// starting it again re-arms the one timer with its first argument; it is stopped by its own
+// form or by its owner, and stopping it leaves the owner's other timers alone.
+TEST_F(TimerMgrTest, OneArgumentTimersHandOnTheirObject) {
+    Alarm* alarm = MakeAlarm("a");
+    engine::SceneObject* door = scene.CreateObject("door");
+    engine::SceneObject* gate = scene.CreateObject("gate");
+    TimerMgr::StartTimer(alarm->ring_for(), 0.1f, door);
+    TimerMgr::StartTimer(alarm->ring_for(), 0.1f, gate);  // the same timer, still the door
+    TimerMgr::StartTimer(alarm->ring(), 0.2f);
+    RunFixedSteps(20);
+    EXPECT_THAT(trace, ElementsAre("a:door@6", "a@11"));
+
+    trace.clear();
+    TimerMgr::StartTimer(alarm->ring_for(), 0.1f, true, gate);
+    TimerMgr::StartTimer(alarm->ring(), 0.3f);
+    RunFixedSteps(32);
+    TimerMgr::StopTimer(alarm->ring_for());
+    RunFixedSteps(60);
+    EXPECT_THAT(trace, ElementsAre("a:gate@26", "a:gate@32", "a@36"));
+
+    trace.clear();
+    TimerMgr::StartTimer(alarm->ring_for(), 0.1f, door);
+    scene.DestroyImmediate(door);
+    RunFixedSteps(70);
+    TimerMgr::StartTimer(alarm->ring_for(), 0.1f, true, gate);
+    TimerMgr::StopAllTimerByTarget(alarm);
+    RunFixedSteps(90);
+    EXPECT_THAT(trace, ElementsAre("a:gone@66"));
 }
 
 TEST_F(TimerMgrTest, StopTimerWithANewEqualCallbackStopsItForGood) {

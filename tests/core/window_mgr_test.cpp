@@ -192,6 +192,19 @@ std::vector<int> OpenIds() {
 
 // What a player can see or uncover, top first: shown high-layer windows, the normal stack from
 // its top (covered ones too), shown low-layer windows; closed and hidden ones are not open.
+// The delayed deactivation waits for the next frame, and an object gone by then is left alone.
+TEST_F(WindowMgrTest, DelayedDeactivationComesOneFrameLater) {
+    engine::SceneObject* panel = scene.CreateObject("Panel");
+    engine::SceneObject* gone = scene.CreateObject("Gone");
+    mgr->DelayDeactiveTopWin(panel);
+    mgr->DelayDeactiveTopWin(gone);
+    mgr->DelayDeactiveTopWin(nullptr);
+    scene.DestroyImmediate(gone);
+    EXPECT_TRUE(panel->active_self());  // not at once
+    driver.Step();
+    EXPECT_FALSE(panel->active_self());
+}
+
 TEST_F(WindowMgrTest, OpenWindowsAreListedTopFirst) {
     EXPECT_TRUE(OpenIds().empty());
     QxUIWindowMgr::CreateWindow(kMain);

@@ -176,6 +176,24 @@ TEST_F(ConfigCheck, TimedPhaseWithoutPositiveLength) {
     EXPECT_FALSE(Has(Faults(), "BonusTime"));
 }
 
+// A colour that does not read (it would be drawn black) and a negative distance step are faults.
+TEST_F(ConfigCheck, UnreadableColourAndNegativeDistanceStep) {
+    const char* colours[] = {"255,80", "red", "255,80,x", "", "255,80,80,1"};
+    for (const char* colour : colours) {
+        json_["mLevelDistanceList"][3]["mColor"] = colour;
+        EXPECT_TRUE(Has(
+            Faults(), "mLevelDistanceList[3].mColor: \"" + std::string(colour) + "\" is no colour"))
+            << colour;
+    }
+    json_["mLevelDistanceList"][3]["mColor"] = " 120; 220 ,90";
+    EXPECT_FALSE(Has(Faults(), "mColor"));
+
+    Setting("DistanceOffset")["mContent"] = "-0.2";
+    EXPECT_TRUE(Has(Faults(), "(DistanceOffset): must not be negative"));
+    Setting("DistanceOffset")["mContent"] = "0";
+    EXPECT_FALSE(Has(Faults(), "DistanceOffset"));
+}
+
 TEST_F(ConfigCheck, RangeWithOneEntry) {
     Setting("BonusCoinRange")["mContent"] = "20";
     EXPECT_TRUE(Has(Faults(), "(BonusCoinRange): needs two integers"));

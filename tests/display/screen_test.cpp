@@ -12,6 +12,7 @@
 
 #include "display/gl_renderer.h"
 #include "display/screen.h"
+#include "engine/application.h"
 #include "engine/camera/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
@@ -399,6 +400,31 @@ TEST_F(ScreenTest, ClosingTheWindowIsReportedAndStays) {
     SDL_PushEvent(&quit);
     EXPECT_FALSE(screen->PumpEvents(scene, true));
     EXPECT_FALSE(screen->PumpEvents(scene, true));
+}
+
+// The window's focus goes to the program when the window drives the run; a scripted run, which
+// must stay repeatable, does not hear it.
+TEST_F(ScreenTest, TheWindowsFocusIsToldToTheProgram) {
+    std::vector<bool> told;
+    engine::application::SetFocusListener([&told](bool focus) { told.push_back(focus); });
+    auto push = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    push(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(screen->PumpEvents(scene, false));
+    EXPECT_TRUE(told.empty());
+
+    push(SDL_WINDOWEVENT_FOCUS_LOST);
+    push(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(screen->PumpEvents(scene, true));
+    engine::application::SetFocusListener({});
+    // The window may have had its own focus change waiting; the pushed ones come last.
+    ASSERT_GE(told.size(), 2u);
+    EXPECT_EQ(told[told.size() - 2], false);
+    EXPECT_EQ(told.back(), true);
 }
 
 TEST_F(ScreenTest, ScreenshotIsThePngOfTheFrame) {

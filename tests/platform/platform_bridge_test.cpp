@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <string>
+#include <vector>
+
 #include "engine/scene.h"
 #include "engine/virtual_clock_driver.h"
 #include "host_fixture.h"
+#include "platform/bridge/platform_records.h"
 #include "platform/bridge/qx_platform_func_wrap_mgr.h"
 #include "platform/config/qx_platform_data_mgr.h"
 
@@ -74,6 +78,35 @@ TEST_F(PlatformBridgeOnDevice, SubmitEventSendsItsRecord) {
     for (const auto& [key, value] : json.items()) {
         EXPECT_TRUE(value.is_null()) << key;
     }
+}
+
+// Each record class writes a new record: its fields in order, every text null, the purchase
+// record's flag false; what is passed to Create is not used.
+TEST(PlatformRecords, CreateWritesANewUnfilledRecord) {
+    struct Case {
+        std::string json;
+        std::vector<std::string> first_and_last;
+        size_t fields;
+    };
+    const Case cases[] = {
+        {platform::PlatformCreateRoleInfo::Create(7), {"userId", "gender"}, 10},
+        {platform::PlatformRoleLvUpInfo::Create(), {"userId", "vipLv"}, 14},
+        {platform::PlatformSubmitDataInfo::Create(), {"userId", "playTime"}, 19},
+        {platform::PlatformPurchaseParamInfo::Create("g", "gem", "o", "1", "x", true, true, 3),
+         {"orderId", "isFirstPurchase"},
+         25},
+    };
+    for (const Case& c : cases) {
+        nlohmann::ordered_json json = nlohmann::ordered_json::parse(c.json);
+        ASSERT_EQ(json.size(), c.fields) << c.json;
+        EXPECT_EQ(json.begin().key(), c.first_and_last[0]);
+        EXPECT_EQ((--json.end()).key(), c.first_and_last[1]);
+        for (const auto& [key, value] : json.items()) {
+            EXPECT_TRUE(value.is_null() || (key == "isFirstPurchase" && value == false)) << key;
+        }
+    }
+    EXPECT_EQ(platform::PlatformCreateRoleInfo::Create(1),
+              platform::PlatformCreateRoleInfo::Create());
 }
 
 // The platform settings with "setAccessToken" on or off, the other required keys as shipped.

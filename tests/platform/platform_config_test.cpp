@@ -46,10 +46,14 @@ TEST(PlatformConfig, ShippedFileSetsEveryRequiredKey) {
     EXPECT_EQ(capture.Count(engine::log::Level::Warning), 0u);
     EXPECT_TRUE(capture.Contains(engine::log::Level::Info, "content="));
     EXPECT_EQ(mgr.GetName(), "Velmor");
-    // The one shared holder is made once and read from the same file.
+    // The one shared holder is made once and read from the same file. (Its login address also
+    // holds the settings of when it was made, which an earlier test of this process may have
+    // pointed elsewhere, so it is not compared.)
     QxPlatformDataMgr& shared = QxPlatformDataMgr::SharedInstance();
     EXPECT_EQ(&shared, &QxPlatformDataMgr::SharedInstance());
-    EXPECT_EQ(shared.GetLoginUrl(), mgr.GetLoginUrl());
+    EXPECT_EQ(shared.GetName(), mgr.GetName());
+    EXPECT_EQ(shared.GetGoodIdPlatform(), mgr.GetGoodIdPlatform());
+    EXPECT_EQ(shared.GetLanguageLocale(), mgr.GetLanguageLocale());
 }
 
 TEST(PlatformConfig, RequiredAndOptionalKeysAreRead) {

@@ -48,15 +48,19 @@ inline void RegisterGameComponents() {
     (void)done;
 }
 
+// A file of the source tree, wherever the tests run from.
 inline std::string SourcePath(const std::string& relative) {
     const char* root = std::getenv("QX_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/" + relative;
+    return std::string(root != nullptr && *root != '\0' ? root : QX_TEST_SOURCE_DIR) + "/" +
+           relative;
 }
 
 // The shipped configuration file, decoded; fails the test when it does not decode.
 inline std::shared_ptr<LocalDataProto::QxLocalGameInfo> ShippedConfiguration() {
-    std::ifstream in(SourcePath("assets/StreamingAssets/Config/GameInfo.pb"), std::ios::binary);
+    const std::string path = SourcePath("assets/StreamingAssets/Config/GameInfo.pb");
+    std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_FALSE(bytes.empty()) << "cannot read " << path;
     std::string error;
     auto info = data::config_file::DecodeScrambled(bytes, &error);
     EXPECT_NE(info, nullptr) << error;

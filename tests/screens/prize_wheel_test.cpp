@@ -48,11 +48,15 @@ class PrizeWheelTest : public ScreenTest {
     Finished* finished = nullptr;
 };
 
-// Eight cells; only the third can win.
+// A weight so heavy that another cell's draw beats it with a chance far below 1 in 10^12 (the
+// draw gives every cell weight + 1 plus a draw below the total weight).
+constexpr int32_t kSure = 1000000000;
+
+// Eight cells; the third wins.
 std::vector<Reward> EightCellsThirdWins() {
     std::vector<Reward> rows;
     for (int i = 1; i <= 8; ++i) {
-        rows.push_back({kGems, 10 * i, i == 3 ? 5 : 0});
+        rows.push_back({kGems, 10 * i, i == 3 ? kSure : 0});
     }
     return rows;
 }
@@ -111,7 +115,7 @@ TEST_F(PrizeWheelTest, SpinRunsFiveLapsStopsOnThePrizeAndCreditsItOnce) {
 // Fewer rows than the ring has cells: the cells without a row are hidden and the hand only
 // visits the others.
 TEST_F(PrizeWheelTest, AShortTableFillsOnlyItsCellsAndStillPays) {
-    AddRewardTable(2, {{kGems, 100, 0}, {kCash, 5, 0}, {kGems, 300, 1}});
+    AddRewardTable(2, {{kGems, 100, 0}, {kCash, 5, 0}, {kGems, 300, kSure}});
     screens::PassLotteryDrawWindow* wheel = Open(2);
     ASSERT_NE(wheel, nullptr);
     EXPECT_EQ(wheel->UsedCells(), 3);

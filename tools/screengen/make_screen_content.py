@@ -7,6 +7,7 @@ assets/Resources/:
   Windows/LotteryDrawWindow.json    the chest draw: CHESTS chests, three keys, the buttons
   Windows/GetItemWindow.json        the item-unlock window
   Windows/ShopWindow.json           the shop: three tabs and their pages, the cell template
+  Windows/<name>.json               the plain windows of PLAIN_WINDOWS: a panel and nothing else
   Facade/Heads/<cap id>.json        one cap per cap item, with its anchor "Guadian"
   Facade/Skins/<skin id>_<c>.png    one texture per skin (the shop's and the persons') and
                                     colour (0 green, 1 yellow, 2 red)
@@ -324,6 +325,18 @@ def shop_window():
         ]))
 
 
+# Windows of the window table whose template holds no window of its own: opening one shows this
+# plain panel (the window manager gives it a bare window component).
+PLAIN_WINDOWS = ["ChattingWindow", "CharacterWindow", "BackpackWindow", "TaskWindow",
+                 "MailBoxWindow", "ActivityWindow", "RankingWindow"]
+
+
+def plain_window(name):
+    return dump(obj(name, components=[{"type": "Panel", "fields": {"depth": 100}}], children=[
+        obj("Body", components=[sprite("Reward", "panel", 600, 400, 1)]),
+    ]))
+
+
 def content():
     config = json.loads(CONFIG.read_text())
     rows = config.get("mShopItemInfoList", [])
@@ -335,6 +348,8 @@ def content():
         "Windows/GetItemWindow.json": get_item_window(),
         "Windows/ShopWindow.json": shop_window(),
     }
+    for name in PLAIN_WINDOWS:
+        files["Windows/%s.json" % name] = plain_window(name)
     for item_id in ids["Cap"]:
         files["Facade/Heads/%d.json" % item_id] = cap(item_id)
     for item_id in ids["Skin"]:
