@@ -8,6 +8,7 @@
 
 #include "engine/clock.h"
 #include "engine/component.h"
+#include "engine/component_cast.h"
 #include "engine/frame_hooks.h"
 #include "engine/handle.h"
 #include "engine/hook_calls.h"
@@ -149,7 +150,7 @@ class Scene {
         if (c == nullptr || c->IsDestroying() || !c->object_->active_in_hierarchy()) {
             return nullptr;
         }
-        return dynamic_cast<T*>(c);
+        return ComponentCast<T>(c);
     }
 
     // Lifecycle (scene_lifecycle.cpp).

@@ -248,7 +248,7 @@ void PhysicsWorld::Deliver(const Event& event) {
             if (c == nullptr || o == nullptr || !c->IsActiveAndEnabled()) {
                 continue;
             }
-            auto* listener = dynamic_cast<ContactListener*>(c);
+            auto* listener = ComponentCast<ContactListener>(c);
             scene_.CallInto(*c, what, [&] {
                 if (event.enter) {
                     listener->OnTriggerEnter(*o);
