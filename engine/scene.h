@@ -181,6 +181,9 @@ class Scene {
     std::vector<SceneObject*> roots_;
     std::vector<Component*> registry_;  // creation order; nullptr where destroyed
     size_t registry_holes_ = 0;
+    // Per frame phase (fixed step, update, late update), the registry slots of the components
+    // not yet found without that hook, in creation order: a phase visits only these.
+    std::vector<size_t> phase_slots_[3];
     std::vector<Handle<Component>> pending_starts_;
     std::vector<Handle<Component>> pending_wakes_;
     struct DestroyRequest {
