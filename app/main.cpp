@@ -17,7 +17,7 @@
 #include "app/driver/trace_writer.h"
 #include "app/game_session.h"
 #include "app/login_start.h"
-#include "app/window_run.h"
+#include "app/window_module.h"
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/real_time_driver.h"
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<app::GameWindow> window;
     if (options.window) {
         std::string why;
-        window = app::GameWindow::Open(options, &why);
+        window = app::OpenGameWindow(options, &why);
         if (window == nullptr) {
             return CannotStart(why);
         }

@@ -75,15 +75,17 @@ bool QxLocalDataMgr::Load(std::string_view key, R& record) {
 
 void QxLocalDataMgr::OnCreate() {
     QxLocalGameDataMgr& config = QxLocalGameDataMgr::GetInstance();
+    // The records a fresh save lacks get their defaults, written below in one transaction.
+    std::vector<LocalDataType> fresh;
     if (!Load(LocalDataName::BASE_DATA, m_baseData)) {
         m_baseData = BaseData{};
         m_baseData.PowerLv = core::QxUtils::ParseInt(config.GetConfig("InitPowerLv"));
         m_baseData.RateLv = core::QxUtils::ParseInt(config.GetConfig("InitDistanceLv"));
-        SaveData(LocalDataType::Base);
+        fresh.push_back(LocalDataType::Base);
     }
     if (!Load(LocalDataName::SETTING_DATA, m_settingData)) {
         m_settingData = SettingData{};
-        SaveData(LocalDataType::Setting);
+        fresh.push_back(LocalDataType::Setting);
     }
     const std::vector<std::string> initItems = SplitList(config.GetConfig("InitItemId"));
     if (!Load(LocalDataName::FACADE_DATA, m_facadeData)) {
@@ -100,7 +102,7 @@ void QxLocalDataMgr::OnCreate() {
                 m_facadeData.Weapon = piece;
             }
         }
-        SaveData(LocalDataType::Facade);
+        fresh.push_back(LocalDataType::Facade);
     }
     if (!Load(LocalDataName::SHOP_ITEM_DATA, m_shopData)) {
         m_shopData = ShopItemData{};
@@ -109,10 +111,14 @@ void QxLocalDataMgr::OnCreate() {
             m_shopData.PurchaseItem.push_back(id);
             m_shopData.UnLockItem.push_back(id);
         }
-        SaveData(LocalDataType::Shop);
+        fresh.push_back(LocalDataType::Shop);
+    }
+    engine::StorageDb* store = Store();
+    if (!fresh.empty() && !SaveTogether(fresh)) {
+        engine::log::Error(
+            "QxLocalDataMgr: the new save's records not saved; the next start makes them again");
     }
     ItemUnLockData unlock;
-    engine::StorageDb* store = Store();
     std::optional<std::string> unlockText =
         store ? store->ReadText(LocalDataName::ITEM_UNLOCK_DATA) : std::nullopt;
     if (unlockText && !unlockText->empty() && Load(LocalDataName::ITEM_UNLOCK_DATA, unlock)) {
@@ -157,6 +163,24 @@ bool QxLocalDataMgr::SaveData(LocalDataType dataType) {
     }
 }
 
+bool QxLocalDataMgr::SaveTogether(std::span<const LocalDataType> kinds) {
+    engine::StorageDb* store = Store();
+    if (store == nullptr) {
+        return false;
+    }
+    try {
+        return store->InTransaction([&] {
+            for (LocalDataType kind : kinds) {
+                if (!SaveData(kind)) {
+                    throw std::runtime_error("save failed");
+                }
+            }
+        });
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
 bool QxLocalDataMgr::Commit(const char* what, const std::function<void()>& change,
                             std::initializer_list<LocalDataType> kinds) {
     // The records are small; a copy of all of them is the simplest way back.
@@ -169,20 +193,7 @@ bool QxLocalDataMgr::Commit(const char* what, const std::function<void()>& chang
     const RedPacketData redPacket = m_redPacketData;
     const QuestData quest = m_questData;
     change();
-    bool saved = false;
-    if (engine::StorageDb* store = Store()) {
-        try {
-            saved = store->InTransaction([&] {
-                for (LocalDataType kind : kinds) {
-                    if (!SaveData(kind)) {
-                        throw std::runtime_error("save failed");
-                    }
-                }
-            });
-        } catch (const std::runtime_error&) {
-            saved = false;
-        }
-    }
+    const bool saved = SaveTogether(std::span<const LocalDataType>(kinds.begin(), kinds.size()));
     if (!saved) {
         m_baseData = base;
         m_settingData = setting;

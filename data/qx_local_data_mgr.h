@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "core/events/qx_macro.h"
@@ -123,6 +124,8 @@ class QxLocalDataMgr : public core::Singleton<QxLocalDataMgr> {
     // when the save fails every record is put back as it was and false returned.
     bool Commit(const char* what, const std::function<void()>& change,
                 std::initializer_list<LocalDataType> kinds);
+    // Saves the records of `kinds` in one transaction: all of them, or (false) none.
+    bool SaveTogether(std::span<const LocalDataType> kinds);
     bool AddGemSaved(int32_t gem);
     // Takes the price of the upgrade row of `level` and raises `level` in one save.
     bool PaidUpgrade(int32_t& level, const char* what, core::QxMacro done);

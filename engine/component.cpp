@@ -1,10 +1,25 @@
 #include "engine/component.h"
 
+#include <mutex>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 
 namespace engine {
+
+uint32_t Component::AssignTypeIndex() const {
+    static std::mutex guard;
+    static std::unordered_map<std::type_index, uint32_t> indices;
+    const std::lock_guard<std::mutex> lock(guard);
+    auto [at, added] = indices.try_emplace(std::type_index(typeid(*this)),
+                                           static_cast<uint32_t>(indices.size() + 1));
+    type_index_ = at->second;
+    return type_index_;
+}
 
 Transform& Component::transform() const {
     return object_->transform();

@@ -73,6 +73,10 @@ class Component {
     // Stops every routine of this component.
     void StopAllRoutines();
 
+    // A small number for this component's own (most derived) class, the same for every
+    // component of that class: look-ups by type key on it (see component_cast.h).
+    uint32_t type_index() const { return type_index_ != 0 ? type_index_ : AssignTypeIndex(); }
+
   private:
     // The hooks, called only by the scene. They are private so that an override cannot call
     // the base version: the per-frame ones note on their first call that the class does not
@@ -94,11 +98,14 @@ class Component {
     static constexpr uint8_t kUpdateBit = 2;
     static constexpr uint8_t kLateUpdateBit = 4;
 
+    uint32_t AssignTypeIndex() const;
+
     SceneObject* object_ = nullptr;
     LifeToken life_;
-    size_t registry_index_ = 0;  // slot in the scene's creation-order list
-    int64_t routine_count_ = 0;  // routines owned (lets teardown skip the scheduler)
-    uint8_t unused_hooks_ = 0;   // per-frame hooks found not overridden
+    mutable uint32_t type_index_ = 0;  // 0 until first asked
+    size_t registry_index_ = 0;        // slot in the scene's creation-order list
+    int64_t routine_count_ = 0;        // routines owned (lets teardown skip the scheduler)
+    uint8_t unused_hooks_ = 0;         // per-frame hooks found not overridden
     bool enabled_ = true;
     bool awake_ = false;
     bool enable_notified_ = false;  // OnEnable ran and OnDisable has not since

@@ -8,6 +8,7 @@
 
 #include "engine/clock.h"
 #include "engine/component.h"
+#include "engine/component_cast.h"
 #include "engine/frame_hooks.h"
 #include "engine/handle.h"
 #include "engine/hook_calls.h"
@@ -149,7 +150,7 @@ class Scene {
         if (c == nullptr || c->IsDestroying() || !c->object_->active_in_hierarchy()) {
             return nullptr;
         }
-        return dynamic_cast<T*>(c);
+        return ComponentCast<T>(c);
     }
 
     // Lifecycle (scene_lifecycle.cpp).
@@ -180,6 +181,9 @@ class Scene {
     std::vector<SceneObject*> roots_;
     std::vector<Component*> registry_;  // creation order; nullptr where destroyed
     size_t registry_holes_ = 0;
+    // Per frame phase (fixed step, update, late update), the registry slots of the components
+    // not yet found without that hook, in creation order: a phase visits only these.
+    std::vector<size_t> phase_slots_[3];
     std::vector<Handle<Component>> pending_starts_;
     std::vector<Handle<Component>> pending_wakes_;
     struct DestroyRequest {

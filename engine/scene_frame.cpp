@@ -63,13 +63,25 @@ void Scene::AdvanceClock(double unscaled_delta, double real_time_since_startup) 
 }
 
 void Scene::UpdatePhase(void (Component::*hook)(), uint8_t unused_bit, const char* what) {
+    const size_t phase = unused_bit == Component::kFixedUpdateBit ? 0
+                         : unused_bit == Component::kUpdateBit    ? 1
+                                                                  : 2;
+    std::vector<size_t>& slots = phase_slots_[phase];
     // Components added during the phase wait for the next frame (they have not started).
-    for (size_t i = 0, n = registry_.size(); i < n; ++i) {
-        Component* c = registry_[i];
-        if (c != nullptr && c->started_ && c->enable_notified_ &&
-            (c->unused_hooks_ & unused_bit) == 0) {
+    bool stale = false;
+    for (size_t k = 0, n = slots.size(); k < n; ++k) {
+        Component* c = registry_[slots[k]];
+        if (c == nullptr || (c->unused_hooks_ & unused_bit) != 0) {
+            stale = true;
+        } else if (c->started_ && c->enable_notified_) {
             CallHook(c, what, hook);
         }
+    }
+    if (stale) {
+        std::erase_if(slots, [this, unused_bit](size_t slot) {
+            const Component* c = registry_[slot];
+            return c == nullptr || (c->unused_hooks_ & unused_bit) != 0;
+        });
     }
 }
 
@@ -86,6 +98,16 @@ void Scene::CompactRegistry() {
         }
     }
     registry_.resize(kept);
+    const uint8_t bits[3] = {Component::kFixedUpdateBit, Component::kUpdateBit,
+                             Component::kLateUpdateBit};
+    for (size_t phase = 0; phase < 3; ++phase) {
+        phase_slots_[phase].clear();
+        for (size_t slot = 0; slot < kept; ++slot) {
+            if ((registry_[slot]->unused_hooks_ & bits[phase]) == 0) {
+                phase_slots_[phase].push_back(slot);
+            }
+        }
+    }
 }
 
 void Scene::SetTimeScale(double scale) {

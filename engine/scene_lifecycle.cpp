@@ -27,6 +27,9 @@ void CollectSubtree(SceneObject* object, std::vector<Handle<SceneObject>>& out) 
 void Scene::Register(Component* component) {
     component->registry_index_ = registry_.size();
     registry_.push_back(component);
+    for (std::vector<size_t>& slots : phase_slots_) {
+        slots.push_back(component->registry_index_);
+    }
 }
 
 void Scene::Activate(Component* c) {

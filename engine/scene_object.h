@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/component_cast.h"
 #include "engine/handle.h"
 #include "engine/transform.h"
 
@@ -88,7 +89,10 @@ class SceneObject {
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsDestroying()) {
+            if (c->IsDestroying()) {
+                continue;
+            }
+            if (auto* t = ComponentCast<T>(c.get())) {
                 return t;
             }
         }
@@ -98,7 +102,10 @@ class SceneObject {
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsDestroying()) {
+            if (c->IsDestroying()) {
+                continue;
+            }
+            if (auto* t = ComponentCast<T>(c.get())) {
                 found.push_back(t);
             }
         }

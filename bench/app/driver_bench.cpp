@@ -43,7 +43,12 @@ void BM_ScriptedIdle(benchmark::State& state) {
     game.reset();
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ScriptedIdle)->ArgName("traced")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptedIdle)
+    ->ArgName("traced")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -63,6 +63,6 @@ void BM_RunningLevelFrame(benchmark::State& state) {
     level.game.reset();
     std::filesystem::remove_all(level.dir);
 }
-BENCHMARK(BM_RunningLevelFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunningLevelFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

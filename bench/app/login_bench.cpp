@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/driver/headless_game.h"
-#include "core/windows/qx_window_pointer.h"
+#include "core/windows/qx_ui_window_mgr.h"
 #include "net/login/qx_login_window.h"
 #include "net/login/qx_server_select_panel.h"
 #include "tests/app/login_road_servers.h"
@@ -23,8 +23,18 @@ fs::path BenchDir(const char* name) {
     return fs::temp_directory_path() / (std::string(name) + std::to_string(::getpid()));
 }
 
+// Removes the benchmark's data folder on every way out.
+struct FolderGone {
+    fs::path dir;
+    ~FolderGone() {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+};
+
 void BM_WholeLoginRoad(benchmark::State& state) {
-    const fs::path dir = BenchDir("qx_login_road_bench_");
+    const FolderGone gone{BenchDir("qx_login_road_bench_")};
+    const fs::path& dir = gone.dir;
     fs::remove_all(dir);
     fs::create_directories(dir / "scratch");
     login_road::RoadServers servers(dir / "scratch");
@@ -58,23 +68,32 @@ void BM_WholeLoginRoad(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_WholeLoginRoad)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ServerPanelFrame(benchmark::State& state) {
-    const fs::path dir = BenchDir("qx_server_panel_bench_");
-    fs::remove_all(dir);
+    const FolderGone dir{BenchDir("qx_server_panel_bench_")};
+    fs::remove_all(dir.dir);
     std::string error;
     std::unique_ptr<app::HeadlessGame> game =
-        app::HeadlessGame::Boot({dir, nullptr, std::nullopt, true}, &error);
-    auto* window = game != nullptr ? dynamic_cast<net::QxLoginWindow*>(core::QxOpenWindow(
-                                         static_cast<int>(core::QxWindowID::E_WINDOW_ID_LOGIN)))
-                                   : nullptr;
+        app::HeadlessGame::Boot({dir.dir, nullptr, std::nullopt, true}, &error);
+    if (game == nullptr) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // The login window opens once the loading bar has ended.
+    const app::ScriptOutcome opened = game->Play("until-window 225 10\n");
+    if (!opened.ok()) {
+        state.SkipWithError(opened.Describe().c_str());
+        return;
+    }
+    auto* window =
+        dynamic_cast<net::QxLoginWindow*>(core::QxUIWindowMgr::SharedInstance()->GetWindow(
+            static_cast<int>(core::QxWindowID::E_WINDOW_ID_LOGIN)));
     net::QxServerSelectPanel* panel =
         window != nullptr ? window->m_serverSelectPanel.Get() : nullptr;
     if (panel == nullptr) {
-        state.SkipWithError(game == nullptr ? error.c_str() : "no server panel");
+        state.SkipWithError("no server panel");
         return;
     }
     net::QxServerSelectPanel::ServerList list;
@@ -101,8 +120,6 @@ void BM_ServerPanelFrame(benchmark::State& state) {
         !panel->object().active_in_hierarchy()) {
         state.SkipWithError("the frames did not run with the panel shown");
     }
-    game.reset();
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_ServerPanelFrame)
     ->ArgName("servers")

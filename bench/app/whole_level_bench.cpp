@@ -59,6 +59,6 @@ void BM_WholeLevelToSettlement(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_WholeLevelToSettlement)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeLevelToSettlement)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

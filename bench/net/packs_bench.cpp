@@ -175,11 +175,13 @@ const fs::path& Archive() {
     return path;
 }
 
+// The archive is made before the timing starts; both sides unpack the same file.
 void BM_Unpack(benchmark::State& state) {
+    const fs::path& archive_path = Archive();
     const fs::path out = Scratch() / "ours";
     for (auto _ : state) {
         fs::create_directories(out);
-        auto archive = core::QxZipArchive::Open(Archive());
+        auto archive = core::QxZipArchive::Open(archive_path);
         if (!archive ||
             net::UnpackArchive(*archive, out, static_cast<size_t>(state.range(0)), {}).end !=
                 net::UnpackOutcome::End::kDone) {
@@ -189,7 +191,13 @@ void BM_Unpack(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * (64 << 20));
 }
-BENCHMARK(BM_Unpack)->Arg(2048)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Unpack)
+    ->ArgName("block")
+    ->Arg(2048)
+    ->Arg(65536)
+    ->Arg(262144)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_UnzipCommand(benchmark::State& state) {
     const std::string command =

@@ -123,11 +123,16 @@ void PhysicsWorld::FindContacts(std::vector<Event>& events) {
         if (!std::isfinite(p.moved.x) || !std::isfinite(p.moved.y) || !std::isfinite(p.moved.z)) {
             p.moved = glm::vec3(0.0f);
         }
-        glm::vec3 l0, h0, l1, h1;
+        glm::vec3 l1, h1;
         p.now.Bounds(l1, h1);
-        p.now.Translated(-p.moved).Bounds(l0, h0);
-        p.low = glm::min(l0, l1);
-        p.high = glm::max(h0, h1);
+        p.low = l1;
+        p.high = h1;
+        if (p.moved != glm::vec3(0.0f)) {  // a collider at rest sweeps nothing
+            glm::vec3 l0, h0;
+            p.now.Translated(-p.moved).Bounds(l0, h0);
+            p.low = glm::min(l0, l1);
+            p.high = glm::max(h0, h1);
+        }
         posed.push_back(p);
     }
 
@@ -248,7 +253,7 @@ void PhysicsWorld::Deliver(const Event& event) {
             if (c == nullptr || o == nullptr || !c->IsActiveAndEnabled()) {
                 continue;
             }
-            auto* listener = dynamic_cast<ContactListener*>(c);
+            auto* listener = ComponentCast<ContactListener>(c);
             scene_.CallInto(*c, what, [&] {
                 if (event.enter) {
                     listener->OnTriggerEnter(*o);

@@ -12,9 +12,11 @@ namespace engine {
 namespace {
 
 constexpr const char* kSchema =
+    "BEGIN IMMEDIATE;"  // both tables in one transaction: one commit for a fresh file
     "CREATE TABLE IF NOT EXISTS save_data (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY, kind TEXT NOT NULL,"
-    " value TEXT NOT NULL);";
+    " value TEXT NOT NULL);"
+    "COMMIT;";
 
 // The whole stored text as a number of type T; nothing when absent or malformed.
 template <class T>
@@ -142,6 +144,7 @@ std::unique_ptr<StorageDb> StorageDb::Open(const std::filesystem::path& file, st
         }
         if (why.empty() && sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
             why = sqlite3_errmsg(db);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         }
     }
     if (!why.empty()) {

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kUnzipBlock = 2048;
+constexpr size_t kUnzipBlock = 256 * 1024;  // the shown progress is polled, not drawn per block
 // Unzip's result when the archive cannot be opened or its sizes read.
 constexpr int kUnreadable = -3;
 

@@ -36,7 +36,7 @@ constexpr const char* kPackageFolder = "assets/ARes";
 constexpr const char* kInnerRes = "InnerRes.zip";
 constexpr const char* kModelsRes = "ModelsRes.zip";
 constexpr size_t kCopyBlock = 4096;
-constexpr size_t kUnzipBlock = 2048;
+constexpr size_t kUnzipBlock = 256 * 1024;  // the shown progress is polled, not drawn per block
 constexpr double kRepeatSeconds = 0.2;
 constexpr float kWaitingSeconds = 600;
 // The simulated step and its cap, 32-bit constants widened as the display always used them.

@@ -98,6 +98,23 @@ TEST_F(Progress, FirstStartBuildsTheNewSaveFromTheConfiguration) {
     EXPECT_FALSE(store_->HasRecord("ItemUnlock"));
 }
 
+// The new save's records land together: a write failing among them (a full disk, a kill) leaves
+// none, and the next start makes them all.
+TEST_F(Progress, ANewSaveIsWrittenWholeOrNotAtAll) {
+    const std::vector<std::string> records{"BaseData", "SettingData", "FacadeData", "ShopItemData"};
+    store_->FailWritesAfter(2);
+    Start();
+    store_->FailWritesAfter(-1);
+    for (const std::string& key : records) {
+        EXPECT_FALSE(store_->HasRecord(key)) << key;
+    }
+    Restart();
+    for (const std::string& key : records) {
+        EXPECT_TRUE(store_->HasRecord(key)) << key;
+    }
+    EXPECT_EQ(Stored("BaseData")["PowerLv"], 2);
+}
+
 TEST_F(Progress, ProgressSurvivesARestartOfTheStore) {
     auto& mgr = Start();
     mgr.AddGem(40);

@@ -88,6 +88,30 @@ TEST_F(ProgramWindowTest, FramesRunInTheWindowAndTheLastIsWrittenAsPng) {
     EXPECT_TRUE(std::filesystem::exists(dir_ / "data" / "save.db"));
 }
 
+// The window's libraries are loaded for a window only: the dynamic loader's own account of
+// what it loaded (LD_DEBUG, on the error output) names none of them in a headless run, and the
+// window module with SDL2 and OpenGL in a windowed one.
+TEST_F(ProgramWindowTest, OnlyAWindowedRunLoadsTheWindowLibraries) {
+    auto loaded = [this](const std::string& args) {
+        ::setenv("LD_DEBUG", "libs", 1);
+        const int status = Run(args);
+        ::unsetenv("LD_DEBUG");
+        EXPECT_EQ(status, 0) << errors;
+        return errors;
+    };
+    const std::vector<std::string> window_stack{"qxgame_window", "libSDL2", "libOpenGL",
+                                                "libGLX",        "libX11",  "libfreetype"};
+    const std::string headless = loaded("--frames 1");
+    ASSERT_NE(headless.find("calling init"), std::string::npos) << "no loader account";
+    for (const std::string& library : window_stack) {
+        EXPECT_EQ(headless.find(library), std::string::npos) << library;
+    }
+    const std::string windowed = loaded("--window --frames 1");
+    for (const char* library : {"qxgame_window", "libSDL2", "libOpenGL"}) {
+        EXPECT_NE(windowed.find(library), std::string::npos) << library;
+    }
+}
+
 TEST_F(ProgramWindowTest, AWindowOfAnotherShapeShowsTheGameBetweenBars) {
     ASSERT_EQ(Run("--window --size 600x400 --frames 2 --screenshot " + In("wide.png")), 0)
         << errors;

@@ -61,6 +61,38 @@ TEST_F(FrameOrderTest, EachFixedStepIsFollowedByItsContacts) {
     EXPECT_DOUBLE_EQ(scene.clock().fixed_time, 0.10);
 }
 
+// The phases keep creation order while components come and go: one destroyed (its slot
+// closed up at the frame's end), one without per-frame hooks, one disabled and enabled again,
+// one added from inside an update (it joins from its first full frame).
+TEST_F(FrameOrderTest, PhasesKeepCreationOrderAsComponentsComeAndGo) {
+    class Quiet : public engine::Component {};
+    auto* a = scene.CreateObject("a")->AddComponent<Probe>(trace, "a");
+    auto* b = scene.CreateObject("b")->AddComponent<Probe>(trace, "b");
+    scene.CreateObject("quiet")->AddComponent<Quiet>();
+    auto* c = scene.CreateObject("c")->AddComponent<Probe>(trace, "c");
+    engine::VirtualClockDriver driver(scene);
+    driver.Step();
+    scene.Destroy(&b->object());
+    a->SetEnabled(false);
+    c->On("Update", [this](Probe& p) {
+        p.scene().CreateObject("d")->AddComponent<Probe>(trace, "d");
+        p.On("Update", nullptr);
+    });
+    driver.Step();
+    a->SetEnabled(true);
+    trace.clear();
+    driver.Step();
+    Trace updates;
+    for (const std::string& entry : trace) {
+        if (entry.ends_with("Update")) {
+            updates.push_back(entry);
+        }
+    }
+    EXPECT_THAT(updates, ElementsAre("a.FixedUpdate", "c.FixedUpdate", "d.FixedUpdate", "a.Update",
+                                     "c.Update", "d.Update", "a.LateUpdate", "c.LateUpdate",
+                                     "d.LateUpdate"));
+}
+
 TEST_F(FrameOrderTest, RemovedHookIsNotCalledAgain) {
     engine::HookId extra = 0;
     extra = scene.AddHook(engine::FramePhase::Tweens, [&] {
