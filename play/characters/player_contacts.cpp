@@ -8,7 +8,7 @@
 #include "engine/scene_object.h"
 #include "engine/tween/tweens.h"
 #include "platform/sdk/qx_sdk_mgr.h"
-#include "play/cameras/qx_camera_controller.h"
+#include "play/camera_rig/qx_camera_controller.h"
 #include "play/characters/player_level.h"
 #include "play/characters/qx_character_player.h"
 #include "play/triggers/track_breakables.h"

@@ -16,8 +16,8 @@
 #include "platform/sdk/qx_sdk_mgr.h"
 #include "play/battle/fight_host.h"
 #include "play/characters/boss_states.h"
-#include "play/characters/character_anim_name.h"
 #include "play/finish/finish_segment_controller.h"
+#include "play/timeline/character_anim_name.h"
 
 namespace play {
 

@@ -22,10 +22,10 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui_camera.h"
 #include "platform/sdk/qx_sdk_mgr.h"
-#include "play/cameras/qx_camera_controller.h"
-#include "play/characters/character_anim_name.h"
+#include "play/camera_rig/qx_camera_controller.h"
 #include "play/characters/player_level.h"
 #include "play/characters/player_states.h"
+#include "play/timeline/character_anim_name.h"
 #include "play/timeline/qx_character_entity.h"
 
 namespace play {

@@ -1,4 +1,4 @@
-#include "play/player/qx_player_facade.h"
+#include "play/characters/qx_player_facade.h"
 
 #include <string_view>
 

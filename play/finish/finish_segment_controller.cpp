@@ -13,10 +13,10 @@
 #include "engine/templates/object_template.h"
 #include "engine/templates/resources.h"
 #include "play/battle/fight_host.h"
-#include "play/cameras/qx_camera_controller.h"
-#include "play/characters/character_anim_name.h"
+#include "play/camera_rig/qx_camera_controller.h"
 #include "play/characters/qx_characrer_boss.h"
 #include "play/finish/qx_finish_segment.h"
+#include "play/timeline/character_anim_name.h"
 
 namespace play {
 

@@ -17,7 +17,7 @@
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_camera.h"
-#include "play/cameras/qx_camera_controller.h"
+#include "play/camera_rig/qx_camera_controller.h"
 #include "screens/common/find_widget.h"
 #include "screens/common/screen_widgets.h"
 
