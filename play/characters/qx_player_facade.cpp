@@ -11,7 +11,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene.h"
 #include "engine/templates/resources.h"
-#include "play/level/game_mgr.h"
+#include "play/battle/fight_host.h"
 #include "play/timeline/qx_character_entity.h"
 
 namespace play {
@@ -82,10 +82,7 @@ void QxPlayerFacade::InitFacade() {
 
 void QxPlayerFacade::ChangeWeapon(const std::string& weaponName) {
     m_weaponName = weaponName;
-    const GameMgr* level = GameMgr::Instance();
-    m_currentLvType = level != nullptr && level->m_currLvInfo != nullptr
-                          ? level->m_currLvInfo->mLeType()
-                          : ldp::LevelType::Normal;
+    m_currentLvType = FightHost::CurrentLevelType();
     const std::string path =
         std::string("Facade/Weapons/") + KindFolder(m_currentLvType) + weaponName;
     engine::Resources& resources = engine::Resources::Global();

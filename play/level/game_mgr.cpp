@@ -24,6 +24,7 @@
 #include "play/characters/qx_character_base.h"
 #include "play/finish/finish_segment_controller.h"
 #include "play/game_entity_type.h"
+#include "play/triggers/qx_trigger_base.h"
 
 namespace play {
 namespace {
@@ -262,6 +263,16 @@ std::vector<engine::Component*> GameMgr::GetBurstTrigger() const {
     return alive;
 }
 
+std::vector<QxTriggerBase*> GameMgr::BurstTriggers() const {
+    std::vector<QxTriggerBase*> out;
+    for (engine::Component* entity : GetBurstTrigger()) {
+        if (auto* trigger = dynamic_cast<QxTriggerBase*>(entity)) {
+            out.push_back(trigger);
+        }
+    }
+    return out;
+}
+
 QxCharacterBase* GameMgr::EndTarget() const {
     return m_endTarget.Get();
 }
@@ -330,6 +341,10 @@ engine::Routine GameMgr::Settlement(float delayTime) {
 void GameMgr::FinishLevel() {
     data::QxLocalDataMgr::GetInstance().LevelUp();
     Messenger::Broadcast<QxMacro::GAME_RESET>();
+}
+
+engine::SceneObject* GameMgr::FinishFollow() {
+    return m_fsc != nullptr ? m_fsc->m_followGo.Get() : nullptr;
 }
 
 float GameMgr::GetEndRate() const {
