@@ -116,9 +116,7 @@ void QxMainGameWindow::Open(const core::QxWindowArgs& args) {
 }
 
 void QxMainGameWindow::InitData() {
-    QxGameConst::CurrGetGem = 0;
-    QxGameConst::CurrGetPerson = 0;
-    QxGameConst::CurrGetKey = 0;
+    QxGameConst::ResetRunCounters();
     m_reaminPerson = 0;
     m_currBurstPerson = 0;
     SetText(GemLabel, 0);

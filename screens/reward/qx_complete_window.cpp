@@ -100,9 +100,7 @@ void QxCompleteWindow::Open(const core::QxWindowArgs&) {
         engine::tween::Value(scene(), from, to, kProgressTime,
                              {this, &QxCompleteWindow::SetProgress});
     }
-    QxGameConst::CurrGetGem = 0;
-    QxGameConst::CurrGetPerson = 0;
-    QxGameConst::CurrGetKey = 0;
+    QxGameConst::ResetRunCounters();
 }
 
 void QxCompleteWindow::SetProgress(float value) {

@@ -75,7 +75,7 @@ class BattleScreensTest : public RewardScreenTest {
     void TearDown() override {
         play::FightHost::UninstallIf(&level_);
         QxGameConst::CurrRate = 0;
-        QxGameConst::CurrGetGem = QxGameConst::CurrGetPerson = QxGameConst::CurrGetKey = 0;
+        QxGameConst::ResetRunCounters();
         RewardScreenTest::TearDown();
     }
     bool Open(QxWindowID id) const {
