@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/qx_protocol.h"
+#include "protocol/record_codec.h"
 #include "protocol_catalogue.h"
 #include "qxpeer_catalogue.pb.h"
 
@@ -335,7 +335,7 @@ void AddCase(const std::string& name, std::vector<std::uint8_t> bytes, CaseOptio
             const auto* data = input->data();
             Loop(state, options.cold, input->size(), [&] {
                 if (side == Side::Ours) {
-                    auto record = QxProtocol::PBDeserialize<Ours>(*input);
+                    auto record = RecordCodec::PBDeserialize<Ours>(*input);
                     benchmark::DoNotOptimize(record.get());
                 } else if (side == Side::Protoc) {
                     Peer peer;
@@ -348,8 +348,8 @@ void AddCase(const std::string& name, std::vector<std::uint8_t> bytes, CaseOptio
             });
         };
         auto encode = [input, size, side, options](benchmark::State& state) {
-            const auto ours = QxProtocol::PBDeserialize<Ours>(*input);
-            const auto expected = QxProtocol::PBSerialize(*ours);
+            const auto ours = RecordCodec::PBDeserialize<Ours>(*input);
+            const auto expected = RecordCodec::PBSerialize(*ours);
             google::protobuf::Arena arena;
             Peer heapPeer;
             Peer* peer = side == Side::Arena ? google::protobuf::Arena::CreateMessage<Peer>(&arena)
@@ -361,7 +361,7 @@ void AddCase(const std::string& name, std::vector<std::uint8_t> bytes, CaseOptio
             }
             Loop(state, options.cold, expected.size(), [&] {
                 if (side == Side::Ours) {
-                    auto out = QxProtocol::PBSerialize(*ours);
+                    auto out = RecordCodec::PBSerialize(*ours);
                     benchmark::DoNotOptimize(out.data());
                 } else {
                     std::string out = peer->SerializeAsString();
@@ -379,7 +379,7 @@ void AddCase(const std::string& name, std::vector<std::uint8_t> bytes, CaseOptio
 
 template <class Record>
 std::vector<std::uint8_t> Encoded(const Record& record) {
-    return QxProtocol::PBSerialize(record);
+    return RecordCodec::PBSerialize(record);
 }
 
 void AddCases() {

@@ -17,7 +17,7 @@ BELOW = {
     "protocol": {"engine"},
     "core": {"engine"},
     "data": {"core", "engine", "protocol"},
-    "platform": {"data", "core", "engine", "protocol"},
+    "platform": {"core", "engine", "protocol"},
     "play": {"platform", "data", "core", "engine", "protocol"},
     "screens": {"play", "platform", "data", "core", "engine", "protocol"},
     "net": {"platform", "data", "core", "engine", "protocol"},
@@ -91,6 +91,7 @@ def self_test():
         ({"core/a.h": '#include "play/level/b.h"\n', "play/level/b.h": ""}, 1),
         ({"screens/a.cpp": '#include "net/b.h"\n', "net/b.h": ""}, 1),
         ({"net/a.cpp": '#include "screens/b.h"\n', "screens/b.h": ""}, 1),
+        ({"platform/a.cpp": '#include "data/b.h"\n', "data/b.h": ""}, 1),
         ({"app/a.cpp": '#include "net/b.h"\n#include "screens/c.h"\n', "net/b.h": "",
           "screens/c.h": ""}, 0),
     ]

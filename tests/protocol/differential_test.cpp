@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "byte_rows.h"
-#include "protocol/qx_protocol.h"
+#include "protocol/record_codec.h"
 #include "protocol/wire/text_format.h"
 #include "protocol_catalogue.h"
 #include "random_records.h"
@@ -119,7 +119,7 @@ TEST(Differential, LargeRecordsAndLongRunsAgree) {
     }
     const auto& schema = protocol::CmdSerializer::Schema();
     const int key = protocol::CmdSerializer::Instance().GetKeyImpl(&typeid(protocol::LoginWSC));
-    const Bytes ours = protocol::QxProtocol::PBSerialize(wsc);
+    const Bytes ours = protocol::RecordCodec::PBSerialize(wsc);
     w::Writer writer;
     Write(wsc, writer);
     EXPECT_EQ(writer.CopyOut(), ours);
@@ -128,7 +128,7 @@ TEST(Differential, LargeRecordsAndLongRunsAgree) {
         TheOracle().Reencode(TheOracle().Find(schema.type(key).fullName), ours);
     ASSERT_TRUE(theirs.has_value());
     ASSERT_EQ(*theirs, ours);
-    auto back = protocol::QxProtocol::PBDeserialize<protocol::LoginWSC>(*theirs);
+    auto back = protocol::RecordCodec::PBDeserialize<protocol::LoginWSC>(*theirs);
     EXPECT_EQ(back->srvList().size(), 300u);
     EXPECT_TRUE(w::RecordsEqual(schema, key, &wsc, back.get(), true));
 }
