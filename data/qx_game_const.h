@@ -34,7 +34,6 @@ class QxGameConst {
     static constexpr std::string_view WEAPONS_RES_PATH = "Facade/Weapons/";
     static constexpr std::string_view CAP_RES_PATH = "Facade/Heads/";
     static constexpr std::string_view EFFECTS_PATH = "Effects/";
-    static constexpr std::string_view AUDIO_PATH = "Audio/";
 
     static inline float RateStep = 0.2f;
     static inline int32_t InitLv = 0;

@@ -25,7 +25,7 @@ using core::QxMacro;
 
 namespace {
 
-constexpr const char* kSegmentPath = "Other/FinishSegment";
+constexpr const char* kSegmentName = "FinishSegment";  // under QxGameConst::OTHER_RES_PATH
 constexpr float kFinishEffAhead = 2.0f;
 
 // The size along z of the box collider on a segment's root, 0 without one.
@@ -66,7 +66,8 @@ FlyOff ComputeFlyOff(float rate, int32_t power, int32_t rateLv) {
 FinishSegmentController::FinishSegmentController(engine::SceneObject* combatRoot,
                                                  engine::SceneObject* followGo) {
     m_followGo = engine::HandleOf(followGo);
-    m_finishPrefab = engine::Resources::Global().Load(kSegmentPath);
+    m_finishPrefab = engine::Resources::Global().Load(
+        std::string(data::QxGameConst::OTHER_RES_PATH) + kSegmentName);
     if (combatRoot != nullptr) {
         m_combatRoot = combatRoot->handle();
         if (engine::SceneObject* wall = combatRoot->FindChild("FinishWall")) {
