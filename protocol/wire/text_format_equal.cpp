@@ -38,8 +38,9 @@ bool SameDoubleList(const void* a, const void* b) {
 
 bool SameRecordRef(const SchemaInfo& schema, int key, const std::shared_ptr<void>& x,
                    const std::shared_ptr<void>& y, bool unknown) {
-    if (!x || !y)
+    if (!x || !y) {
         return !x && !y;
+    }
     return Equal(schema, key, x.get(), y.get(), unknown);
 }
 
@@ -72,21 +73,28 @@ bool SameMember(const SchemaInfo& schema, const FieldInfo& f, const void* a, con
         case FieldKind::Enum: {
             const EnumFns& e = schema.type(f.typeKey).enumeration;
             std::size_t n = e.listSize(a);
-            if (n != e.listSize(b))
+            if (n != e.listSize(b)) {
                 return false;
-            for (std::size_t i = 0; i < n; ++i)
-                if (e.listAt(a, i) != e.listAt(b, i))
+            }
+            for (std::size_t i = 0; i < n; ++i) {
+                if (e.listAt(a, i) != e.listAt(b, i)) {
                     return false;
+                }
+            }
             return true;
         }
         case FieldKind::Message: {
             const RecordFns& fns = schema.type(f.typeKey).record;
             std::size_t n = fns.listSize(a);
-            if (n != fns.listSize(b))
+            if (n != fns.listSize(b)) {
                 return false;
-            for (std::size_t i = 0; i < n; ++i)
-                if (!SameRecordRef(schema, f.typeKey, fns.listAt(a, i), fns.listAt(b, i), unknown))
+            }
+            for (std::size_t i = 0; i < n; ++i) {
+                if (!SameRecordRef(schema, f.typeKey, fns.listAt(a, i), fns.listAt(b, i),
+                                   unknown)) {
                     return false;
+                }
+            }
             return true;
         }
     }
@@ -108,8 +116,9 @@ bool Equal(const SchemaInfo& schema, int key, const void* a, const void* b, bool
         const UnknownFieldStore* ub = t.record.unknown(y, false);
         std::string_view ba = ua ? ua->bytes() : std::string_view();
         std::string_view bb = ub ? ub->bytes() : std::string_view();
-        if (ba != bb)
+        if (ba != bb) {
             return false;
+        }
     }
     return true;
 }

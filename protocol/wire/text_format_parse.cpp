@@ -34,15 +34,19 @@ class Parser {
             std::size_t at = pos_;
             std::string name = Identifier();
             const FieldInfo* field = nullptr;
-            for (const FieldInfo& f : t.fields)
-                if (f.name == name)
+            for (const FieldInfo& f : t.fields) {
+                if (f.name == name) {
                     field = &f;
-            if (field == nullptr)
+                }
+            }
+            if (field == nullptr) {
                 Error(at, "no member '" + name + "' in " + std::string(t.name));
+            }
             Skip();
             bool colon = Peek() == ':';
-            if (colon)
+            if (colon) {
                 ++pos_;
+            }
             Skip();
             void* slot = t.record.member(record, field->declaredIndex);
             if (field->presence == Presence::Repeated && Peek() == '[') {
@@ -60,8 +64,9 @@ class Parser {
                     Value(*field, slot);
                 }
             } else {
-                if (!colon && field->kind != FieldKind::Message)
+                if (!colon && field->kind != FieldKind::Message) {
                     Error(pos_, "expected ':' after " + name);
+                }
                 Value(*field, slot);
             }
         }
@@ -122,8 +127,9 @@ class Parser {
                 return;
             case FieldKind::Bool: {
                 std::string word = Identifier();
-                if (word != "true" && word != "false")
+                if (word != "true" && word != "false") {
                     Error(at, "expected true or false");
+                }
                 Store<bool>(slot, list, word == "true");
                 return;
             }
@@ -148,13 +154,15 @@ class Parser {
                 if (IsIdentStart(Peek())) {
                     std::string word = Identifier();
                     bool found = false;
-                    for (const auto& m : e.values)
+                    for (const auto& m : e.values) {
                         if (m.name == word) {
                             v = m.number;
                             found = true;
                         }
-                    if (!found)
+                    }
+                    if (!found) {
                         Error(at, "no member '" + word + "' in " + std::string(e.name));
+                    }
                 } else {
                     v = static_cast<std::int32_t>(Integer(at, INT32_MIN, INT32_MAX));
                 }
@@ -197,8 +205,9 @@ class Parser {
         if (tok.empty() || r.ec != std::errc() || r.ptr != tok.data() + tok.size()) {
             Error(at, "expected an integer, got '" + std::string(tok) + "'");
         }
-        if (v < min || v > max)
+        if (v < min || v > max) {
             Error(at, "integer out of range: " + std::string(tok));
+        }
         return v;
     }
 
@@ -209,8 +218,9 @@ class Parser {
         if (tok.empty() || r.ec != std::errc() || r.ptr != tok.data() + tok.size()) {
             Error(at, "expected an unsigned integer, got '" + std::string(tok) + "'");
         }
-        if (v > max)
+        if (v > max) {
             Error(at, "integer out of range: " + std::string(tok));
+        }
         return v;
     }
 
@@ -218,15 +228,17 @@ class Parser {
         std::string_view tok = NumberToken();
         bool negative = !tok.empty() && tok[0] == '-';
         std::string_view body = negative ? tok.substr(1) : tok;
-        if (body == "nan")
+        if (body == "nan") {
             return negative ? -std::numeric_limits<double>::quiet_NaN()
                             : std::numeric_limits<double>::quiet_NaN();
+        }
         if (body == "inf" || body == "infinity") {
             return negative ? -std::numeric_limits<double>::infinity()
                             : std::numeric_limits<double>::infinity();
         }
-        if (!body.empty() && (body.back() == 'f' || body.back() == 'F'))
+        if (!body.empty() && (body.back() == 'f' || body.back() == 'F')) {
             body.remove_suffix(1);
+        }
         double v = 0;
         auto r = std::from_chars(body.data(), body.data() + body.size(), v);
         if (body.empty() || r.ec != std::errc() || r.ptr != body.data() + body.size()) {
@@ -243,17 +255,20 @@ class Parser {
             first = false;
             char quote = text_[pos_++];
             for (;;) {
-                if (pos_ >= text_.size())
+                if (pos_ >= text_.size()) {
                     Error(pos_, "unterminated string");
+                }
                 char c = text_[pos_++];
-                if (c == quote)
+                if (c == quote) {
                     break;
+                }
                 if (c != '\\') {
                     out += c;
                     continue;
                 }
-                if (pos_ >= text_.size())
+                if (pos_ >= text_.size()) {
                     Error(pos_, "unterminated string");
+                }
                 char e = text_[pos_++];
                 switch (e) {
                     case 'n':
@@ -276,8 +291,9 @@ class Parser {
                         int v = e - '0';
                         for (int k = 0; k < 2 && pos_ < text_.size() && text_[pos_] >= '0' &&
                                         text_[pos_] <= '7';
-                             ++k)
+                             ++k) {
                             v = v * 8 + (text_[pos_++] - '0');
+                        }
                         out += static_cast<char>(v);
                         break;
                     }
@@ -292,8 +308,9 @@ class Parser {
                                               : (std::tolower(h) - 'a' + 10));
                             ++digits;
                         }
-                        if (digits == 0)
+                        if (digits == 0) {
                             Error(pos_, "bad \\x escape");
+                        }
                         out += static_cast<char>(v);
                         break;
                     }
@@ -303,15 +320,17 @@ class Parser {
             }
             Skip();
         }
-        if (first)
+        if (first) {
             Error(pos_, "expected a string");
+        }
         return out;
     }
 
     bool IsWord(std::string_view word) {
         Skip();
-        if (text_.substr(pos_, word.size()) != word)
+        if (text_.substr(pos_, word.size()) != word) {
             return false;
+        }
         std::size_t end = pos_ + word.size();
         return end >= text_.size() ||
                !(std::isalnum(static_cast<unsigned char>(text_[end])) || text_[end] == '_');
@@ -324,8 +343,9 @@ class Parser {
     std::string Identifier() {
         Skip();
         std::size_t start = pos_;
-        if (pos_ >= text_.size() || !IsIdentStart(text_[pos_]))
+        if (pos_ >= text_.size() || !IsIdentStart(text_[pos_])) {
             Error(pos_, "expected a name");
+        }
         while (pos_ < text_.size() &&
                (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_')) {
             ++pos_;
@@ -334,14 +354,16 @@ class Parser {
     }
 
     void Skip() {
-        while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_])))
+        while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) {
             ++pos_;
+        }
     }
     char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
     void Expect(char c) {
         Skip();
-        if (Peek() != c)
+        if (Peek() != c) {
             Error(pos_, std::string("expected '") + c + "'");
+        }
         ++pos_;
     }
     [[noreturn]] void Error(std::size_t at, const std::string& message) const {

@@ -17,10 +17,12 @@ using text_detail::At;
 using text_detail::SameScalar;
 
 std::string FormatFloat(double v, bool isFloat) {
-    if (std::isnan(v))
+    if (std::isnan(v)) {
         return std::signbit(v) ? "-nan" : "nan";
-    if (std::isinf(v))
+    }
+    if (std::isinf(v)) {
         return v < 0 ? "-inf" : "inf";
+    }
     char buf[64];
     auto r = isFloat ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v))
                      : std::to_chars(buf, buf + sizeof buf, v);
@@ -82,9 +84,11 @@ std::string ScalarText(const SchemaInfo& schema, const FieldInfo& f, const void*
         case FieldKind::Enum: {
             const TypeInfo& e = schema.type(f.typeKey);
             std::int32_t v = e.enumeration.load(slot);
-            for (const auto& m : e.values)
-                if (m.number == v)
+            for (const auto& m : e.values) {
+                if (m.number == v) {
                     return std::string(m.name);
+                }
+            }
             return std::to_string(v);
         }
         case FieldKind::Message:
@@ -130,8 +134,9 @@ class Printer {
                 out_ += ": " + ScalarText(schema_, f, slot);
             }
         }
-        if (any)
+        if (any) {
             NewLine(depth);
+        }
         out_ += "}";
     }
 
@@ -210,9 +215,11 @@ class Printer {
                 const TypeInfo& e = schema_.type(f.typeKey);
                 std::int32_t v = e.enumeration.listAt(list, i);
                 std::string text = std::to_string(v);
-                for (const auto& m : e.values)
-                    if (m.number == v)
+                for (const auto& m : e.values) {
+                    if (m.number == v) {
                         text = std::string(m.name);
+                    }
+                }
                 out_ += ": " + text;
                 return;
             }

@@ -184,8 +184,9 @@ TEST(Codec, ListsGrowGeometricallyWhenARunComesInPieces) {
 
     // A field that alternates with another still reads every piece, in order.
     Bytes bytes;
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < 50; ++i) {
         bytes.insert(bytes.end(), {0x58, static_cast<std::uint8_t>(i), 0x08, 0x01});  // 11: i, 1: 1
+    }
     auto wsc = RecordCodec::PBDeserialize<LoginWSC>(bytes);
     ASSERT_EQ(wsc->shieldSys().size(), 50u);
     EXPECT_EQ(wsc->shieldSys()[49], 49);
@@ -221,17 +222,21 @@ TEST(Codec, ACutRunFails) {
 TEST(Codec, DecodedRecordsMayBeReleasedOnAnotherThread) {
     std::vector<std::shared_ptr<Abilities>> made;
     std::thread maker([&] {
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < 200; ++i) {
             made.push_back(RecordCodec::PBDeserialize<Abilities>(AbilityRun(9)));
+        }
     });
     maker.join();  // its thread store is gone; its records are not
-    for (const auto& record : made)
+    for (const auto& record : made) {
         ExpectAbilities(*record, 9);
+    }
     made.clear();  // their blocks join this thread's store
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 200; ++i) {
         made.push_back(RecordCodec::PBDeserialize<Abilities>(AbilityRun(17)));
-    for (const auto& record : made)
+    }
+    for (const auto& record : made) {
         ExpectAbilities(*record, 17);
+    }
 }
 
 // A pooled block handed out again would hide a read after release from AddressSanitizer, so the

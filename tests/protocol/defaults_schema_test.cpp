@@ -49,8 +49,9 @@ TEST(DefaultsSchema, OptionalMembersAreWrittenWhenTheyDifferFromTheirDefault) {
     int line = 0;
     for (const char* text : rows) {
         qxtest::ByteRow row{__FILE__, ++line, text};
-        if (auto failure = qxtest::RunByteRow(schema, row))
+        if (auto failure = qxtest::RunByteRow(schema, row)) {
             ADD_FAILURE() << text << "\n  " << *failure;
+        }
     }
 }
 
