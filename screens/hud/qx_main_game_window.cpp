@@ -34,12 +34,6 @@ float Ratio(float a, int32_t b) {
     return b > 0 ? a / static_cast<float>(b) : 0.0f;
 }
 
-void SetText(const engine::Handle<engine::ui::Label>& label, int32_t value) {
-    if (engine::ui::Label* l = label.Get()) {
-        l->SetText(std::to_string(value));
-    }
-}
-
 void SetBar(const engine::Handle<engine::ui::ProgressBar>& bar, float value) {
     if (engine::ui::ProgressBar* b = bar.Get()) {
         b->SetValue(value);
