@@ -1,20 +1,13 @@
 #include "screens/common/find_widget.h"
 
+#include "core/windows/qx_window_pointer.h"
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/widget.h"
 
 namespace screens {
 
 engine::SceneObject* FindWidget(const engine::SceneObject& root, std::string_view name) {
-    for (engine::SceneObject* child : root.children()) {
-        if (child->name() == name) {
-            return child;
-        }
-        if (engine::SceneObject* below = FindWidget(*child, name)) {
-            return below;
-        }
-    }
-    return nullptr;
+    return core::QxFindWidgetBelow(root, name);
 }
 
 void LinkBarFill(engine::ui::ProgressBar* bar) {
