@@ -34,7 +34,6 @@ class QxGameConst {
     static constexpr std::string_view WEAPONS_RES_PATH = "Facade/Weapons/";
     static constexpr std::string_view CAP_RES_PATH = "Facade/Heads/";
     static constexpr std::string_view EFFECTS_PATH = "Effects/";
-    static constexpr std::string_view AUDIO_PATH = "Audio/";
 
     static inline float RateStep = 0.2f;
     static inline int32_t InitLv = 0;
@@ -42,6 +41,11 @@ class QxGameConst {
     static inline int32_t ShopEarnGemsNum = 0;
     static inline bool IsLoadFinish = false;
     static inline float FlyTime = 5.0f;
+    // The counters of the run being played. The in-level HUD (QxMainGameWindow) counts the gems,
+    // the people and the keys as they are picked up; the settlement (QxCompleteWindow) reads them
+    // and both zero them through ResetRunCounters. CurrRate is the settlement's multiplier: the
+    // boss's landing sets it from the finish road, the timed phase (QxBattleTimeWindow) counts it
+    // up from 0 by its hits.
     static inline float CurrRate = 0.0f;
     static inline int32_t CurrGetGem = 0;
     static inline int32_t CurrGetPerson = 0;
@@ -55,6 +59,14 @@ class QxGameConst {
     // then calls `callback` (when given). The tween ends with the target.
     static void PlayFly(engine::SceneObject& target, float posZ, float flyTime,
                         engine::Callback<> callback = {});
+
+    // Zeroes the run's pickup counters (CurrGetGem, CurrGetPerson, CurrGetKey): a run starts, or
+    // its settlement has taken them.
+    static void ResetRunCounters() {
+        CurrGetGem = 0;
+        CurrGetPerson = 0;
+        CurrGetKey = 0;
+    }
 
     // The multiplier of step `lv`: RateStep per step up to InitLv + 10, then rising by one more
     // RateStep per step every ten steps. Single-precision products.

@@ -444,10 +444,10 @@ UiFrame BuildUiFrame(const engine::Scene& scene) {
             auto bar = bar_widths.find(widget);
             std::optional<UiItem> item = ItemOf(*widget, bar != bar_widths.end() ? bar->second : 0);
             if (item) {
-                const engine::ui::Panel* panel = widget->panel();
-                ordered.push_back(
-                    {{panel != nullptr ? panel->depth : 0, widget->depth, ordered.size()},
-                     std::move(*item)});
+                // Drawn in the order a touch sees (engine::ui::DrawDepth), the walk's order
+                // breaking ties.
+                const auto [panelDepth, depth] = engine::ui::DrawDepth(*widget);
+                ordered.push_back({{panelDepth, depth, ordered.size()}, std::move(*item)});
             }
         }
     });

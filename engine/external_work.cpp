@@ -1,6 +1,8 @@
 #include "engine/external_work.h"
 
 #include <atomic>
+#include <memory>
+#include <utility>
 
 namespace engine {
 
@@ -15,6 +17,15 @@ std::atomic<int>& Count() {
 
 bool ExternalWork::Pending() {
     return Count().load() > 0;
+}
+
+std::thread ExternalWork::StartThread(std::function<void()> work) {
+    // Counted before the thread exists, so no frame sees the work started but not pending.
+    auto pending = std::make_shared<Scope>();
+    return std::thread([work = std::move(work), pending]() mutable {
+        work();
+        pending.reset();
+    });
 }
 
 ExternalWork::Scope::Scope() {

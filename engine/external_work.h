@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <thread>
+
 namespace engine {
 
 // Work that runs outside the frames and takes the world's own time: a request in flight, a
@@ -12,6 +15,10 @@ class ExternalWork {
 
     // True while at least one Scope lives.
     static bool Pending();
+
+    // Starts a thread that runs `work`, counted as pending from this call until `work` has
+    // returned. The caller owns the thread and joins it.
+    static std::thread StartThread(std::function<void()> work);
 
     // Marks work as pending for its lifetime. Not copyable; movable into an optional.
     class Scope {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/qx_protocol.h"
+#include "protocol/record_codec.h"
 #include "protocol_catalogue.h"
 #include "qxpeer_catalogue.pb.h"
 
@@ -78,8 +78,9 @@ std::shared_ptr<Card> FullCard(int n) {
     }
     for (int h = 0; h < 3; ++h) {
         auto history = std::make_shared<Abilities>();
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 6; ++i) {
             history->ability().push_back(MakeAbility(i));
+        }
         c->individualAbilitiesHistory().push_back(history);
     }
     c->set_gender(1);
@@ -144,8 +145,9 @@ ChallengeTarget CardHeavy() {
     f->set_type(1);
     f->set_info("1,2,3,4,5,6");
     t.set_formation(f);
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 10; ++i) {
         t.defCards().push_back(FullCard(i));
+    }
     return t;
 }
 
@@ -222,18 +224,21 @@ ChallengeTarget CardHeavyWithUnknownFields() {
     int seed = 2;
     for (const auto& card : t.defCards()) {
         AddUnknown(*card, seed++);
-        for (const auto& skill : card->skills())
+        for (const auto& skill : card->skills()) {
             AddUnknown(*skill, seed++);
-        for (const auto& rune : card->runes())
+        }
+        for (const auto& rune : card->runes()) {
             AddUnknown(*rune, seed++);
+        }
     }
     return t;
 }
 
 std::string LongText(const std::string& stem, std::size_t length) {
     std::string s;
-    while (s.size() < length)
+    while (s.size() < length) {
         s += stem;
+    }
     s.resize(length);
     return s;
 }
@@ -268,8 +273,9 @@ Abilities Negatives() {
 // writers write back unpacked.
 std::vector<std::uint8_t> PackedIds() {
     wire::Writer run;
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 1000; ++i) {
         run.WriteInt64(9000000000LL + 12345LL * i);
+    }
     wire::Writer w;
     w.WriteTag(wire::MakeKey(1, wire::kVarint));
     w.WriteInt64(77);
@@ -283,8 +289,9 @@ std::vector<std::uint8_t> PackedIds() {
 // its input, nor its records, nor the codec's code in any cache.
 void EvictCaches() {
     static std::vector<std::uint8_t> junk(64u << 20);
-    for (std::size_t i = 0; i < junk.size(); i += 64)
+    for (std::size_t i = 0; i < junk.size(); i += 64) {
         junk[i] = static_cast<std::uint8_t>(junk[i] + 1);
+    }
     benchmark::ClobberMemory();
 }
 
@@ -335,7 +342,7 @@ void AddCase(const std::string& name, std::vector<std::uint8_t> bytes, CaseOptio
             const auto* data = input->data();
             Loop(state, options.cold, input->size(), [&] {
                 if (side == Side::Ours) {
-                    auto record = QxProtocol::PBDeserialize<Ours>(*input);
+                    auto record = RecordCodec::PBDeserialize<Ours>(*input);
                     benchmark::DoNotOptimize(record.get());
                 } else if (side == Side::Protoc) {
                     Peer peer;
@@ -348,8 +355,8 @@ void AddCase(const std::string& name, std::vector<std::uint8_t> bytes, CaseOptio
             });
         };
         auto encode = [input, size, side, options](benchmark::State& state) {
-            const auto ours = QxProtocol::PBDeserialize<Ours>(*input);
-            const auto expected = QxProtocol::PBSerialize(*ours);
+            const auto ours = RecordCodec::PBDeserialize<Ours>(*input);
+            const auto expected = RecordCodec::PBSerialize(*ours);
             google::protobuf::Arena arena;
             Peer heapPeer;
             Peer* peer = side == Side::Arena ? google::protobuf::Arena::CreateMessage<Peer>(&arena)
@@ -361,7 +368,7 @@ void AddCase(const std::string& name, std::vector<std::uint8_t> bytes, CaseOptio
             }
             Loop(state, options.cold, expected.size(), [&] {
                 if (side == Side::Ours) {
-                    auto out = QxProtocol::PBSerialize(*ours);
+                    auto out = RecordCodec::PBSerialize(*ours);
                     benchmark::DoNotOptimize(out.data());
                 } else {
                     std::string out = peer->SerializeAsString();
@@ -371,15 +378,16 @@ void AddCase(const std::string& name, std::vector<std::uint8_t> bytes, CaseOptio
         };
         for (auto* b : {benchmark::RegisterBenchmark(("Decode" + suffix).c_str(), decode),
                         benchmark::RegisterBenchmark(("Encode" + suffix).c_str(), encode)}) {
-            if (options.cold)
+            if (options.cold) {
                 b->UseManualTime()->Iterations(200);
+            }
         }
     }
 }
 
 template <class Record>
 std::vector<std::uint8_t> Encoded(const Record& record) {
-    return QxProtocol::PBSerialize(record);
+    return RecordCodec::PBSerialize(record);
 }
 
 void AddCases() {
@@ -401,11 +409,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred)
+            if (run.error_occurred) {
                 continue;
+            }
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Aggregate && !median)
+            if (run.run_type == Run::RT_Aggregate && !median) {
                 continue;
+            }
             Entry& e = times_[run.run_name.function_name];
             if (median || !e.median) {
                 e.nanoseconds = run.GetAdjustedRealTime() * Scale(run.time_unit);
@@ -419,8 +429,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::vector<std::string> cases;
         for (const auto& [name, entry] : times_) {
             const std::string c = name.substr(0, name.rfind('/'));
-            if (std::find(cases.begin(), cases.end(), c) == cases.end())
+            if (std::find(cases.begin(), cases.end(), c) == cases.end()) {
                 cases.push_back(c);
+            }
         }
         std::printf("\n%-28s %12s %12s %12s %10s %10s\n", "ratio (protoc / ours)", "ours ns",
                     "protoc ns", "arena ns", "vs protoc", "vs arena");
@@ -461,8 +472,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
+    }
     AddCases();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -19,12 +19,6 @@ namespace {
 
 constexpr QxWindowID kQuery = QxWindowID::E_WINDOW_ID_QUERY;
 
-void SetText(const engine::Handle<engine::ui::Label>& label, const std::string& text) {
-    if (engine::ui::Label* l = label.Get()) {
-        l->SetText(text);
-    }
-}
-
 std::string OrLocalised(const std::string& text, const char* key) {
     return text.empty() ? engine::ui::Localization::Get(key) : text;
 }

@@ -21,8 +21,8 @@ void QxTipsWindow::Awake() {
 
 void QxTipsWindow::Open(const QxWindowArgs& args) {
     QxBaseWindow::Open(args);
-    const std::string* text = args.empty() ? nullptr : std::any_cast<std::string>(&args[0]);
-    const char* const* raw = args.empty() ? nullptr : std::any_cast<const char*>(&args[0]);
+    const std::string* text = ArgAt<std::string>(args, 0);
+    const char* const* raw = ArgAt<const char*>(args, 0);
     std::string value;
     if (text != nullptr) {
         value = *text;

@@ -24,7 +24,7 @@ std::vector<QxBaseWindow*> QxOpenWindows();
 // The open window of `id` (as QxOpenWindows counts them), or nullptr.
 QxBaseWindow* QxOpenWindow(int32_t id);
 
-// A widget below `root` named as a script or a Part names it: a path of names
+// A widget below `root` by the name a script gives it: a path of names
 // ("Buttons/ClaimBtn", looked up as SceneObject::FindChild does), or a bare name, found
 // anywhere below `root`: the first shown object of that name depth first, else the first
 // hidden one. nullptr when there is none.

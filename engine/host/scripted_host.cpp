@@ -55,8 +55,9 @@ bool ScriptedHost::VibrateOnce(int32_t milliseconds, int32_t amplitude) {
 bool ScriptedHost::VibrateWaveform(const std::vector<int64_t>& timings) {
     std::string list;
     for (int64_t t : timings) {
-        if (!list.empty())
+        if (!list.empty()) {
             list += ',';
+        }
         list += std::to_string(t);
     }
     return Record("VibrateWaveform", list);

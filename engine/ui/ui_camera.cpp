@@ -37,10 +37,13 @@ bool Leaving(const SceneObject& object) {
     return false;
 }
 
+// The draw depths of the object's widget (of its panel alone when it has no widget).
 std::pair<int, int> DrawOrder(const SceneObject& object) {
+    if (const Widget* widget = object.GetComponent<Widget>()) {
+        return DrawDepth(*widget);
+    }
     const Panel* panel = object.GetComponentInParent<Panel>();
-    const Widget* widget = object.GetComponent<Widget>();
-    return {panel != nullptr ? panel->depth : 0, widget != nullptr ? widget->depth : 0};
+    return {panel != nullptr ? panel->depth : 0, 0};
 }
 
 // Calls `call` on every enabled pointer target of `object`; targets destroyed by an earlier
@@ -103,8 +106,11 @@ SceneObject* UiCamera::Raycast(glm::vec2 screen) const {
             !InsideEveryPanel(object, world) || Leaving(object)) {
             continue;
         }
+        // The widget drawn on top takes the touch: the deeper, then the later in hierarchy
+        // order, as the UI is drawn.
         auto order = DrawOrder(object);
-        if (best == nullptr || order >= best_order) {
+        if (best == nullptr || order > best_order ||
+            (order == best_order && DrawnLaterInHierarchy(object, *best))) {
             best = &object;
             best_order = order;
         }

@@ -55,7 +55,8 @@ class UiCamera : public Component {
     glm::vec3 ScreenToWorldPoint(glm::vec3 screen) const;
     glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
 
-    // The object whose collider takes a touch at the screen point, or nullptr.
+    // The object whose collider takes a touch at the screen point, or nullptr: of those whose
+    // touch box holds it, the one drawn on top (ui::DrawDepth, then hierarchy order).
     SceneObject* Raycast(glm::vec2 screen) const;
     // The screen point at the centre of the object's collider; false when it has no enabled
     // collider or is not active.

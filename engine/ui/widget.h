@@ -1,10 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include <glm/glm.hpp>
 
 #include "engine/component.h"
+
+namespace engine {
+class SceneObject;
+}
 
 namespace engine::ui {
 
@@ -37,6 +42,15 @@ class Widget : public Component {
   private:
     uint64_t change_count_ = 0;
 };
+
+// The order the UI is drawn in, which is also the order a touch sees: widgets by the depth of
+// their panel (0 without one), then by their own depth; a larger pair is drawn later, over the
+// smaller. Widgets with the same pair are drawn in hierarchy order (DrawnLaterInHierarchy).
+std::pair<int, int> DrawDepth(const Widget& widget);
+// True when `a` comes after `b` in a depth-first walk of the scene (roots, then each object's
+// children in order, an object before its children): drawn over it when their depths tie.
+// False for the same object.
+bool DrawnLaterInHierarchy(const SceneObject& a, const SceneObject& b);
 
 // The world rectangle (min x, min y, max x, max y) of a local box of `size` centred on `object`.
 glm::vec4 WorldRectOf(const SceneObject& object, glm::vec2 size);

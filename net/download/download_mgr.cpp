@@ -198,11 +198,9 @@ void DownloadMgr::UnzipImmediate() {
 
 void DownloadMgr::StartWorker(void (DownloadMgr::*body)()) {
     running_ = true;
-    auto pending = std::make_shared<engine::ExternalWork::Scope>();
-    worker_ = std::thread([this, body, pending]() mutable {
+    worker_ = engine::ExternalWork::StartThread([this, body] {
         (this->*body)();
         running_ = false;
-        pending.reset();
     });
 }
 

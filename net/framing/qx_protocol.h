@@ -11,7 +11,7 @@
 
 #include "net/framing/payload_cipher.h"
 #include "net/protocol_id/protocol_id.h"
-#include "protocol/qx_protocol.h"
+#include "protocol/record_codec.h"
 
 namespace protocol {
 class ErrSC;
@@ -45,11 +45,11 @@ struct RspMsgCntx {
 // The payload key is process-wide state, set by a successful game-server login or relogin reply
 // from the session id it carries; that session id also becomes HttpMgr's. Main thread only; no
 // frame, body, session id or key ever reaches a log line.
-class QxProtocol : public protocol::QxProtocol {
+class QxProtocol : public protocol::RecordCodec {
   public:
     using RspMsgCntx = net::RspMsgCntx;
 
-    using protocol::QxProtocol::PBDeserialize;
+    using protocol::RecordCodec::PBDeserialize;
     // A frame's body (RspMsgCntx::cmd) read as T; a frame without body gives a T at its initial
     // values. Raises wire::WireError on a body that does not decode.
     template <class T, class Body>

@@ -47,6 +47,7 @@ namespace {
 
 using core::Messenger;
 using core::QxMacro;
+using core::SetShown;
 using engine::ui::Localization;
 using platform::QxPlatformFuncWrapMgr;
 
@@ -68,17 +69,6 @@ std::string InputValue(const engine::Handle<engine::ui::InputField>& input) {
 void SetInput(const engine::Handle<engine::ui::InputField>& input, const std::string& value) {
     if (engine::ui::InputField* field = input.Get()) {
         field->SetValue(value);
-    }
-}
-
-void SetShown(const engine::Handle<engine::SceneObject>& object, bool shown) {
-    core::QxUtils::ActiveSceneObject(object.Get(), shown);
-}
-
-template <class T>
-void SetShown(const engine::Handle<T>& component, bool shown) {
-    if (T* c = component.Get()) {
-        c->object().SetActive(shown);
     }
 }
 

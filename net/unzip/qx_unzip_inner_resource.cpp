@@ -131,11 +131,9 @@ void QxUnzipInnerResource::StartJob(void (QxUnzipInnerResource::*body)(), const 
     ShowPercent(key, 0);
     stop_ = false;
     running_ = true;
-    auto pending = std::make_shared<engine::ExternalWork::Scope>();
-    worker_ = std::thread([this, body, pending]() mutable {
+    worker_ = engine::ExternalWork::StartThread([this, body] {
         (this->*body)();
         running_ = false;
-        pending.reset();
     });
     StopRoutine(repeat_);
     repeat_ = StartRoutine(Repeat());

@@ -15,7 +15,7 @@
 #include "platform/http/http_client.h"
 #include "platform/http/protocol_framing.h"
 #include "platform/http/web_api.h"
-#include "protocol/qx_protocol.h"
+#include "protocol/record_codec.h"
 
 namespace platform {
 
@@ -79,7 +79,7 @@ class HttpMgr : public core::MonoSingleton<HttpMgr> {
                         FailedCallback onFailed = {}) {
         std::vector<uint8_t> payload;
         try {
-            payload = protocol::QxProtocol::PBSerialize(cmdData);
+            payload = protocol::RecordCodec::PBSerialize(cmdData);
         } catch (const std::exception& e) {
             RejectRecord(msgId, e.what());
             onFailed(std::string("the message cannot be written"));

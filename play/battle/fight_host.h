@@ -1,17 +1,24 @@
 #pragma once
 
+#include <vector>
+
+#include "local_data.h"
+
 namespace engine {
 class SceneObject;
 }
 
 namespace play {
 
-class FinishSegmentController;
+class QxCharacterBase;
+class QxTriggerBase;
 
-// What the fight, the finish road and the settlement ask of the level that hosts them: the
-// power bar of the normal-boss fight, the delayed settlement, the finish-road controller, the
-// level's finish effect and the end of the level. The level manager implements it and installs
-// itself while it lives; a test scene may install its own. Main thread only.
+// What the characters, the fight and the settlement ask of the level that hosts them: the kind
+// of level, its pickups and its boss, the power bar of the normal-boss fight, the delayed
+// settlement, the finish road's follow object and multiplier, the level's finish effect and
+// the end of the level. It is the one way down from the level: a character never includes the
+// level manager. The level manager implements it and installs itself while it lives; a test
+// scene may install its own. Main thread only.
 class FightHost {
   public:
     virtual ~FightHost() = default;
@@ -28,6 +35,24 @@ class FightHost {
         }
     }
 
+    // What the current host answers, or what no level answers when none is installed: Empty,
+    // no pickups, no boss.
+    static LocalDataProto::LevelType CurrentLevelType() {
+        return s_current != nullptr ? s_current->GetLevelType() : LocalDataProto::LevelType::Empty;
+    }
+    static std::vector<QxTriggerBase*> CurrentBurstTriggers() {
+        return s_current != nullptr ? s_current->BurstTriggers() : std::vector<QxTriggerBase*>{};
+    }
+    static QxCharacterBase* CurrentEndTarget() {
+        return s_current != nullptr ? s_current->EndTarget() : nullptr;
+    }
+
+    // The kind of the level being played; Empty without a configuration row.
+    virtual LocalDataProto::LevelType GetLevelType() const = 0;
+    // The level's gems, colour items and keys that still exist, in build order.
+    virtual std::vector<QxTriggerBase*> BurstTriggers() const = 0;
+    // The level's boss, or nullptr when the level has none.
+    virtual QxCharacterBase* EndTarget() const = 0;
     // The bar's current power and its length.
     virtual float CurrPower() const = 0;
     virtual float MaxPower() const = 0;
@@ -37,8 +62,10 @@ class FightHost {
     virtual void PowerMax() = 0;
     // Opens the settlement window after `delayTime` seconds of real time.
     virtual void SettlementProcess(float delayTime) = 0;
-    // The finish-road controller, or nullptr.
-    virtual FinishSegmentController* FinishRoad() = 0;
+    // The object the finish road's camera follows, or nullptr (no road, or none set on it).
+    virtual engine::SceneObject* FinishFollow() = 0;
+    // The finish road's multiplier at the landing point; 0 without a road.
+    virtual float FinishRate() const = 0;
     // The effect shown at the landing point of a finished normal-boss level, or nullptr.
     virtual engine::SceneObject* FinishEffect() = 0;
     // The level is over: the saved level raised, then GAME_RESET.

@@ -8,8 +8,8 @@
 #include "engine/scene_object.h"
 #include "engine/tween/tweens.h"
 #include "platform/sdk/qx_sdk_mgr.h"
-#include "play/cameras/qx_camera_controller.h"
-#include "play/characters/player_level.h"
+#include "play/battle/fight_host.h"
+#include "play/camera_rig/qx_camera_controller.h"
 #include "play/characters/qx_character_player.h"
 #include "play/triggers/track_breakables.h"
 #include "play/triggers/track_door.h"
@@ -225,7 +225,7 @@ void QxCharacterPlayer::OnWallArrive() {
 }
 
 void QxCharacterPlayer::OnEndContact() {
-    QxCharacterBase* opponent = EndTarget();
+    QxCharacterBase* opponent = FightHost::CurrentEndTarget();
     if (opponent == nullptr) {
         // A level without a boss: walk onto the end of the track and stay there.
         QxTriggerBase* end = m_currTriTarget.Get();

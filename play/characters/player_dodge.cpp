@@ -7,10 +7,10 @@
 #include "core/events/messenger.h"
 #include "engine/scene_object.h"
 #include "engine/tween/tweens.h"
-#include "play/cameras/qx_camera_controller.h"
-#include "play/characters/character_anim_name.h"
+#include "play/camera_rig/qx_camera_controller.h"
 #include "play/characters/player_battle_states.h"
 #include "play/characters/qx_character_player_battle.h"
+#include "play/timeline/character_anim_name.h"
 
 namespace play {
 

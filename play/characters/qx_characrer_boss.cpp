@@ -16,8 +16,7 @@
 #include "platform/sdk/qx_sdk_mgr.h"
 #include "play/battle/fight_host.h"
 #include "play/characters/boss_states.h"
-#include "play/characters/character_anim_name.h"
-#include "play/finish/finish_segment_controller.h"
+#include "play/timeline/character_anim_name.h"
 
 namespace play {
 
@@ -147,14 +146,9 @@ void QxCharacrerBoss::StartFly(float flyEndPos, std::string ragdollAnim) {
     SwitchState(ActStateType::Fly);
 }
 
-FinishSegmentController* QxCharacrerBoss::FinishRoad() {
-    FightHost* host = FightHost::Current();
-    return host != nullptr ? host->FinishRoad() : nullptr;
-}
-
 void QxCharacrerBoss::MoveFollow(const glm::vec3& pos) {
-    if (FinishSegmentController* road = FinishRoad()) {
-        if (engine::SceneObject* follow = road->m_followGo.Get()) {
+    if (FightHost* host = FightHost::Current()) {
+        if (engine::SceneObject* follow = host->FinishFollow()) {
             follow->transform().SetPosition(pos);
         }
     }
@@ -206,8 +200,8 @@ void QxCharacrerBoss::OnRagdollExecute() {
 }
 
 void QxCharacrerBoss::OnFinishRagdoll() {
-    FinishSegmentController* road = FinishRoad();
-    data::QxGameConst::CurrRate = road != nullptr ? road->GetEndRate() : 0.0f;
+    const FightHost* host = FightHost::Current();
+    data::QxGameConst::CurrRate = host != nullptr ? host->FinishRate() : 0.0f;
     Messenger::Broadcast<QxMacro::GAME_FINISH>();
 }
 

@@ -8,8 +8,6 @@
 
 namespace play {
 
-class FinishSegmentController;
-
 // The normal boss: waits at the end of a normal level, hits back on a schedule once the fight
 // starts (the first blow after "bossFirstAttackDelayTime", then every "bossAttackInterval", or
 // "overAttackLineAddTime" when the run collected enough), loses the player's damage per hit,
@@ -71,8 +69,6 @@ class QxCharacrerBoss : public QxCharacterBase {
   private:
     // The landing's vibration and sounds for m_ragdollAnim.
     engine::Routine PlayFallDown(std::string anim);
-    // The level's finish-road controller, or nullptr.
-    static FinishSegmentController* FinishRoad();
     // Moves the finish road's camera follow point to `pos`.
     static void MoveFollow(const glm::vec3& pos);
 };

@@ -9,9 +9,9 @@
 #include "engine/render/renderer.h"
 #include "engine/scene_object.h"
 #include "platform/sdk/qx_sdk_mgr.h"
-#include "play/cameras/qx_camera_controller.h"
-#include "play/characters/character_anim_name.h"
+#include "play/camera_rig/qx_camera_controller.h"
 #include "play/characters/character_states.h"
+#include "play/timeline/character_anim_name.h"
 
 namespace play {
 

@@ -12,9 +12,9 @@
 #include "engine/routine.h"
 #include "engine/templates/object_ref.h"
 #include "local_data.h"
-#include "play/characters/character_animator.h"
 #include "play/game_entity_type.h"
 #include "play/state_machine/state_component.h"
+#include "play/timeline/character_animator.h"
 
 namespace engine {
 class SceneObject;

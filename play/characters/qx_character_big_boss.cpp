@@ -11,9 +11,9 @@
 #include "data/qx_local_game_data_mgr.h"
 #include "engine/scene_object.h"
 #include "engine/tween/tweens.h"
-#include "play/cameras/qx_camera_controller.h"
+#include "play/camera_rig/qx_camera_controller.h"
 #include "play/characters/big_boss_states.h"
-#include "play/characters/character_anim_name.h"
+#include "play/timeline/character_anim_name.h"
 
 namespace play {
 

@@ -2,8 +2,8 @@
 
 #include "core/events/messenger.h"
 #include "engine/camera/impulse_source.h"
-#include "play/cameras/qx_camera_controller.h"
-#include "play/characters/character_anim_name.h"
+#include "play/camera_rig/qx_camera_controller.h"
+#include "play/timeline/character_anim_name.h"
 
 namespace play {
 

@@ -22,10 +22,10 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui_camera.h"
 #include "platform/sdk/qx_sdk_mgr.h"
-#include "play/cameras/qx_camera_controller.h"
-#include "play/characters/character_anim_name.h"
-#include "play/characters/player_level.h"
+#include "play/battle/fight_host.h"
+#include "play/camera_rig/qx_camera_controller.h"
 #include "play/characters/player_states.h"
+#include "play/timeline/character_anim_name.h"
 #include "play/timeline/qx_character_entity.h"
 
 namespace play {
@@ -117,7 +117,7 @@ void QxCharacterPlayer::InitFinish() {
 
 void QxCharacterPlayer::OnGenerateMapFinish() {
     SwitchGlobalState(ActStateType::Empty);
-    m_currentLvType = CurrentLevelType();
+    m_currentLvType = FightHost::CurrentLevelType();
     if (m_currentLvType == LocalDataProto::LevelType::Box) {
         SwitchGlobalState(ActStateType::Unmatched);
         m_currentScale = ScaleMax;
@@ -493,7 +493,7 @@ void QxCharacterPlayer::BurstEnter() {
         effect->SetActive(true);
     }
     m_isUnmatched = true;
-    for (QxTriggerBase* trigger : BurstTriggers()) {
+    for (QxTriggerBase* trigger : FightHost::CurrentBurstTriggers()) {
         if (core::QxUtils::DirectionInspection(&object(), &trigger->object()) > 0) {
             m_burstList.push_back(engine::HandleOf(trigger));
         }

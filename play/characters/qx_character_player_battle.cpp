@@ -9,9 +9,9 @@
 #include "engine/scene_object.h"
 #include "engine/ui/localization.h"
 #include "play/battle/fight_host.h"
-#include "play/cameras/qx_camera_controller.h"
-#include "play/characters/character_anim_name.h"
+#include "play/camera_rig/qx_camera_controller.h"
 #include "play/characters/qx_character_big_boss.h"
+#include "play/timeline/character_anim_name.h"
 #include "play/timeline/qx_character_entity.h"
 
 namespace play {

@@ -4,7 +4,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/tween/tween.h"
-#include "play/player/qx_player_facade.h"
+#include "play/characters/qx_player_facade.h"
 
 namespace play {
 

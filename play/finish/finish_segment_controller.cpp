@@ -13,10 +13,10 @@
 #include "engine/templates/object_template.h"
 #include "engine/templates/resources.h"
 #include "play/battle/fight_host.h"
-#include "play/cameras/qx_camera_controller.h"
-#include "play/characters/character_anim_name.h"
+#include "play/camera_rig/qx_camera_controller.h"
 #include "play/characters/qx_characrer_boss.h"
 #include "play/finish/qx_finish_segment.h"
+#include "play/timeline/character_anim_name.h"
 
 namespace play {
 
@@ -25,7 +25,7 @@ using core::QxMacro;
 
 namespace {
 
-constexpr const char* kSegmentPath = "Other/FinishSegment";
+constexpr const char* kSegmentName = "FinishSegment";  // under QxGameConst::OTHER_RES_PATH
 constexpr float kFinishEffAhead = 2.0f;
 
 }  // namespace
@@ -53,7 +53,8 @@ FlyOff ComputeFlyOff(float rate, int32_t power, int32_t rateLv) {
 FinishSegmentController::FinishSegmentController(engine::SceneObject* combatRoot,
                                                  engine::SceneObject* followGo) {
     m_followGo = engine::HandleOf(followGo);
-    m_finishPrefab = engine::Resources::Global().Load(kSegmentPath);
+    m_finishPrefab = engine::Resources::Global().Load(
+        std::string(data::QxGameConst::OTHER_RES_PATH) + kSegmentName);
     if (combatRoot != nullptr) {
         m_combatRoot = combatRoot->handle();
         if (engine::SceneObject* wall = combatRoot->FindChild("FinishWall")) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "core/dialogs/window_parts.h"
 #include "data/qx_game_const.h"
 #include "data/qx_local_game_data_mgr.h"
 #include "engine/physics/collider.h"
@@ -19,14 +20,6 @@ namespace play {
 namespace {
 
 constexpr float kColorTime = 0.1f;
-
-// "x" and the rate with one decimal ("x1.2").
-std::string RateText(float rate) {
-    std::array<char, 32> text{};
-    auto [end, ec] =
-        std::to_chars(text.data(), text.data() + text.size(), rate, std::chars_format::fixed, 1);
-    return "x" + std::string(text.data(), ec == std::errc() ? end : text.data());
-}
 
 }  // namespace
 
@@ -53,7 +46,7 @@ void QxFinishSegment::Init(int32_t index) {
     m_currIndex = index;
     m_rate = data::QxGameConst::GetRateStep(index);
     if (engine::TextLabel* label = TmpGui.Get()) {
-        label->text = RateText(m_rate);
+        label->text = "x" + core::FixedText(m_rate, 1);  // "x1.2"
     }
 }
 

@@ -24,6 +24,7 @@
 #include "play/characters/qx_character_base.h"
 #include "play/finish/finish_segment_controller.h"
 #include "play/game_entity_type.h"
+#include "play/triggers/qx_trigger_base.h"
 
 namespace play {
 namespace {
@@ -33,7 +34,7 @@ using core::Messenger;
 using core::QxMacro;
 
 struct BossKind {
-    const char* path;
+    const char* name;  // the template under QxGameConst::CHARACTER_RES_PATH
     float scale;
     bool bigBoss;
 };
@@ -41,11 +42,11 @@ struct BossKind {
 std::optional<BossKind> BossOf(ldp::LevelType type) {
     switch (type) {
         case ldp::LevelType::Box:
-            return BossKind{"Character/CharacterBox", 1.5f, false};
+            return BossKind{"CharacterBox", 1.5f, false};
         case ldp::LevelType::Normal:
-            return BossKind{"Character/CharacterBoss", 3.0f, false};
+            return BossKind{"CharacterBoss", 3.0f, false};
         case ldp::LevelType::Boss:
-            return BossKind{"Character/CharacterBigBoss", 3.5f, true};
+            return BossKind{"CharacterBigBoss", 3.5f, true};
         default:
             return std::nullopt;
     }
@@ -180,8 +181,8 @@ void GameMgr::PlaceBoss(ldp::LevelType type, int32_t* archwayExtra) {
     if (!kind) {
         return;
     }
-    engine::SceneObject* made =
-        engine::Resources::Global().Instantiate(kind->path, scene(), nullptr);
+    engine::SceneObject* made = engine::Resources::Global().Instantiate(
+        std::string(data::QxGameConst::CHARACTER_RES_PATH) + kind->name, scene(), nullptr);
     if (made != nullptr) {
         if (auto* character = made->GetComponent<QxCharacterBase>()) {
             m_endTarget = engine::HandleOf(character);
@@ -209,7 +210,8 @@ int32_t GameMgr::PlaceRoads() {
     int32_t sum = 0;
     engine::SceneObject* root = m_mapRoot.Get();
     for (const auto& road : m_currLvInfo->mRoadDataList()) {
-        const std::string path = "Track/" + road->mRoadName().value_or("");
+        const std::string path =
+            std::string(data::QxGameConst::ROAD_RES_PATH) + road->mRoadName().value_or("");
         engine::SceneObject* piece = engine::Resources::Global().Instantiate(path, scene(), root);
         if (piece == nullptr) {
             engine::log::Warning("GameMgr: no road piece " + path + "; the track is shorter");
@@ -260,6 +262,16 @@ std::vector<engine::Component*> GameMgr::GetBurstTrigger() const {
         }
     }
     return alive;
+}
+
+std::vector<QxTriggerBase*> GameMgr::BurstTriggers() const {
+    std::vector<QxTriggerBase*> out;
+    for (engine::Component* entity : GetBurstTrigger()) {
+        if (auto* trigger = dynamic_cast<QxTriggerBase*>(entity)) {
+            out.push_back(trigger);
+        }
+    }
+    return out;
 }
 
 QxCharacterBase* GameMgr::EndTarget() const {
@@ -330,6 +342,10 @@ engine::Routine GameMgr::Settlement(float delayTime) {
 void GameMgr::FinishLevel() {
     data::QxLocalDataMgr::GetInstance().LevelUp();
     Messenger::Broadcast<QxMacro::GAME_RESET>();
+}
+
+engine::SceneObject* GameMgr::FinishFollow() {
+    return m_fsc != nullptr ? m_fsc->m_followGo.Get() : nullptr;
 }
 
 float GameMgr::GetEndRate() const {

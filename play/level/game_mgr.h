@@ -83,11 +83,13 @@ class GameMgr : public core::SingletonMonoMgr<GameMgr>, public FightHost {
     // Builds level `lv` from its configuration row; nothing at all without a row.
     void LevelGenerate(int32_t lv);
     // The current row's kind; Empty without a row.
-    LocalDataProto::LevelType GetLevelType() const;
+    LocalDataProto::LevelType GetLevelType() const override;
     // The entries of m_triggerList whose objects still exist, in order.
     std::vector<engine::Component*> GetBurstTrigger() const;
+    // Those of them that are track objects (QxTriggerBase), in the same order.
+    std::vector<QxTriggerBase*> BurstTriggers() const override;
     // The current boss, or nullptr.
-    QxCharacterBase* EndTarget() const;
+    QxCharacterBase* EndTarget() const override;
     // m_currPower / m_maxPower, at most 1; 0 for a bar of length 0 or less.
     float PowerRate() const;
     void StopPowerDecay() override;
@@ -101,7 +103,8 @@ class GameMgr : public core::SingletonMonoMgr<GameMgr>, public FightHost {
     // The fight's view of the level (FightHost): the bar, the finish road, the finish effect.
     float CurrPower() const override { return m_currPower; }
     float MaxPower() const override { return m_maxPower; }
-    FinishSegmentController* FinishRoad() override { return m_fsc.get(); }
+    engine::SceneObject* FinishFollow() override;
+    float FinishRate() const override { return GetEndRate(); }
     engine::SceneObject* FinishEffect() override { return FinishEff.Get(); }
     float GetEndRate() const;
     void OnFinishLotteryDraw();

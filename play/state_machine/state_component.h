@@ -5,7 +5,7 @@
 
 #include "engine/component.h"
 #include "engine/physics/contact_listener.h"
-#include "play/characters/act_state_type.h"
+#include "play/state_machine/act_state_type.h"
 #include "play/state_machine/state_machine.h"
 
 namespace play {

@@ -9,7 +9,7 @@
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "platform/sdk/qx_sdk_mgr.h"
-#include "play/cameras/qx_camera_controller.h"
+#include "play/camera_rig/qx_camera_controller.h"
 #include "play/timeline/vibration_track.h"
 
 namespace play {

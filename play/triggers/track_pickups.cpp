@@ -10,7 +10,7 @@
 #include "engine/scene_object.h"
 #include "engine/templates/resources.h"
 #include "platform/sdk/qx_sdk_mgr.h"
-#include "play/characters/character_anim_name.h"
+#include "play/timeline/character_anim_name.h"
 #include "play/triggers/track_obstacles.h"
 
 namespace play {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/handle.h"
-#include "play/characters/character_animator.h"
 #include "play/color_type.h"
+#include "play/timeline/character_animator.h"
 #include "play/triggers/qx_trigger_base.h"
 
 namespace engine {

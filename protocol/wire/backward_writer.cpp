@@ -5,11 +5,13 @@ namespace protocol::wire {
 std::uint8_t* BackwardWriter::Grow(std::uint8_t* p, std::size_t n) {
     const std::size_t used = Mark(p);
     std::size_t next = buf_.size() < 256 ? 512 : buf_.size() * 2;
-    if (next < used + n)
+    if (next < used + n) {
         next = used + n;
+    }
     std::vector<std::uint8_t> grown(next);
-    if (used != 0)
+    if (used != 0) {
         std::memcpy(grown.data() + next - used, p, used);
+    }
     buf_ = std::move(grown);
     return end() - used;
 }

@@ -39,8 +39,9 @@ class BackwardWriter {
     // A cursor with at least n free bytes in front of it; the buffer may move, and the cursor with
     // it.
     QX_WIRE_INLINE std::uint8_t* Ensure(std::uint8_t* p, std::size_t n) {
-        if (static_cast<std::size_t>(p - buf_.data()) < n)
+        if (static_cast<std::size_t>(p - buf_.data()) < n) {
             p = Grow(p, n);
+        }
         return p;
     }
     // Where the cursor stands, counted from the end: unchanged when the buffer moves.
@@ -49,20 +50,23 @@ class BackwardWriter {
     }
 
     QX_WIRE_INLINE std::uint8_t* PutString(std::uint8_t* p, std::uint32_t key, std::string_view s) {
-        if (s.size() >= 0x80)
+        if (s.size() >= 0x80) {
             return PutLongString(p, key, s);
+        }
         p = Ensure(p, s.size() + kScalarField);
         p -= s.size();
-        if (!s.empty())
+        if (!s.empty()) {
             std::memcpy(p, s.data(), s.size());
+        }
         *--p = static_cast<std::uint8_t>(s.size());
         return PutVarint(p, key);
     }
     QX_WIRE_INLINE std::uint8_t* PutRaw(std::uint8_t* p, std::string_view bytes) {
         p = Ensure(p, bytes.size());
         p -= bytes.size();
-        if (!bytes.empty())
+        if (!bytes.empty()) {
             std::memcpy(p, bytes.data(), bytes.size());
+        }
         return p;
     }
     // A record's kept unknown fields, unchanged; nothing for a null store.
@@ -73,8 +77,9 @@ class BackwardWriter {
     // WriteBackward is found through its namespace.
     template <class T>
     QX_WIRE_INLINE std::uint8_t* PutRecord(std::uint8_t* p, std::uint32_t key, const T& record) {
-        if (++depth_ > kMaxDepth)
+        if (++depth_ > kMaxDepth) {
             FailDepth();
+        }
         const std::size_t mark = Mark(p);
         p = WriteBackward(record, p, *this);
         const std::size_t length = Mark(p) - mark;

@@ -70,8 +70,9 @@ constexpr bool kPooling = true;
 #endif
 
 void* RecordPool::Allocate(std::size_t bytes) {
-    if (!kPooling || bytes == 0 || bytes > kLargest || storeGone)
+    if (!kPooling || bytes == 0 || bytes > kLargest || storeGone) {
         return ::operator new(bytes);
+    }
     const std::size_t c = ClassOf(bytes);
     ThreadStore& store = Store();
     if (FreeBlock* block = store.heads[c]) {

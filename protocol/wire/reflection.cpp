@@ -43,8 +43,9 @@ std::string_view PresenceName(Presence presence) {
 int SchemaInfo::FindKey(std::string_view name) const {
     for (std::size_t i = 0; i < types.size(); ++i) {
         const TypeInfo& t = types[i];
-        if (t.name == name || t.orderName == name || t.fullName == name)
+        if (t.name == name || t.orderName == name || t.fullName == name) {
             return static_cast<int>(i);
+        }
         std::string_view full = t.fullName;
         if (full.size() > package.size() + 1 && full.substr(package.size() + 1) == name) {
             return static_cast<int>(i);

@@ -98,9 +98,11 @@ struct TypeInfo {
     const EnumFns& enumeration;             // enumerations only (kNoEnumFns otherwise)
 
     bool HasValue(std::int32_t v) const {
-        for (const auto& e : values)
-            if (e.number == v)
+        for (const auto& e : values) {
+            if (e.number == v) {
                 return true;
+            }
+        }
         return false;
     }
 };

@@ -21,8 +21,9 @@ namespace protocol::wire {
 
 template <class T>
 void SerializeRecord(const std::any& value, Writer& writer) {
-    if (!value.has_value())
+    if (!value.has_value()) {
         Fail(ErrorKind::Null, "Object reference not set to an instance of an object");
+    }
     if (const auto* p = std::any_cast<std::shared_ptr<T>>(&value)) {
         Write(Deref(*p), writer);
         return;
@@ -36,8 +37,9 @@ void SerializeRecord(const std::any& value, Writer& writer) {
 
 template <class E>
 void SerializeEnum(const std::any& value, Writer& writer) {
-    if (!value.has_value())
+    if (!value.has_value()) {
         Fail(ErrorKind::Null, "Object reference not set to an instance of an object");
+    }
     if (const auto* e = std::any_cast<E>(&value)) {
         Write(*e, writer);
     } else if (const auto* i = std::any_cast<std::int32_t>(&value)) {
@@ -52,14 +54,16 @@ std::any DeserializeRecord(const std::any& value, Reader& reader) {
     std::shared_ptr<T> record;
     if (value.has_value()) {
         const auto* p = std::any_cast<std::shared_ptr<T>>(&value);
-        if (p == nullptr)
+        if (p == nullptr) {
             FailCast(value, typeid(T).name());
+        }
         record = *p;
     }
     // ReadInto, not Read: overload resolution of Read on a shared_ptr checks the conversion to
     // every record class's pointer, which costs a schema-sized set of instantiations per type.
-    if (!record)
+    if (!record) {
         record = NewRecord<T>();
+    }
     ReadInto(*record, reader);
     return std::any(std::move(record));
 }

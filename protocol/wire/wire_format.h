@@ -44,14 +44,16 @@ QX_WIRE_INLINE std::uint8_t* EncodeVarint(std::uint8_t* p, std::uint64_t v) {
     if (v >> 63) {
         // The top bit set, as in every negative number: always ten bytes, written without a loop.
         QX_WIRE_UNROLL_9
-        for (int i = 0; i < kMaxVarintBytes - 1; ++i)
+        for (int i = 0; i < kMaxVarintBytes - 1; ++i) {
             p[i] = static_cast<std::uint8_t>((v >> (7 * i)) | 0x80);
+        }
         p[kMaxVarintBytes - 1] = 1;
         return p + kMaxVarintBytes;
     }
     QX_WIRE_UNROLL_9
-    for (int i = 0; i < kMaxVarintBytes - 1 && v >= 0x80; ++i, v >>= 7)
+    for (int i = 0; i < kMaxVarintBytes - 1 && v >= 0x80; ++i, v >>= 7) {
         *p++ = static_cast<std::uint8_t>(v | 0x80);
+    }
     *p++ = static_cast<std::uint8_t>(v);
     return p;
 }
@@ -105,8 +107,9 @@ QX_WIRE_INLINE VarintRead DecodeVarint(const std::uint8_t*& q, const std::uint8_
 
 // The low `bytes` bytes of bits at p, least significant first.
 QX_WIRE_INLINE void StoreLittleEndian(std::uint8_t* p, std::uint64_t bits, int bytes) {
-    for (int i = 0; i < bytes; ++i)
+    for (int i = 0; i < bytes; ++i) {
         p[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    }
 }
 
 }  // namespace protocol::wire

@@ -4,14 +4,16 @@ namespace protocol::wire {
 
 std::uint64_t Reader::ReadVarintSlow() {
     std::uint64_t v;
-    if (const VarintRead how = DecodeVarint(p_, limit_, v); how != VarintRead::Ok)
+    if (const VarintRead how = DecodeVarint(p_, limit_, v); how != VarintRead::Ok) {
         FailVarint(how);
+    }
     return v;
 }
 
 void Reader::FailVarint(VarintRead how) {
-    if (how == VarintRead::Truncated)
+    if (how == VarintRead::Truncated) {
         Fail(ErrorKind::Truncated, "End of stream inside a varint");
+    }
     Fail(ErrorKind::Varint, "Varint longer than ten bytes");
 }
 
@@ -28,14 +30,16 @@ bool SkipValueAt(const std::uint8_t*& q, const std::uint8_t* limit, std::uint32_
             length = wt == kFixed64 ? 8 : 4;
             break;
         case kLengthDelimited:
-            if (DecodeVarint(q, limit, length) != VarintRead::Ok)
+            if (DecodeVarint(q, limit, length) != VarintRead::Ok) {
                 return false;
+            }
             break;
         default:
             return false;
     }
-    if (length > static_cast<std::uint64_t>(limit - q))
+    if (length > static_cast<std::uint64_t>(limit - q)) {
         return false;
+    }
     q += length;
     return true;
 }
@@ -49,11 +53,14 @@ std::size_t Reader::CountRun() const {
     std::size_t count = 0;
     while (SkipValueAt(q, limit_, wireType_)) {
         ++count;
-        if (static_cast<std::size_t>(limit_ - q) <= keyLength)
+        if (static_cast<std::size_t>(limit_ - q) <= keyLength) {
             return count;
-        for (std::size_t i = 0; i < keyLength; ++i)
-            if (q[i] != key[i])
+        }
+        for (std::size_t i = 0; i < keyLength; ++i) {
+            if (q[i] != key[i]) {
                 return count;
+            }
+        }
         q += keyLength;
     }
     return count == 0 ? 1 : count;
@@ -74,17 +81,20 @@ void Reader::SkipValue(std::uint32_t number, std::uint32_t wt) {
             p_ += ReadLength();
             return;
         case kStartGroup: {
-            if (++depth_ > kMaxDepth)
+            if (++depth_ > kMaxDepth) {
                 Fail(ErrorKind::Depth, "Maximum nesting depth of groups exceeded");
+            }
             for (;;) {
-                if (p_ == limit_)
+                if (p_ == limit_) {
                     Fail(ErrorKind::Truncated, "End of stream inside a group");
+                }
                 const std::uint32_t key = CheckedKey(ReadVarint());
                 const std::uint32_t innerWt = key & 7;
                 const std::uint32_t innerNumber = key >> 3;
                 if (innerWt == kEndGroup) {
-                    if (innerNumber != number)
+                    if (innerNumber != number) {
                         Fail(ErrorKind::WireType, "Mismatched end of group");
+                    }
                     --depth_;
                     return;
                 }

@@ -24,8 +24,9 @@ namespace protocol::wire {
 template <class List>
 void ReserveMore(List& list, std::size_t more) {
     const std::size_t want = list.size() + more;
-    if (want > list.capacity())
+    if (want > list.capacity()) {
         list.reserve(std::max(want, 2 * list.capacity()));
+    }
 }
 
 // Reads protocol bytes field by field. Every step is bounds checked against the end of the current
@@ -48,15 +49,17 @@ class Reader {
 
     // Consumes the next key and returns its field number, or 0 at the end of the current message.
     QX_WIRE_INLINE std::uint32_t ReadFieldHeader() {
-        if (p_ == limit_)
+        if (p_ == limit_) {
             return 0;
+        }
         fieldStart_ = p_;
         return AcceptKey(ReadVarint());
     }
     // Consumes the next key only when it carries field `number`.
     QX_WIRE_INLINE bool TryReadFieldHeader(std::uint32_t number) {
-        if (p_ == limit_)
+        if (p_ == limit_) {
             return false;
+        }
         const std::uint8_t* save = p_;
         std::uint64_t key = ReadVarint();
         if ((key >> 3) != number) {
@@ -131,8 +134,9 @@ class Reader {
             const std::uint8_t* q = p_;
             while (q != limit_) {
                 std::uint64_t v;
-                if (const VarintRead how = DecodeVarint(q, limit_, v); how != VarintRead::Ok)
+                if (const VarintRead how = DecodeVarint(q, limit_, v); how != VarintRead::Ok) {
                     FailVarint(how);
+                }
                 append(v);
             }
             p_ = q;
@@ -148,8 +152,9 @@ class Reader {
         if (wireType_ == kLengthDelimited) {
             SubItem item = BeginSubItem();
             ReserveMore(list, static_cast<std::size_t>(limit_ - p_) / Bytes);
-            while (p_ != limit_)
+            while (p_ != limit_) {
                 append(ReadLittleEndian(Bytes));
+            }
             EndSubItem(item);
         } else {
             Expect(Bytes == 4 ? kFixed32 : kFixed64);
@@ -161,8 +166,9 @@ class Reader {
     QX_WIRE_INLINE SubItem BeginSubItem() {
         Expect(kLengthDelimited);
         std::size_t n = ReadLength();
-        if (++depth_ > kMaxDepth)
+        if (++depth_ > kMaxDepth) {
             Fail(ErrorKind::Depth, "Maximum nesting depth of records exceeded");
+        }
         SubItem item{limit_};
         limit_ = p_ + n;
         return item;
@@ -191,13 +197,15 @@ class Reader {
     std::size_t CountRun() const;
 
     bool CheckBool(std::uint64_t v) {
-        if (v > 1)
+        if (v > 1) {
             Fail(ErrorKind::Bool, "Unexpected boolean value");
+        }
         return v != 0;
     }
     QX_WIRE_INLINE std::uint64_t ReadVarint() {
-        if (p_ != limit_ && p_[0] < 0x80)
+        if (p_ != limit_ && p_[0] < 0x80) {
             return *p_++;
+        }
         if (limit_ - p_ >= 2 && p_[1] < 0x80) {
             std::uint64_t v = (p_[0] & 0x7Fu) | (static_cast<std::uint64_t>(p_[1]) << 7);
             p_ += 2;
@@ -212,8 +220,9 @@ class Reader {
         if (key > 0xFFFFFFFFu || (key >> 3) == 0) {
             Fail(ErrorKind::InvalidKey, "Invalid field in source data: 0");
         }
-        if ((key & 7) > kFixed32)
+        if ((key & 7) > kFixed32) {
             FailUnknownWireType(static_cast<std::uint32_t>(key & 7));
+        }
         return static_cast<std::uint32_t>(key);
     }
     QX_WIRE_INLINE std::uint32_t AcceptKey(std::uint64_t key) {
@@ -223,8 +232,9 @@ class Reader {
         return field_;
     }
     QX_WIRE_INLINE void Expect(std::uint32_t wt) {
-        if (wireType_ != wt)
+        if (wireType_ != wt) {
             FailWireType(wt);
+        }
     }
     QX_WIRE_INLINE std::uint64_t ReadVarintOf(std::uint32_t wt) {
         Expect(wt);
@@ -242,8 +252,9 @@ class Reader {
             std::memcpy(&word, q, 8);
             n += 8 - ((((word & kHighBits) >> 7) * kByteSum) >> 56);
         }
-        for (; q != limit_; ++q)
+        for (; q != limit_; ++q) {
             n += *q < 0x80;
+        }
         return n;
     }
     QX_WIRE_INLINE std::size_t ReadLength() {
@@ -254,11 +265,13 @@ class Reader {
         return static_cast<std::size_t>(n);
     }
     QX_WIRE_INLINE std::uint64_t ReadLittleEndian(int bytes) {
-        if (limit_ - p_ < bytes)
+        if (limit_ - p_ < bytes) {
             Fail(ErrorKind::Truncated, "End of stream inside a fixed-width value");
+        }
         std::uint64_t v = 0;
-        for (int i = 0; i < bytes; ++i)
+        for (int i = 0; i < bytes; ++i) {
             v |= static_cast<std::uint64_t>(p_[i]) << (8 * i);
+        }
         p_ += bytes;
         return v;
     }
@@ -288,8 +301,9 @@ class RecordChunk {
     RecordChunk(const RecordChunk&) = delete;
     RecordChunk& operator=(const RecordChunk&) = delete;
     ~RecordChunk() {
-        for (std::size_t i = 0; i < made_; ++i)
+        for (std::size_t i = 0; i < made_; ++i) {
             At(i)->~T();
+        }
     }
 
     bool full() const { return made_ == K; }
@@ -314,8 +328,9 @@ template <class T>
 constexpr std::size_t LargestChunk() {
     std::size_t k = 16;
     while (k > 1 &&
-           sizeof(RecordChunk<T, 1>) + (k - 1) * sizeof(T) + 16 > RecordPool::kLargestPooled)
+           sizeof(RecordChunk<T, 1>) + (k - 1) * sizeof(T) + 16 > RecordPool::kLargestPooled) {
         k /= 2;
+    }
     return k;
 }
 
@@ -326,8 +341,9 @@ void ReadChunk(std::vector<std::shared_ptr<T>>& list, Reader& reader, std::uint3
                std::size_t& remaining, bool& atField) {
     auto chunk = NewRecord<RecordChunk<T, K>>();
     while (!chunk->full()) {
-        if (remaining == 0)
+        if (remaining == 0) {
             return;
+        }
         if (!atField && !reader.TryReadFieldHeader(number)) {
             remaining = 0;
             return;
@@ -346,11 +362,13 @@ void ReadChunk(std::vector<std::shared_ptr<T>>& list, Reader& reader, std::uint3
 template <class T, std::size_t K>
 void ReadChunks(std::vector<std::shared_ptr<T>>& list, Reader& reader, std::uint32_t number,
                 std::size_t& remaining, bool& atField) {
-    while (remaining > K / 2)
+    while (remaining > K / 2) {
         ReadChunk<T, K>(list, reader, number, remaining, atField);
+    }
     if constexpr (K > 1) {
-        if (remaining > 0)
+        if (remaining > 0) {
             ReadChunks<T, K / 2>(list, reader, number, remaining, atField);
+        }
     }
 }
 

@@ -71,8 +71,9 @@ class Writer {
         WriteRaw(s.data(), s.size());
     }
     QX_WIRE_INLINE void WriteRaw(const void* data, std::size_t size) {
-        if (size == 0)
+        if (size == 0) {
             return;
+        }
         Ensure(size);
         std::memcpy(buf_.data() + pos_, data, size);
         pos_ += size;
@@ -82,8 +83,9 @@ class Writer {
     // here, so a record that fails to encode appends nothing.
     template <class T>
     void AppendRecord(const T& record) {
-        if (!backward_)
+        if (!backward_) {
             backward_ = std::make_unique<BackwardWriter>(1024);
+        }
         std::uint8_t* p = backward_->Start();
         p = WriteBackward(record, p, *backward_);
         WriteRaw(p, backward_->Mark(p));
@@ -106,8 +108,9 @@ class Writer {
 
   private:
     QX_WIRE_INLINE void Ensure(std::size_t n) {
-        if (buf_.size() - pos_ < n)
+        if (buf_.size() - pos_ < n) {
             Grow(n);
+        }
     }
     void Grow(std::size_t n);
     QX_WIRE_INLINE void WriteLittleEndian(std::uint64_t bits, int bytes) {
@@ -123,8 +126,9 @@ class Writer {
 // The record a shared reference points at; a null reference fails with ErrorKind::Null.
 template <class T>
 const T& Deref(const std::shared_ptr<T>& p) {
-    if (!p)
+    if (!p) {
         Fail(ErrorKind::Null, "Object reference not set to an instance of an object");
+    }
     return *p;
 }
 

@@ -15,12 +15,6 @@ using core::QxMacro;
 
 namespace {
 
-void SetText(engine::ui::Label* label, const std::string& text) {
-    if (label != nullptr) {
-        label->SetText(text);
-    }
-}
-
 }  // namespace
 
 void QxBattleFailedWindow::Awake() {
@@ -48,11 +42,11 @@ void QxBattleFailedWindow::OnGameReset() {
 }
 
 void QxBattleFailedWindow::Open(const core::QxWindowArgs& args) {
-    const auto* callback = args.size() > 0 ? std::any_cast<engine::Callback<>>(&args[0]) : nullptr;
+    const auto* callback = core::ArgAt<engine::Callback<>>(args, 0);
     m_resetCallback = callback != nullptr ? *callback : engine::Callback<>();
-    const auto* text = args.size() > 1 ? std::any_cast<std::string>(&args[1]) : nullptr;
+    const auto* text = core::ArgAt<std::string>(args, 1);
     SetText(AdLabel.Get(), text != nullptr ? *text : std::string());
-    const auto* delay = args.size() > 2 ? std::any_cast<int32_t>(&args[2]) : nullptr;
+    const auto* delay = core::ArgAt<int32_t>(args, 2);
     m_delayTime = delay != nullptr ? *delay : 0;
     m_chosen = false;
     m_ad.Drop();

@@ -41,14 +41,6 @@ std::string General(float value) {
     return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
-// `value` with one decimal.
-std::string OneDecimal(float value) {
-    char buffer[32];
-    auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("0.0");
-}
-
 }  // namespace
 
 float QxBattleTimeWindow::EachRate(float x, int32_t seconds, TriType target) {
@@ -78,7 +70,7 @@ void QxBattleTimeWindow::OnDestroy() {
 }
 
 void QxBattleTimeWindow::Open(const core::QxWindowArgs& args) {
-    const TriType* type = args.empty() ? nullptr : std::any_cast<TriType>(&args[0]);
+    const TriType* type = core::ArgAt<TriType>(args, 0);
     m_targetType = type != nullptr ? *type : TriType::NONE;
     const data::QxLocalDataMgr& progress = data::QxLocalDataMgr::GetInstance();
     const float x = QxGameConst::GetRateStep(progress.GetRateLv() + QxGameConst::InitLv) +
@@ -147,7 +139,7 @@ void QxBattleTimeWindow::OnBattleHurt() {
     if (label == nullptr) {
         return;
     }
-    label->SetText("#" + OneDecimal(QxGameConst::CurrRate));
+    label->SetText("#" + core::FixedText(QxGameConst::CurrRate, 1));
     engine::tween::Scale(label->object(), glm::vec3(kRateGrowScale), kRateGrowSeconds)
         .SetEase(engine::Ease::Linear)
         .OnComplete({this, &QxBattleTimeWindow::ShrinkRate});

@@ -24,7 +24,7 @@ void SetBar(engine::ui::ProgressBar* bar, float value) {
 }
 
 float FloatArg(const core::QxWindowArgs& args, size_t i) {
-    const float* v = args.size() > i ? std::any_cast<float>(&args[i]) : nullptr;
+    const float* v = core::ArgAt<float>(args, i);
     return v != nullptr ? *v : 0.0f;
 }
 

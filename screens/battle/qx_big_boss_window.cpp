@@ -53,7 +53,7 @@ void QxBigBossWindow::OnDestroy() {
 void QxBigBossWindow::Open(const core::QxWindowArgs& args) {
     ShowLevel(LvLabel.Get());
     const auto arg = [&args](size_t i) {
-        const float* v = args.size() > i ? std::any_cast<float>(&args[i]) : nullptr;
+        const float* v = core::ArgAt<float>(args, i);
         return v != nullptr ? *v : 0.0f;
     };
     if (engine::ui::ProgressBar* bar = HeroHpSlider.Get()) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/dialogs/window_parts.h"
 #include "data/qx_game_const.h"
 #include "data/qx_local_data_mgr.h"
 #include "local_data.h"
@@ -9,13 +10,6 @@
 namespace screens {
 
 namespace {
-
-std::string OneDecimal(float value) {
-    char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed, 1);
-    return error == std::errc() ? std::string(buffer, end) : std::string("0.0");
-}
 
 }  // namespace
 
@@ -40,7 +34,7 @@ QuestProgress ReadQuestProgress(const LocalDataProto::QxLocalQuestInfo& quest) {
         progress.current = save.GetLevel();
     }
     progress.shown = type == "QuestType_02"
-                         ? OneDecimal(data::QxGameConst::GetRateStep(progress.current))
+                         ? core::FixedText(data::QxGameConst::GetRateStep(progress.current), 1)
                          : std::to_string(progress.current);
     progress.finished = progress.current >= quest.mConditionArgsNum();
     return progress;

@@ -23,7 +23,7 @@ void RedeemCodeWindow::Awake() {
 
 void RedeemCodeWindow::Open(const core::QxWindowArgs& args) {
     QxBaseWindow::Open(args);
-    const std::string* code = args.empty() ? nullptr : std::any_cast<std::string>(&args[0]);
+    const std::string* code = core::ArgAt<std::string>(args, 0);
     if (code == nullptr) {
         engine::log::Error("gift-card code window opened without a code");
     }

@@ -52,7 +52,7 @@ void RedeemDetailWindow::Open(const core::QxWindowArgs& args) {
     if (grid != nullptr) {
         ClearRows(&grid->object());
     }
-    const Goods* goods = args.empty() ? nullptr : std::any_cast<Goods>(&args[0]);
+    const Goods* goods = core::ArgAt<Goods>(args, 0);
     m_redPacketInfo = goods != nullptr ? *goods : nullptr;
     m_questInfoList.clear();
     if (!m_redPacketInfo) {

@@ -1,6 +1,7 @@
 #include "screens/common/find_widget.h"
 
 #include "core/windows/qx_base_window.h"
+#include "core/windows/qx_window_pointer.h"
 #include "engine/transform.h"
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/widget.h"
@@ -8,15 +9,7 @@
 namespace screens {
 
 engine::SceneObject* FindWidget(const engine::SceneObject& root, std::string_view name) {
-    for (engine::SceneObject* child : root.children()) {
-        if (child->name() == name) {
-            return child;
-        }
-        if (engine::SceneObject* below = FindWidget(*child, name)) {
-            return below;
-        }
-    }
-    return nullptr;
+    return core::QxFindWidgetBelow(root, name);
 }
 
 void LinkBarFill(engine::ui::ProgressBar* bar) {

@@ -13,8 +13,9 @@ class ProgressBar;
 
 namespace screens {
 
-// The first object named `name` below `root` (root excluded), depth first in child order,
-// shown or hidden; nullptr when there is none.
+// The widget named `name` below `root` (root excluded), by the one rule the scripts use too
+// (core::QxFindWidgetBelow): a path of names, or a bare name found anywhere below, the first
+// shown one depth first, else the first hidden one; nullptr when there is none.
 engine::SceneObject* FindWidget(const engine::SceneObject& root, std::string_view name);
 
 // The same, as a handle (empty when there is none).

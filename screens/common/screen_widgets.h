@@ -11,6 +11,8 @@ namespace screens {
 
 using core::ChildOf;
 using core::PartOf;
+using core::SetShown;
+using core::SetText;
 
 // Makes a click on `button` call `handler` of `owner` with the clicked object, for as long as
 // `owner` lives; nothing when `button` is missing. Main thread only.
@@ -28,13 +30,6 @@ inline void SetTouchable(engine::SceneObject* object, bool touchable) {
         if (auto* collider = object->GetComponent<engine::ui::WidgetCollider>()) {
             collider->SetEnabled(touchable);
         }
-    }
-}
-
-// Shows or hides `object`; nothing when it is missing.
-inline void SetShown(engine::SceneObject* object, bool shown) {
-    if (object != nullptr) {
-        object->SetActive(shown);
     }
 }
 

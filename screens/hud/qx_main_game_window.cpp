@@ -17,7 +17,7 @@
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_camera.h"
-#include "play/cameras/qx_camera_controller.h"
+#include "play/camera_rig/qx_camera_controller.h"
 #include "screens/common/find_widget.h"
 #include "screens/common/screen_widgets.h"
 
@@ -32,12 +32,6 @@ namespace {
 // a / b, or 0 for a need of 0 or less (a configuration without the count).
 float Ratio(float a, int32_t b) {
     return b > 0 ? a / static_cast<float>(b) : 0.0f;
-}
-
-void SetText(const engine::Handle<engine::ui::Label>& label, int32_t value) {
-    if (engine::ui::Label* l = label.Get()) {
-        l->SetText(std::to_string(value));
-    }
 }
 
 void SetBar(const engine::Handle<engine::ui::ProgressBar>& bar, float value) {
@@ -116,9 +110,7 @@ void QxMainGameWindow::Open(const core::QxWindowArgs& args) {
 }
 
 void QxMainGameWindow::InitData() {
-    QxGameConst::CurrGetGem = 0;
-    QxGameConst::CurrGetPerson = 0;
-    QxGameConst::CurrGetKey = 0;
+    QxGameConst::ResetRunCounters();
     m_reaminPerson = 0;
     m_currBurstPerson = 0;
     SetText(GemLabel, 0);

@@ -27,12 +27,6 @@ namespace {
 using core::Messenger;
 using core::QxMacro;
 
-void SetLabel(engine::ui::Label* label, const std::string& text) {
-    if (label != nullptr) {
-        label->SetText(text);
-    }
-}
-
 // Hides then shows `effect`, so it plays from its start.
 void Restart(engine::SceneObject* effect) {
     if (effect != nullptr) {
@@ -44,11 +38,7 @@ void Restart(engine::SceneObject* effect) {
 // The rate multiplier of a rate level in its "0.0" form.
 std::string RateText(int32_t lvl) {
     const float step = data::QxGameConst::GetRateStep(lvl + data::QxGameConst::InitLv);
-    char buffer[64];
-    auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, std::isfinite(step) ? step : 0.0f,
-                      std::chars_format::fixed, 1);
-    return "x " + (error == std::errc() ? std::string(buffer, end) : std::string("0.0"));
+    return "x " + core::FixedText(std::isfinite(step) ? step : 0.0f, 1);
 }
 
 }  // namespace
@@ -103,8 +93,9 @@ void QxMainWindow::OnDestroy() {
 }
 
 void QxMainWindow::Open(const core::QxWindowArgs&) {
-    SetLabel(LevelLabel.Get(), engine::ui::Localization::Get("Level") + " " +
-                                   std::to_string(data::QxLocalDataMgr::GetInstance().GetLevel()));
+    core::SetText(LevelLabel.Get(),
+                  engine::ui::Localization::Get("Level") + " " +
+                      std::to_string(data::QxLocalDataMgr::GetInstance().GetLevel()));
     SetRateLabelInfo();
     SetPowerLabelInfo();
     if (LevelShow* strip = LevelShowCtrl.Get()) {
@@ -113,7 +104,7 @@ void QxMainWindow::Open(const core::QxWindowArgs&) {
 }
 
 void QxMainWindow::OnAddLevel(int32_t level) {
-    SetLabel(LevelLabel.Get(), engine::ui::Localization::Get("LEVEL") + std::to_string(level));
+    core::SetText(LevelLabel.Get(), engine::ui::Localization::Get("LEVEL") + std::to_string(level));
 }
 
 void QxMainWindow::OnAddGem(int32_t) {
@@ -138,9 +129,9 @@ void QxMainWindow::RefreshUpgrade(Upgrade upgrade) {
         return;
     }
     const int32_t price = row->mUnLockNum();
-    SetLabel((rate ? RateCostLabel : PowerCostLabel).Get(), std::to_string(price));
-    SetLabel((rate ? RateLabel : PowerLabel).Get(),
-             rate ? RateText(lvl) : "Lv" + std::to_string(lvl));
+    core::SetText((rate ? RateCostLabel : PowerCostLabel).Get(), std::to_string(price));
+    core::SetText((rate ? RateLabel : PowerLabel).Get(),
+                  rate ? RateText(lvl) : "Lv" + std::to_string(lvl));
     const bool affordable = progress.GetGem() >= price;
     SetShown((rate ? RateUpIcon : PowerUpIcon).Get(), affordable);
     SetShown((rate ? RateGold : PowerGold).Get(), affordable);

@@ -26,20 +26,15 @@ namespace {
 
 constexpr float kProgressTime = 0.5f;
 
-void SetText(engine::ui::Label* label, const std::string& text) {
-    if (label != nullptr) {
-        label->SetText(text);
-    }
-}
-
 // `value` with `digits` decimals ("0.0" for one), or in the general format with up to seven
 // significant digits (digits < 0).
 std::string Number(float value, int digits) {
+    if (digits >= 0) {
+        return core::FixedText(value, digits);
+    }
     std::array<char, 48> text{};
-    auto [end, ec] = digits < 0 ? std::to_chars(text.data(), text.data() + text.size(), value,
-                                                std::chars_format::general, 7)
-                                : std::to_chars(text.data(), text.data() + text.size(), value,
-                                                std::chars_format::fixed, digits);
+    auto [end, ec] =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, 7);
     return ec == std::errc() ? std::string(text.data(), end) : std::string();
 }
 
@@ -100,9 +95,7 @@ void QxCompleteWindow::Open(const core::QxWindowArgs&) {
         engine::tween::Value(scene(), from, to, kProgressTime,
                              {this, &QxCompleteWindow::SetProgress});
     }
-    QxGameConst::CurrGetGem = 0;
-    QxGameConst::CurrGetPerson = 0;
-    QxGameConst::CurrGetKey = 0;
+    QxGameConst::ResetRunCounters();
 }
 
 void QxCompleteWindow::SetProgress(float value) {

@@ -23,12 +23,12 @@ void QxGetItemWindow::OnDisable() {
 }
 
 void QxGetItemWindow::Open(const core::QxWindowArgs& args) {
-    const int32_t* id = args.size() > 0 ? std::any_cast<int32_t>(&args[0]) : nullptr;
+    const int32_t* id = core::ArgAt<int32_t>(args, 0);
     if (id == nullptr) {
         engine::log::Warning("item-unlock window opened without an item id");
     }
     m_itemId = id != nullptr ? *id : 0;
-    const auto* callback = args.size() > 1 ? std::any_cast<engine::Callback<>>(&args[1]) : nullptr;
+    const auto* callback = core::ArgAt<engine::Callback<>>(args, 1);
     m_closeCallback = callback != nullptr ? *callback : engine::Callback<>();
     m_chosen = false;
     m_ad.Drop();

@@ -34,8 +34,8 @@ void QxGoldFlyWindow::Awake() {
 }
 
 void QxGoldFlyWindow::Open(const core::QxWindowArgs& args) {
-    const glm::vec3* start = args.size() > 0 ? std::any_cast<glm::vec3>(&args[0]) : nullptr;
-    const int32_t* amount = args.size() > 1 ? std::any_cast<int32_t>(&args[1]) : nullptr;
+    const glm::vec3* start = core::ArgAt<glm::vec3>(args, 0);
+    const int32_t* amount = core::ArgAt<int32_t>(args, 1);
     if (start == nullptr || amount == nullptr) {
         engine::log::Warning("coin burst opened without a start point and a gem amount");
     }
@@ -43,7 +43,7 @@ void QxGoldFlyWindow::Open(const core::QxWindowArgs& args) {
     m_goldAmount = amount != nullptr ? *amount : 0;
     m_flyCallback = {};
     if (args.size() == 3) {
-        if (const auto* callback = std::any_cast<engine::Callback<>>(&args[2])) {
+        if (const auto* callback = core::ArgAt<engine::Callback<>>(args, 2)) {
             m_flyCallback = *callback;
         }
     }

@@ -43,12 +43,6 @@ void SetSprite(engine::ui::Sprite* sprite, const std::string& name) {
     }
 }
 
-void SetText(engine::ui::Label* label, int32_t value) {
-    if (label != nullptr) {
-        label->SetText(std::to_string(value));
-    }
-}
-
 }  // namespace
 
 void QxLotteryDrawWindow::Awake() {
@@ -90,7 +84,7 @@ void QxLotteryDrawWindow::OnDisable() {
 }
 
 void QxLotteryDrawWindow::Open(const core::QxWindowArgs& args) {
-    const auto* callback = args.size() > 0 ? std::any_cast<engine::Callback<>>(&args[0]) : nullptr;
+    const auto* callback = core::ArgAt<engine::Callback<>>(args, 0);
     m_closeCallback = callback != nullptr ? *callback : engine::Callback<>();
     m_ad.Drop();
     m_claimed = false;

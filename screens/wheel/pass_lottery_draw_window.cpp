@@ -38,12 +38,10 @@ void PassLotteryDrawWindow::Open(const core::QxWindowArgs& args) {
     m_paid = false;
     m_targetObject.reset();
     OnFinishCallback = {};
-    if (args.size() > 1) {
-        if (const auto* finish = std::any_cast<engine::Callback<>>(&args[1])) {
-            OnFinishCallback = *finish;
-        }
+    if (const auto* finish = core::ArgAt<engine::Callback<>>(args, 1)) {
+        OnFinishCallback = *finish;
     }
-    const int32_t* rewardId = args.empty() ? nullptr : std::any_cast<int32_t>(&args[0]);
+    const int32_t* rewardId = core::ArgAt<int32_t>(args, 0);
     const auto* rows = rewardId != nullptr
                            ? data::QxLocalGameDataMgr::GetInstance().GetLevelPassLotteryDraw(*rewardId)
                            : nullptr;

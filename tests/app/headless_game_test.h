@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,10 +61,24 @@ class HeadlessGameTest : public ::testing::Test {
         return lines;
     }
 
-    // Plays `script`; a failed test when the script fails.
+    // Plays `script`. A script that fails fails the test and stops it there: the failure is
+    // thrown, since a fatal assertion inside a helper would only leave the helper.
     void Play(const std::string& script) {
         const app::ScriptOutcome outcome = game_->Play(script);
-        ASSERT_TRUE(outcome.ok()) << outcome.Describe();
+        if (!outcome.ok()) {
+            throw std::runtime_error("script failed: " + outcome.Describe());
+        }
+    }
+
+    // The script's notes in the trace so far (the taps that found nothing to press), in order.
+    std::vector<std::string> Notes() const {
+        std::vector<std::string> notes;
+        for (const nlohmann::json& entry : Trace()) {
+            if (entry.contains("note")) {
+                notes.push_back(entry["note"]);
+            }
+        }
+        return notes;
     }
 
     // How many times `event` is in the trace so far.

@@ -16,7 +16,7 @@
 #include "engine/templates/component_registry.h"
 #include "engine/templates/object_template.h"
 #include "engine/templates/resources.h"
-#include "play/cameras/game_camera_type.h"
+#include "play/camera_rig/game_camera_type.h"
 
 namespace app_test {
 namespace {

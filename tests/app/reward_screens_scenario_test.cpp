@@ -94,25 +94,14 @@ class RewardScenarioTest : public app_test::HeadlessGameTest {
         }
         return unlocked;
     }
-    // The script's notes in the trace.
-    std::vector<std::string> Notes() const {
-        std::vector<std::string> notes;
-        for (const nlohmann::json& entry : Trace()) {
-            if (entry.contains("note")) {
-                notes.push_back(entry["note"]);
-            }
-        }
-        return notes;
-    }
     // Plays the script, from a trace that holds only what it did.
     void Play(const char* script) {
         // The level behind these screens is built under the loading window, which is put away
         // first so that the screens opened by id are on top.
-        ASSERT_TRUE(game_->Play("wait 0.04").ok());
+        HeadlessGameTest::Play("wait 0.04");
         core::QxUIWindowMgr::CloseWindow(QxWindowID::E_WINDOW_ID_LOAD_WINDOW);
         trace_.str("");
-        const ScriptOutcome outcome = game_->Play(script);
-        EXPECT_TRUE(outcome.ok()) << outcome.Describe();
+        HeadlessGameTest::Play(script);
     }
 
     LevelEnd* level_ = nullptr;

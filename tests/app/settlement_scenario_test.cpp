@@ -15,7 +15,6 @@
 // the end of the level and the next level built; and a program killed during the settlement.
 namespace {
 
-using app::ScriptOutcome;
 using core::QxMacro;
 using data::QxGameConst;
 
@@ -27,28 +26,14 @@ class SettlementScenarioTest : public app_test::HeadlessGameTest {
         HeadlessGameTest::TearDown();
     }
     data::QxLocalDataMgr& Progress() { return data::QxLocalDataMgr::GetInstance(); }
-    // How many broadcasts of `event` the trace holds, and the arguments of the last.
-    std::vector<std::string> Notes() const {
-        std::vector<std::string> notes;
-        for (const nlohmann::json& entry : Trace()) {
-            if (entry.contains("note")) {
-                notes.push_back(entry["note"]);
-            }
-        }
-        return notes;
-    }
     // The run is over as the landing ends it: the counters of the run and the multiplier.
     void Land(float rate, int32_t gems, int32_t persons) {
-        ASSERT_TRUE(game_->Play("until INITIALIZE_FINISH 10").ok());
+        Play("until INITIALIZE_FINISH 10");
         QxGameConst::CurrRate = rate;
         QxGameConst::CurrGetGem = gems;
         QxGameConst::CurrGetPerson = persons;
         QxGameConst::CurrGetKey = 0;
         core::Messenger::Broadcast<QxMacro::GAME_FINISH>();
-    }
-    void Play(const char* script) {
-        const ScriptOutcome outcome = game_->Play(script);
-        EXPECT_TRUE(outcome.ok()) << outcome.Describe();
     }
 };
 

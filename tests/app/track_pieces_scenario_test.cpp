@@ -9,7 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/shapes.h"
 #include "engine/scene.h"
-#include "play/cameras/qx_camera_controller.h"
+#include "play/camera_rig/qx_camera_controller.h"
 #include "play/characters/qx_character_player.h"
 #include "play/triggers/track_door.h"
 #include "play/triggers/track_markers.h"

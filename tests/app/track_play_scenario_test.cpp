@@ -129,13 +129,15 @@ Expected ExpectedOnTheCentreLine(int32_t lv, int energy_need) {
     for (const auto& road : row->mRoadDataList()) {
         const std::string name = road->mRoadName().value_or("").substr(std::string("Road/").size());
         for (const auto& piece : source["pieces"]) {
-            if (piece["name"] != name)
+            if (piece["name"] != name) {
                 continue;
+            }
             for (const auto& t : piece["triggers"]) {
                 const std::string kind = t["template"];
                 const bool gate = kind == "Objects/ColorGate";
-                if (!gate && kind != "Objects/ColorItem")
+                if (!gate && kind != "Objects/ColorItem") {
                     continue;
+                }
                 const char* component = gate ? "QxTriggerChangeColor" : "QxTriggerColorItem";
                 things.push_back({offset + t["position"][2].get<float>(),
                                   t["position"][0].get<float>(), gate,
@@ -157,8 +159,9 @@ Expected ExpectedOnTheCentreLine(int32_t lv, int energy_need) {
             continue;
         }
         const bool touched = e.burst || t.x == 0;
-        if (!touched)
+        if (!touched) {
             continue;
+        }
         const bool match = (e.burst ? burst_colour : t.colour) == colour;
         e.growths += match;
         e.shrinks += !match;
@@ -200,8 +203,9 @@ TEST_F(TrackPlayTest, RunningWithoutInputReachesTheEndAndWalksToTheBoss) {
     EXPECT_EQ(Count("START_BURST"), 1);
     int growths_before_burst = 0;
     for (const nlohmann::json& line : Trace()) {
-        if (line.value("event", "") == "START_BURST")
+        if (line.value("event", "") == "START_BURST") {
             break;
+        }
         growths_before_burst += line.value("event", "") == "CHARACTER_LARGEN";
     }
     EXPECT_EQ(growths_before_burst, need) << "the burst comes when the energy tanks are full";

@@ -125,6 +125,21 @@ TEST_F(PointerTest, TheWidgetOnTopTakesTheTouch) {
     EXPECT_EQ(camera->Raycast(Screen(300, 300)), nullptr);
 }
 
+// At the same depths the later in hierarchy order is drawn on top, and takes the touch, however
+// the two were created: the second button made is moved before the first.
+TEST_F(PointerTest, AtEqualDepthsTheWidgetDrawnLaterInTheHierarchyTakesTheTouch) {
+    SceneObject* first = Button("First", window, 0, 0, 3);
+    SceneObject* second = Button("Second", window, 0, 0, 3);
+    EXPECT_EQ(camera->Raycast(Screen(0, 0)), second);
+    second->SetSiblingIndex(first->SiblingIndex());
+    EXPECT_EQ(camera->Raycast(Screen(0, 0)), first);
+    EXPECT_TRUE(DrawnLaterInHierarchy(*first, *second));
+    EXPECT_FALSE(DrawnLaterInHierarchy(*second, *first));
+    EXPECT_TRUE(DrawnLaterInHierarchy(*first, *window));  // a child after its parent
+    EXPECT_FALSE(DrawnLaterInHierarchy(*window, *first));
+    EXPECT_FALSE(DrawnLaterInHierarchy(*first, *first));
+}
+
 TEST_F(PointerTest, ClippingPanelHidesWidgetsOutsideItsRegion) {
     auto* panel = window->GetComponent<Panel>();
     panel->clipping = Clipping::SoftClip;

@@ -415,8 +415,8 @@ TEST_F(HttpMgrTest, ProtocolRequestPacksPostsAndHandsOverTheReply) {
     EXPECT_EQ(framing->replies, std::vector<std::string>{"frames"});
     EXPECT_EQ(waiting, (std::vector<std::string>{"show", "hide"}));
     const std::string payload(
-        reinterpret_cast<const char*>(protocol::QxProtocol::PBSerialize(info).data()),
-        protocol::QxProtocol::PBSerialize(info).size());
+        reinterpret_cast<const char*>(protocol::RecordCodec::PBSerialize(info).data()),
+        protocol::RecordCodec::PBSerialize(info).size());
     EXPECT_EQ(seen_body, "1001|0123456789|" + payload);
     EXPECT_FALSE(seen_uid);
 }

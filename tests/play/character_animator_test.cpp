@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/animator.h"
-#include "play/characters/character_animator.h"
+#include "play/timeline/character_animator.h"
 #include "tests/play/level_fixture.h"
 
 namespace play_test {

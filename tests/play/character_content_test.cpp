@@ -10,9 +10,9 @@
 #include "engine/templates/resource_data.h"
 #include "engine/timeline/timeline_asset.h"
 #include "engine/timeline/timeline_director.h"
-#include "play/characters/character_anim_name.h"
-#include "play/characters/character_animator.h"
 #include "play/characters/qx_character_base.h"
+#include "play/timeline/character_anim_name.h"
+#include "play/timeline/character_animator.h"
 #include "play/timeline/qx_character_entity.h"
 #include "tests/play/level_fixture.h"
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/animator.h"
-#include "play/characters/character_anim_name.h"
 #include "play/characters/qx_character_base.h"
+#include "play/timeline/character_anim_name.h"
 #include "tests/play/level_fixture.h"
 #include "tests/play/state_names.h"
 

@@ -33,6 +33,11 @@ class TestLevel : public engine::Component, public play::FightHost {
     engine::SceneObject* finish_eff = nullptr;
     std::unique_ptr<play::FinishSegmentController> road;
 
+    LocalDataProto::LevelType GetLevelType() const override {
+        return LocalDataProto::LevelType::Empty;
+    }
+    std::vector<play::QxTriggerBase*> BurstTriggers() const override { return {}; }
+    play::QxCharacterBase* EndTarget() const override { return nullptr; }
     float CurrPower() const override { return power; }
     float MaxPower() const override { return max_power; }
     void StopPowerDecay() override { ++decay_stops; }
@@ -41,7 +46,10 @@ class TestLevel : public engine::Component, public play::FightHost {
         power = max_power;
     }
     void SettlementProcess(float delay) override { settlements.push_back(delay); }
-    play::FinishSegmentController* FinishRoad() override { return road.get(); }
+    engine::SceneObject* FinishFollow() override {
+        return road != nullptr ? road->m_followGo.Get() : nullptr;
+    }
+    float FinishRate() const override { return road != nullptr ? road->GetEndRate() : 0.0f; }
     engine::SceneObject* FinishEffect() override { return finish_eff; }
     void FinishLevel() override { ++finished_levels; }
 

@@ -30,8 +30,8 @@
 #include "engine/timeline/vibration_sink.h"
 #include "engine/virtual_clock_driver.h"
 #include "platform/sdk/qx_sdk_mgr.h"
-#include "play/cameras/game_camera_type.h"
-#include "play/cameras/qx_camera_controller.h"
+#include "play/camera_rig/game_camera_type.h"
+#include "play/camera_rig/qx_camera_controller.h"
 #include "play/play_components.h"
 
 namespace play_test {

@@ -12,8 +12,8 @@
 #include "engine/scene.h"
 #include "engine/storage/shared_storage.h"
 #include "engine/timeline/timeline_director.h"
+#include "play/characters/qx_player_facade.h"
 #include "play/level/game_mgr.h"
-#include "play/player/qx_player_facade.h"
 #include "tests/play/level_fixture.h"
 #include "tests/support/unique_temp_dir.h"
 

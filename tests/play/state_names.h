@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "play/characters/act_state_type.h"
+#include "play/state_machine/act_state_type.h"
 
 namespace play_test {
 

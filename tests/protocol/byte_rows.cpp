@@ -17,8 +17,9 @@ namespace {
 
 std::string Trim(const std::string& s) {
     std::size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos)
+    if (a == std::string::npos) {
         return "";
+    }
     std::size_t b = s.find_last_not_of(" \t\r");
     return s.substr(a, b - a + 1);
 }
@@ -55,13 +56,16 @@ std::shared_ptr<void> ReadRecord(const w::TypeInfo& t, const std::vector<std::ui
 }
 
 std::int32_t ParseEnumText(const w::TypeInfo& t, const std::string& text) {
-    for (const auto& v : t.values)
-        if (v.name == text)
+    for (const auto& v : t.values) {
+        if (v.name == text) {
             return v.number;
+        }
+    }
     std::size_t used = 0;
     long long n = std::stoll(text, &used);
-    if (used != text.size())
+    if (used != text.size()) {
         throw std::invalid_argument("no member " + text + " in " + std::string(t.name));
+    }
     return static_cast<std::int32_t>(n);
 }
 
@@ -74,21 +78,26 @@ class RowRunner {
         std::string op, typeName;
         in >> op >> typeName;
         key_ = schema_.FindKey(typeName);
-        if (key_ < 0)
+        if (key_ < 0) {
             return "no type " + typeName + " in the schema";
+        }
         const w::TypeInfo& t = schema_.type(key_);
         std::size_t rest = row_.text.find(typeName) + typeName.size();
-        if (op == "write")
+        if (op == "write") {
             return Write(t, rest);
+        }
         std::size_t arrow = row_.text.find("=>", rest);
-        if (arrow == std::string::npos)
+        if (arrow == std::string::npos) {
             return std::string("no '=>' in the row");
+        }
         std::string hex = row_.text.substr(rest, arrow - rest);
         Expectation expect = ParseExpectation(row_.text.substr(arrow + 2));
-        if (op == "read")
+        if (op == "read") {
             return Read(t, ParseHex(hex), expect);
-        if (op == "recode")
+        }
+        if (op == "recode") {
             return Recode(t, ParseHex(hex), expect);
+        }
         return "unknown row kind " + op;
     }
 
@@ -99,31 +108,36 @@ class RowRunner {
         std::size_t end;
         if (t.isEnum) {
             std::size_t arrow = row_.text.find("=>", rest);
-            if (arrow == std::string::npos)
+            if (arrow == std::string::npos) {
                 return std::string("no '=>' in the row");
+            }
             enumValue = ParseEnumText(t, Trim(row_.text.substr(rest, arrow - rest)));
             end = arrow;
         } else {
             record = t.record.make();
             end = w::ParseRecordText(schema_, key_, record.get(), row_.text, rest);
             end = row_.text.find("=>", end);
-            if (end == std::string::npos)
+            if (end == std::string::npos) {
                 return std::string("no '=>' after the record text");
+            }
         }
         Expectation expect = ParseExpectation(row_.text.substr(end + 2));
         std::vector<std::uint8_t> bytes;
         try {
             bytes = w::WriteRootValue(t, record.get(), enumValue);
         } catch (const w::WireError& err) {
-            if (expect.isError && KindOf(err) == expect.errorKind)
+            if (expect.isError && KindOf(err) == expect.errorKind) {
                 return std::nullopt;
+            }
             return "write failed with " + KindOf(err) + ": " + err.what();
         }
-        if (expect.isError)
+        if (expect.isError) {
             return "write gave " + ToHex(bytes) + ", expected error " + expect.errorKind;
+        }
         std::vector<std::uint8_t> want = ParseHex(expect.body);
-        if (bytes != want)
+        if (bytes != want) {
             return "write gave " + ToHex(bytes) + ", expected " + ToHex(want);
+        }
         // The bytes read back write the same bytes again.
         std::vector<std::uint8_t> again;
         try {
@@ -135,8 +149,9 @@ class RowRunner {
         } catch (const w::WireError& err) {
             return std::string("reading the written bytes back failed: ") + err.what();
         }
-        if (again != bytes)
+        if (again != bytes) {
             return "read back and written again gave " + ToHex(again);
+        }
         return std::nullopt;
     }
 
@@ -145,10 +160,12 @@ class RowRunner {
         try {
             if (t.isEnum) {
                 std::int32_t v = w::ReadRootEnum(t, bytes);
-                if (expect.isError)
+                if (expect.isError) {
                     return "read gave " + std::to_string(v) + ", expected an error";
-                if (v != ParseEnumText(t, expect.body))
+                }
+                if (v != ParseEnumText(t, expect.body)) {
                     return "read gave " + std::to_string(v);
+                }
                 return std::nullopt;
             }
             std::shared_ptr<void> got = ReadRecord(t, bytes);
@@ -164,8 +181,9 @@ class RowRunner {
             }
             return std::nullopt;
         } catch (const w::WireError& err) {
-            if (expect.isError && KindOf(err) == expect.errorKind)
+            if (expect.isError && KindOf(err) == expect.errorKind) {
                 return std::nullopt;
+            }
             return "read failed with " + KindOf(err) + ": " + err.what();
         }
     }
@@ -180,15 +198,18 @@ class RowRunner {
                 out = w::WriteRootValue(t, ReadRecord(t, bytes).get(), 0);
             }
         } catch (const w::WireError& err) {
-            if (expect.isError && KindOf(err) == expect.errorKind)
+            if (expect.isError && KindOf(err) == expect.errorKind) {
                 return std::nullopt;
+            }
             return "recode failed with " + KindOf(err) + ": " + err.what();
         }
-        if (expect.isError)
+        if (expect.isError) {
             return "recode gave " + ToHex(out) + ", expected error " + expect.errorKind;
+        }
         std::vector<std::uint8_t> want = ParseHex(expect.body);
-        if (out != want)
+        if (out != want) {
             return "recode gave " + ToHex(out) + ", expected " + ToHex(want);
+        }
         return std::nullopt;
     }
 
@@ -207,8 +228,9 @@ std::vector<ByteRow> LoadByteRows(const std::string& path) {
     while (std::getline(in, line)) {
         ++n;
         std::string t = Trim(line);
-        if (t.empty() || t[0] == '#')
+        if (t.empty() || t[0] == '#') {
             continue;
+        }
         rows.push_back({path, n, t});
     }
     return rows;
@@ -231,10 +253,12 @@ std::vector<std::uint8_t> ParseHex(const std::string& text) {
     std::istringstream in(text);
     std::string tok;
     while (in >> tok) {
-        if (tok == "-")
+        if (tok == "-") {
             continue;
-        if (tok[0] == '#')
+        }
+        if (tok[0] == '#') {
             break;
+        }
         if (tok.size() != 2 || !std::isxdigit(static_cast<unsigned char>(tok[0])) ||
             !std::isxdigit(static_cast<unsigned char>(tok[1]))) {
             throw std::invalid_argument("bad hex byte '" + tok + "'");
@@ -245,13 +269,15 @@ std::vector<std::uint8_t> ParseHex(const std::string& text) {
 }
 
 std::string ToHex(const std::vector<std::uint8_t>& bytes) {
-    if (bytes.empty())
+    if (bytes.empty()) {
         return "-";
+    }
     static const char* digits = "0123456789abcdef";
     std::string out;
     for (std::uint8_t b : bytes) {
-        if (!out.empty())
+        if (!out.empty()) {
             out += ' ';
+        }
         out += digits[b >> 4];
         out += digits[b & 15];
     }

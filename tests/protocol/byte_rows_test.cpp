@@ -22,9 +22,11 @@ TEST_P(ByteRowFile, EveryRowHolds) {
 
 std::string FileStem(const testing::TestParamInfo<std::filesystem::path>& info) {
     std::string name = info.param.stem().string();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
             c = '_';
+        }
+    }
     return name;
 }
 

@@ -75,16 +75,20 @@ const std::vector<TypeView>& Catalogue() {
 
 std::vector<const TypeView*> Classes() {
     std::vector<const TypeView*> out;
-    for (const TypeView& t : Catalogue())
-        if (!t.isEnum)
+    for (const TypeView& t : Catalogue()) {
+        if (!t.isEnum) {
             out.push_back(&t);
+        }
+    }
     return out;
 }
 
 const TypeView* Find(const std::string& name) {
-    for (const TypeView& t : Catalogue())
-        if (t.name == name)
+    for (const TypeView& t : Catalogue()) {
+        if (t.name == name) {
             return &t;
+        }
+    }
     return nullptr;
 }
 
@@ -92,9 +96,11 @@ TEST(CatalogueTotals, HoldsEveryClassAndBothEnumerations) {
     EXPECT_EQ(Catalogue().size(), 1149u);
     EXPECT_EQ(Classes().size(), 1147u);
     std::vector<std::string> enums;
-    for (const TypeView& t : Catalogue())
-        if (t.isEnum)
+    for (const TypeView& t : Catalogue()) {
+        if (t.isEnum) {
             enums.push_back(t.name);
+        }
+    }
     EXPECT_EQ(enums, (std::vector<std::string>{"ActionType", "EComOpType"}));
 }
 
@@ -135,8 +141,9 @@ TEST(CatalogueTotals, MemberKinds) {
     size_t members = 0;
     for (const TypeView* t : Classes()) {
         members += t->members.size();
-        for (const MemberView& m : t->members)
+        for (const MemberView& m : t->members) {
             ++kinds[(m.repeated ? "repeated " : "") + m.kind];
+        }
     }
     EXPECT_EQ(members, 3191u);
     const std::map<std::string, int> expected = {
@@ -167,8 +174,9 @@ TEST(CatalogueTotals, PresenceOfSingleMembers) {
                                       : m.kind == "record" ? "record"
                                                            : "scalar";
             ++groups[(m.required ? "required " : "optional ") + group];
-            if (!m.required && group == "scalar")
+            if (!m.required && group == "scalar") {
                 ++optionalScalars[m.kind];
+            }
         }
     }
     EXPECT_EQ(required, 1487);
@@ -190,10 +198,12 @@ TEST(CatalogueTotals, ClassesWithoutMembersAndTheLargest) {
     int highestNumber = 0;
     std::string highestIn;
     for (const TypeView* t : Classes()) {
-        if (t->members.empty())
+        if (t->members.empty()) {
             ++empty;
-        if (!largest || t->members.size() > largest->members.size())
+        }
+        if (!largest || t->members.size() > largest->members.size()) {
             largest = t;
+        }
         for (const MemberView& m : t->members) {
             if (m.number > highestNumber) {
                 highestNumber = m.number;
@@ -216,15 +226,17 @@ TEST(CatalogueTotals, ClassesWithoutMembersAndTheLargest) {
 
 std::vector<int> Range(int from, int to) {
     std::vector<int> out;
-    for (int i = from; i <= to; ++i)
+    for (int i = from; i <= to; ++i) {
         out.push_back(i);
+    }
     return out;
 }
 
 std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
     std::vector<int> out;
-    for (const std::vector<int>& p : parts)
+    for (const std::vector<int>& p : parts) {
         out.insert(out.end(), p.begin(), p.end());
+    }
     return out;
 }
 
@@ -249,10 +261,12 @@ TEST(CatalogueTotals, ClassesDeclaredOutOfNumberOrder) {
     std::map<std::string, std::vector<int>> found;
     for (const TypeView* t : Classes()) {
         std::vector<int> numbers;
-        for (const MemberView& m : t->members)
+        for (const MemberView& m : t->members) {
             numbers.push_back(m.number);
-        if (!std::is_sorted(numbers.begin(), numbers.end()))
+        }
+        if (!std::is_sorted(numbers.begin(), numbers.end())) {
             found[t->name] = numbers;
+        }
     }
     EXPECT_EQ(found, expected);
 }
@@ -261,16 +275,18 @@ std::string Suffix(const std::string& name) {
     for (const char* s : {"SyncS", "WCS", "WSC", "CS", "SC"}) {
         const std::string suffix = s;
         if (name.size() > suffix.size() &&
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
             return suffix;
+        }
     }
     return "none";
 }
 
 TEST(CatalogueTotals, DirectionSuffixes) {
     std::map<std::string, int> counts;
-    for (const TypeView* t : Classes())
+    for (const TypeView* t : Classes()) {
         ++counts[Suffix(t->name)];
+    }
     const std::map<std::string, int> expected = {{"CS", 407}, {"SC", 433},  {"WCS", 46},
                                                  {"WSC", 45}, {"SyncS", 3}, {"none", 213}};
     EXPECT_EQ(counts, expected);
@@ -278,9 +294,11 @@ TEST(CatalogueTotals, DirectionSuffixes) {
 
 TEST(CatalogueTotals, NamesWithLowerCaseInitial) {
     std::set<std::string> found;
-    for (const TypeView* t : Classes())
-        if (std::islower(static_cast<unsigned char>(t->name[0])))
+    for (const TypeView* t : Classes()) {
+        if (std::islower(static_cast<unsigned char>(t->name[0]))) {
             found.insert(t->name);
+        }
+    }
     const std::set<std::string> expected = {
         "battleAttributeAdd",     "legendQuest",
         "activeAdOrder",          "cancelSendTaskCS",

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "protocol/qx_protocol.h"
+#include "protocol/record_codec.h"
 #include "protocol_catalogue.h"
 
 namespace {
@@ -101,18 +101,18 @@ TEST(Codec, LongSubItemsGetMultiByteLengths) {
     info->set_name(std::string(200, 'n'));
     server->set_playerInfo(info);
     wsc.srvList().push_back(server);
-    Bytes bytes = QxProtocol::PBSerialize(wsc);
+    Bytes bytes = RecordCodec::PBSerialize(wsc);
     // 08 00, then field 4 with the two-byte length of the ServerItem.
     ASSERT_GT(bytes.size(), 5u);
     std::size_t serverLength = bytes.size() - 5;
     EXPECT_EQ(bytes[2], 0x22);
     EXPECT_EQ(bytes[3], (serverLength & 0x7f) | 0x80);
     EXPECT_EQ(bytes[4], serverLength >> 7);
-    auto back = QxProtocol::PBDeserialize<LoginWSC>(bytes);
+    auto back = RecordCodec::PBDeserialize<LoginWSC>(bytes);
     ASSERT_EQ(back->srvList().size(), 1u);
     EXPECT_EQ(back->srvList()[0]->srvName(), server->srvName());
     EXPECT_EQ(back->srvList()[0]->playerInfo()->name(), info->name());
-    EXPECT_EQ(QxProtocol::PBSerialize(back), bytes);
+    EXPECT_EQ(RecordCodec::PBSerialize(back), bytes);
 }
 
 std::shared_ptr<PlayerSceneInfo> Chain(int teammateLevels) {
@@ -149,9 +149,9 @@ TEST(Codec, RunsOfRecordsOfEveryLengthReadWhole) {
     // Runs shorter than, equal to and longer than one block of records, and many blocks.
     for (int n : {0, 1, 2, 3, 5, 8, 9, 16, 17, 33, 100}) {
         SCOPED_TRACE(n);
-        auto record = QxProtocol::PBDeserialize<Abilities>(AbilityRun(n));
+        auto record = RecordCodec::PBDeserialize<Abilities>(AbilityRun(n));
         ExpectAbilities(*record, n);
-        EXPECT_EQ(QxProtocol::PBSerialize(record), AbilityRun(n));
+        EXPECT_EQ(RecordCodec::PBSerialize(record), AbilityRun(n));
     }
 }
 
@@ -160,7 +160,7 @@ TEST(Codec, RunsSplitByOtherFieldsAndSecondReadsAppend) {
     bytes.insert(bytes.end(), {0x10, 0x01});  // field 2, unknown to Abilities
     Bytes rest = AbilityRun(2, 3);
     bytes.insert(bytes.end(), rest.begin(), rest.end());
-    auto record = QxProtocol::PBDeserialize<Abilities>(bytes);
+    auto record = RecordCodec::PBDeserialize<Abilities>(bytes);
     ExpectAbilities(*record, 5);
     ASSERT_NE(record->GetUnknownFieldStore(), nullptr);
     EXPECT_EQ(record->GetUnknownFieldStore()->bytes(), std::string("\x10\x01", 2));
@@ -184,9 +184,10 @@ TEST(Codec, ListsGrowGeometricallyWhenARunComesInPieces) {
 
     // A field that alternates with another still reads every piece, in order.
     Bytes bytes;
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < 50; ++i) {
         bytes.insert(bytes.end(), {0x58, static_cast<std::uint8_t>(i), 0x08, 0x01});  // 11: i, 1: 1
-    auto wsc = QxProtocol::PBDeserialize<LoginWSC>(bytes);
+    }
+    auto wsc = RecordCodec::PBDeserialize<LoginWSC>(bytes);
     ASSERT_EQ(wsc->shieldSys().size(), 50u);
     EXPECT_EQ(wsc->shieldSys()[49], 49);
 }
@@ -194,13 +195,13 @@ TEST(Codec, ListsGrowGeometricallyWhenARunComesInPieces) {
 TEST(Codec, ARecordKeptFromADecodedListOutlivesTheList) {
     std::shared_ptr<Ability> kept;
     {
-        auto record = QxProtocol::PBDeserialize<Abilities>(AbilityRun(9));
+        auto record = RecordCodec::PBDeserialize<Abilities>(AbilityRun(9));
         kept = record->ability()[4];
     }
     EXPECT_EQ(kept->type(), 4);
     EXPECT_EQ(kept->value(), 4);
     kept->set_value(40);  // still its own memory
-    EXPECT_EQ(QxProtocol::PBSerialize(kept), (Bytes{0x08, 0x04, 0x10, 0x28}));
+    EXPECT_EQ(RecordCodec::PBSerialize(kept), (Bytes{0x08, 0x04, 0x10, 0x28}));
 }
 
 TEST(Codec, ACutRunFails) {
@@ -214,24 +215,28 @@ TEST(Codec, ACutRunFails) {
                     Cut{59, wire::ErrorKind::Length}}) {  // one byte of it missing
         SCOPED_TRACE(cut.at);
         Bytes part(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(cut.at));
-        EXPECT_EQ(KindOfFailure([&] { QxProtocol::PBDeserialize<Abilities>(part); }), cut.kind);
+        EXPECT_EQ(KindOfFailure([&] { RecordCodec::PBDeserialize<Abilities>(part); }), cut.kind);
     }
 }
 
 TEST(Codec, DecodedRecordsMayBeReleasedOnAnotherThread) {
     std::vector<std::shared_ptr<Abilities>> made;
     std::thread maker([&] {
-        for (int i = 0; i < 200; ++i)
-            made.push_back(QxProtocol::PBDeserialize<Abilities>(AbilityRun(9)));
+        for (int i = 0; i < 200; ++i) {
+            made.push_back(RecordCodec::PBDeserialize<Abilities>(AbilityRun(9)));
+        }
     });
     maker.join();  // its thread store is gone; its records are not
-    for (const auto& record : made)
+    for (const auto& record : made) {
         ExpectAbilities(*record, 9);
+    }
     made.clear();  // their blocks join this thread's store
-    for (int i = 0; i < 200; ++i)
-        made.push_back(QxProtocol::PBDeserialize<Abilities>(AbilityRun(17)));
-    for (const auto& record : made)
+    for (int i = 0; i < 200; ++i) {
+        made.push_back(RecordCodec::PBDeserialize<Abilities>(AbilityRun(17)));
+    }
+    for (const auto& record : made) {
         ExpectAbilities(*record, 17);
+    }
 }
 
 // A pooled block handed out again would hide a read after release from AddressSanitizer, so the
@@ -250,13 +255,13 @@ TEST(Codec, TheRecordPoolReusesBlocksExceptUnderAddressSanitizer) {
 }
 
 TEST(Codec, WritingIsBoundedInDepth) {
-    EXPECT_NO_THROW(QxProtocol::PBSerialize(Chain(wire::Writer::kMaxDepth)));
-    EXPECT_EQ(KindOfFailure([] { QxProtocol::PBSerialize(Chain(wire::Writer::kMaxDepth + 1)); }),
+    EXPECT_NO_THROW(RecordCodec::PBSerialize(Chain(wire::Writer::kMaxDepth)));
+    EXPECT_EQ(KindOfFailure([] { RecordCodec::PBSerialize(Chain(wire::Writer::kMaxDepth + 1)); }),
               wire::ErrorKind::Depth);
 
     auto self = std::make_shared<PlayerSceneInfo>();
     self->teammates().push_back(self);  // holds itself
-    EXPECT_EQ(KindOfFailure([&] { QxProtocol::PBSerialize(self); }), wire::ErrorKind::Depth);
+    EXPECT_EQ(KindOfFailure([&] { RecordCodec::PBSerialize(self); }), wire::ErrorKind::Depth);
     self->teammates().clear();  // break the cycle
 }
 
@@ -277,37 +282,37 @@ Bytes NestedTeammates(int levels) {
 }
 
 TEST(Codec, ReadingIsBoundedInDepth) {
-    auto ok = QxProtocol::PBDeserialize<PlayerSceneInfo>(NestedTeammates(wire::Reader::kMaxDepth));
+    auto ok = RecordCodec::PBDeserialize<PlayerSceneInfo>(NestedTeammates(wire::Reader::kMaxDepth));
     EXPECT_EQ(ok->teammates().size(), 1u);
     Bytes hostile = NestedTeammates(1000);
-    EXPECT_EQ(KindOfFailure([&] { QxProtocol::PBDeserialize<PlayerSceneInfo>(hostile); }),
+    EXPECT_EQ(KindOfFailure([&] { RecordCodec::PBDeserialize<PlayerSceneInfo>(hostile); }),
               wire::ErrorKind::Depth);
     // The same applies to unknown groups nested in one another.
     Bytes groups(200, 0x23);  // start group of field 4 (unknown), again and again
-    EXPECT_EQ(KindOfFailure([&] { QxProtocol::PBDeserialize<ItemMsg>(groups); }),
+    EXPECT_EQ(KindOfFailure([&] { RecordCodec::PBDeserialize<ItemMsg>(groups); }),
               wire::ErrorKind::Depth);
 }
 
 TEST(Codec, AFailedReadLeavesTheCodecUsable) {
     Bytes bad = {0x0a, 0x05, 0x61};
-    EXPECT_EQ(KindOfFailure([&] { QxProtocol::PBDeserialize<ErrSC>(bad); }),
+    EXPECT_EQ(KindOfFailure([&] { RecordCodec::PBDeserialize<ErrSC>(bad); }),
               wire::ErrorKind::Length);
     Bytes good = {0x0a, 0x01, 0x61, 0x10, 0x03};
-    auto err = QxProtocol::PBDeserialize<ErrSC>(good);
+    auto err = RecordCodec::PBDeserialize<ErrSC>(good);
     EXPECT_EQ(err->msg(), std::optional<std::string>("a"));
     EXPECT_EQ(err->code(), 3);
 }
 
 TEST(Codec, SerializationEntries) {
-    auto empty = QxProtocol::PBDeserialize<LoginSC>({});
+    auto empty = RecordCodec::PBDeserialize<LoginSC>({});
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->userState(), 0);
     EXPECT_EQ(empty->sessionId(), std::optional<std::string>(""));
 
-    EXPECT_EQ(QxProtocol::PBSerialize(ActionType::GET_HATCH), (Bytes{0x08, 0x03}));
-    EXPECT_EQ(QxProtocol::PBDeserialize<EComOpType>(Bytes{0x08, 0x03}), EComOpType::REPORT);
-    EXPECT_EQ(QxProtocol::PBDeserialize<EComOpType>({}), EComOpType::NONE);
-    EXPECT_EQ(KindOfFailure([] { QxProtocol::PBSerialize(std::shared_ptr<ItemMsg>()); }),
+    EXPECT_EQ(RecordCodec::PBSerialize(ActionType::GET_HATCH), (Bytes{0x08, 0x03}));
+    EXPECT_EQ(RecordCodec::PBDeserialize<EComOpType>(Bytes{0x08, 0x03}), EComOpType::REPORT);
+    EXPECT_EQ(RecordCodec::PBDeserialize<EComOpType>({}), EComOpType::NONE);
+    EXPECT_EQ(KindOfFailure([] { RecordCodec::PBSerialize(std::shared_ptr<ItemMsg>()); }),
               wire::ErrorKind::Null);
 }
 

@@ -29,8 +29,9 @@ std::vector<CountEntry> LoadCounts() {
             ++n;
             std::istringstream words(line);
             CountEntry e{file.string(), n, "", -1};
-            if (!(words >> e.path) || e.path[0] == '#')
+            if (!(words >> e.path) || e.path[0] == '#') {
                 continue;
+            }
             if (!(words >> e.classes)) {
                 ADD_FAILURE_AT(e.file.c_str(), n) << "expected '<path> <count>': " << line;
                 continue;
@@ -42,8 +43,9 @@ std::vector<CountEntry> LoadCounts() {
 }
 
 bool Covers(const std::string& entryPath, const std::string& source) {
-    if (!entryPath.empty() && entryPath.back() == '/')
+    if (!entryPath.empty() && entryPath.back() == '/') {
         return source.rfind(entryPath, 0) == 0;
+    }
     return source == entryPath;
 }
 
@@ -53,9 +55,11 @@ TEST(ClassCounts, MatchTheSchemaFiles) {
     ASSERT_FALSE(entries.empty());
     for (const auto& e : entries) {
         int found = 0;
-        for (const auto& t : schema.types)
-            if (!t.isEnum && Covers(e.path, std::string(t.sourceFile)))
+        for (const auto& t : schema.types) {
+            if (!t.isEnum && Covers(e.path, std::string(t.sourceFile))) {
                 ++found;
+            }
+        }
         EXPECT_EQ(found, e.classes) << e.file << ":" << e.line << ": " << e.path;
     }
 }
@@ -67,16 +71,20 @@ TEST(ClassCounts, EverySchemaFileIsCounted) {
     for (const auto& t : schema.types) {
         std::string source(t.sourceFile);
         // Stand-ins are temporary definitions of types that other files will define.
-        if (t.isEnum || source.find("/zz_standins_") != std::string::npos)
+        if (t.isEnum || source.find("/zz_standins_") != std::string::npos) {
             continue;
+        }
         bool covered = false;
-        for (const auto& e : entries)
+        for (const auto& e : entries) {
             covered = covered || Covers(e.path, source);
-        if (!covered)
+        }
+        if (!covered) {
             ++uncounted[source];
+        }
     }
-    for (const auto& [source, n] : uncounted)
+    for (const auto& [source, n] : uncounted) {
         ADD_FAILURE() << source << " (" << n << " classes) has no count";
+    }
 }
 
 }  // namespace

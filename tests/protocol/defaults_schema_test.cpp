@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "byte_rows.h"
-#include "protocol/qx_protocol.h"
+#include "protocol/record_codec.h"
 #include "schema_defaults.h"
 
 namespace {
@@ -49,8 +49,9 @@ TEST(DefaultsSchema, OptionalMembersAreWrittenWhenTheyDifferFromTheirDefault) {
     int line = 0;
     for (const char* text : rows) {
         qxtest::ByteRow row{__FILE__, ++line, text};
-        if (auto failure = qxtest::RunByteRow(schema, row))
+        if (auto failure = qxtest::RunByteRow(schema, row)) {
             ADD_FAILURE() << text << "\n  " << *failure;
+        }
     }
 }
 
@@ -68,10 +69,10 @@ TEST(DefaultsSchema, KeysAndNestedNames) {
 TEST(DefaultsSchema, EntriesWorkForAnySchema) {
     LevelInfo info;
     info.set_mLeType(LevelType::Empty);
-    auto bytes = protocol::QxProtocol::PBSerialize(info);
+    auto bytes = protocol::RecordCodec::PBSerialize(info);
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x10, 0x00}));
-    EXPECT_EQ(protocol::QxProtocol::PBDeserialize<LevelInfo>(bytes)->mLeType(), LevelType::Empty);
-    EXPECT_EQ(protocol::QxProtocol::PBDeserialize<LevelInfo>({})->mLeType(), LevelType::Normal);
+    EXPECT_EQ(protocol::RecordCodec::PBDeserialize<LevelInfo>(bytes)->mLeType(), LevelType::Empty);
+    EXPECT_EQ(protocol::RecordCodec::PBDeserialize<LevelInfo>({})->mLeType(), LevelType::Normal);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "byte_rows.h"
-#include "protocol/qx_protocol.h"
+#include "protocol/record_codec.h"
 #include "protocol/wire/text_format.h"
 #include "protocol_catalogue.h"
 #include "random_records.h"
@@ -27,11 +27,13 @@ class Oracle {
     Oracle() {
         std::ifstream in(QX_CATALOGUE_DESCRIPTORS, std::ios::binary);
         gp::FileDescriptorSet set;
-        if (!set.ParseFromIstream(&in))
+        if (!set.ParseFromIstream(&in)) {
             throw std::runtime_error("cannot read " QX_CATALOGUE_DESCRIPTORS);
+        }
         for (const auto& file : set.file()) {
-            if (pool_.BuildFile(file) == nullptr)
+            if (pool_.BuildFile(file) == nullptr) {
                 throw std::runtime_error("bad descriptor set");
+            }
         }
     }
     const gp::Descriptor* Find(std::string_view fullName) const {
@@ -40,8 +42,9 @@ class Oracle {
     // libprotobuf's parse (partial: required fields are not enforced) and re-serialisation.
     std::optional<Bytes> Reencode(const gp::Descriptor* d, const Bytes& bytes) {
         std::unique_ptr<gp::Message> m(factory_.GetPrototype(d)->New());
-        if (!m->ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size())))
+        if (!m->ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
             return std::nullopt;
+        }
         std::string out = m->SerializePartialAsString();
         return Bytes(out.begin(), out.end());
     }
@@ -77,8 +80,9 @@ TEST(Differential, EveryTypeAgreesWithLibprotobuf) {
     int checked = 0;
     for (int key = 0; key < static_cast<int>(schema.types.size()); ++key) {
         const w::TypeInfo& t = schema.type(key);
-        if (t.isEnum)
+        if (t.isEnum) {
             continue;
+        }
         const gp::Descriptor* d = TheOracle().Find(t.fullName);
         ASSERT_NE(d, nullptr) << t.fullName << " is missing from the descriptor set";
         for (int i = 0; i < kRecordsPerType; ++i) {
@@ -119,7 +123,7 @@ TEST(Differential, LargeRecordsAndLongRunsAgree) {
     }
     const auto& schema = protocol::CmdSerializer::Schema();
     const int key = protocol::CmdSerializer::Instance().GetKeyImpl(&typeid(protocol::LoginWSC));
-    const Bytes ours = protocol::QxProtocol::PBSerialize(wsc);
+    const Bytes ours = protocol::RecordCodec::PBSerialize(wsc);
     w::Writer writer;
     Write(wsc, writer);
     EXPECT_EQ(writer.CopyOut(), ours);
@@ -128,7 +132,7 @@ TEST(Differential, LargeRecordsAndLongRunsAgree) {
         TheOracle().Reencode(TheOracle().Find(schema.type(key).fullName), ours);
     ASSERT_TRUE(theirs.has_value());
     ASSERT_EQ(*theirs, ours);
-    auto back = protocol::QxProtocol::PBDeserialize<protocol::LoginWSC>(*theirs);
+    auto back = protocol::RecordCodec::PBDeserialize<protocol::LoginWSC>(*theirs);
     EXPECT_EQ(back->srvList().size(), 300u);
     EXPECT_TRUE(w::RecordsEqual(schema, key, &wsc, back.get(), true));
 }
@@ -153,8 +157,9 @@ TEST(Mutation, MutatedAndTruncatedEncodingsNeverCrash) {
     std::mt19937& rng = random.rng();
     for (int key = 0; key < static_cast<int>(schema.types.size()); ++key) {
         const w::TypeInfo& t = schema.type(key);
-        if (t.isEnum)
+        if (t.isEnum) {
             continue;
+        }
         for (int i = 0; i < 4; ++i) {
             Bytes good = Encode(t, random.Make(key).get());
             std::string what;

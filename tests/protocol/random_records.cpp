@@ -40,10 +40,12 @@ float RandomRecords::Float(bool allowNegativeZero) {
 
 std::string RandomRecords::String() {
     std::string s(static_cast<std::size_t>(std::uniform_int_distribution<int>(0, 12)(rng_)), ' ');
-    for (char& c : s)
+    for (char& c : s) {
         c = static_cast<char>(std::uniform_int_distribution<int>(0x20, 0x7e)(rng_));
-    if (Chance(10))
+    }
+    if (Chance(10)) {
         s.assign(200, 'x');  // a length that takes two bytes
+    }
     return s;
 }
 
@@ -118,8 +120,9 @@ void RandomRecords::Fill(const w::FieldInfo& f, void* slot, int depth) {
             return;
         case w::FieldKind::Enum: {
             const w::TypeInfo& e = schema_.type(f.typeKey);
-            if (e.values.empty())
+            if (e.values.empty()) {
                 return;
+            }
             auto pick = std::uniform_int_distribution<std::size_t>(0, e.values.size() - 1)(rng_);
             std::int32_t v = e.values[pick].number;
             if (list) {
@@ -147,18 +150,21 @@ std::shared_ptr<void> RandomRecords::Make(int key, int depth) {
     for (const w::FieldInfo& f : t.fields) {
         void* slot = t.record.member(record.get(), f.declaredIndex);
         bool nests = f.kind == w::FieldKind::Message;
-        if (nests && depth >= maxDepth_)
+        if (nests && depth >= maxDepth_) {
             continue;
+        }
         if (f.presence == w::Presence::Repeated) {
             int n = std::uniform_int_distribution<int>(0, nests ? 2 : 3)(rng_);
-            for (int i = 0; i < n; ++i)
+            for (int i = 0; i < n; ++i) {
                 Fill(f, slot, depth);
+            }
         } else if (f.presence == w::Presence::Required || Chance(70)) {
             Fill(f, slot, depth);
         }
     }
-    if (Chance(15))
+    if (Chance(15)) {
         AddUnknown(*t.record.unknown(record.get(), true));
+    }
     return record;
 }
 

@@ -13,9 +13,11 @@ using Bytes = std::vector<std::uint8_t>;
 
 std::string Folded(std::string_view s) {
     std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
     return out;
 }
 
@@ -98,8 +100,9 @@ TEST(TypeModel, AnchorKeysOfTheCompleteCatalogue) {
                                                    {1146, "ZodiacShopSC"},
                                                    {1147, "ZqflDisposerInfoSC"},
                                                    {1148, "ZSkillUpgradeCS"}};
-    for (const auto& [key, name] : anchors)
+    for (const auto& [key, name] : anchors) {
         EXPECT_EQ(Key(name), key) << name;
+    }
 }
 
 TEST(TypeModel, KeysOutsideTheTableDoNothing) {

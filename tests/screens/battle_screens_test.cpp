@@ -30,12 +30,18 @@ constexpr QxWindowID kFly = QxWindowID::E_WINDOW_ID_GOLD_FLY_WINDOW;
 class LevelStub : public play::FightHost {
   public:
     int finished = 0;
+    LocalDataProto::LevelType GetLevelType() const override {
+        return LocalDataProto::LevelType::Empty;
+    }
+    std::vector<play::QxTriggerBase*> BurstTriggers() const override { return {}; }
+    play::QxCharacterBase* EndTarget() const override { return nullptr; }
     float CurrPower() const override { return 0; }
     float MaxPower() const override { return 1; }
     void StopPowerDecay() override {}
     void PowerMax() override {}
     void SettlementProcess(float) override {}
-    play::FinishSegmentController* FinishRoad() override { return nullptr; }
+    engine::SceneObject* FinishFollow() override { return nullptr; }
+    float FinishRate() const override { return 0; }
     engine::SceneObject* FinishEffect() override { return nullptr; }
     void FinishLevel() override {
         ++finished;
@@ -69,7 +75,7 @@ class BattleScreensTest : public RewardScreenTest {
     void TearDown() override {
         play::FightHost::UninstallIf(&level_);
         QxGameConst::CurrRate = 0;
-        QxGameConst::CurrGetGem = QxGameConst::CurrGetPerson = QxGameConst::CurrGetKey = 0;
+        QxGameConst::ResetRunCounters();
         RewardScreenTest::TearDown();
     }
     bool Open(QxWindowID id) const {

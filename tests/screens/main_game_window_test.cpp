@@ -42,10 +42,12 @@ class MainGameWindowTest : public ScreenTest {
 
     // The HUD opened on a configuration with these counts (an empty text leaves the key out).
     QxMainGameWindow* OpenHud(const std::string& tanks = "5", const std::string& need = "30") {
-        if (!tanks.empty())
+        if (!tanks.empty()) {
             AddSetting("EnergyTanks", tanks);
-        if (!need.empty())
+        }
+        if (!need.empty()) {
             AddSetting("completeLevelNum", need);
+        }
         AddSetting("completeLevelBossPoint", "0.6");
         Start().AddKey(2);
         auto* hud = dynamic_cast<QxMainGameWindow*>(core::QxUIWindowMgr::CreateWindow(kHud));
@@ -57,12 +59,14 @@ class MainGameWindowTest : public ScreenTest {
         return bar.Get()->value();
     }
     void Grow(int n) {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             Messenger::Broadcast<QxMacro::CHARACTER_LARGEN>();
+        }
     }
     void Shrink(int n) {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             Messenger::Broadcast<QxMacro::CHARACTER_MICRIFY>();
+        }
     }
     BurstEar burst;
 };

@@ -24,8 +24,9 @@ int WireTypeOf(Kind k) {
 
 // An enumeration value is checked before its field starts, so a failed write adds nothing.
 std::string EnumCheck(const FieldModel& f, const std::string& expr) {
-    if (f.kind != Kind::Enum)
+    if (f.kind != Kind::Enum) {
         return "";
+    }
     return "if (!IsKnownValue(" + expr + ")) { ::protocol::wire::FailEnum(\"" + f.target->fullName +
            "\", static_cast<std::int32_t>(" + expr + ")); } ";
 }
@@ -80,9 +81,10 @@ void EmitField(std::ostringstream& o, const FieldModel& f) {
     if (f.repeated) {
         o << "    { const auto& l_ = " << get << "; ";
         // A list of scalars asks for the room of all its values at once.
-        if (f.kind != Kind::Message && f.kind != Kind::String)
+        if (f.kind != Kind::Message && f.kind != Kind::String) {
             o << "p = writer.Ensure(p, l_.size() * "
                  "::protocol::wire::BackwardWriter::kScalarField); ";
+        }
         o << "for (std::size_t i_ = l_.size(); i_-- > 0;) { ";
         if (f.kind == Kind::Message) {
             o << "p = writer.PutRecord(p, " << key << ", ::protocol::wire::Deref(l_[i_]));";
@@ -120,15 +122,17 @@ void EmitWrite(std::ostringstream& o, const TypeModel& t) {
       << "& value, std::uint8_t* p, ::protocol::wire::BackwardWriter& writer) {\n";
     o << "    p = writer.PutUnknown(p, value.GetUnknownFieldStore());\n";
     std::vector<const FieldModel*> byNumber;
-    for (const auto& f : t.fields)
+    for (const auto& f : t.fields) {
         byNumber.push_back(&f);
+    }
     std::sort(byNumber.begin(), byNumber.end(),
               [](const FieldModel* a, const FieldModel* b) { return a->number > b->number; });
     for (std::size_t i = 0; i < byNumber.size(); ++i) {
         if (IsSingleScalar(*byNumber[i]) && (i == 0 || !IsSingleScalar(*byNumber[i - 1]))) {
             std::size_t run = 0;
-            while (i + run < byNumber.size() && IsSingleScalar(*byNumber[i + run]))
+            while (i + run < byNumber.size() && IsSingleScalar(*byNumber[i + run])) {
                 ++run;
+            }
             o << "    p = writer.Ensure(p, " << run
               << " * ::protocol::wire::BackwardWriter::kScalarField);\n";
         }
@@ -257,8 +261,9 @@ void EmitRead(std::ostringstream& o, const TypeModel& t) {
     } else {
         o << "    while (const std::uint32_t field_ = reader.ReadFieldHeader()) {\n";
         o << "        switch (field_) {\n";
-        for (const auto& f : t.fields)
+        for (const auto& f : t.fields) {
             EmitReadCase(o, f);
+        }
         o << "            default: reader.AppendToStore(*value.GetUnknownFieldStore(true)); "
              "break;\n";
         o << "        }\n    }\n";
@@ -274,8 +279,9 @@ void EmitRead(std::ostringstream& o, const TypeModel& t) {
         return;
     }
     o << "    switch (declaredIndex) {\n";
-    for (const auto& f : t.fields)
+    for (const auto& f : t.fields) {
         o << "        case " << f.declaredIndex << ": return &record." << f.storage << ";\n";
+    }
     o << "        default: return nullptr;\n    }\n}\n\n";
 }
 
@@ -285,13 +291,15 @@ void EmitEnumFunctions(std::ostringstream& o, const TypeModel& e) {
       << " value) {\n    switch (static_cast<std::int32_t>(value)) {\n";
     std::vector<int> seen;
     for (const auto& v : e.values) {
-        if (std::find(seen.begin(), seen.end(), v.number) != seen.end())
+        if (std::find(seen.begin(), seen.end(), v.number) != seen.end()) {
             continue;
+        }
         seen.push_back(v.number);
         o << "        case " << v.number << ":\n";
     }
-    if (!seen.empty())
+    if (!seen.empty()) {
         o << "            return true;\n";
+    }
     o << "        default:\n            return false;\n    }\n}\n\n";
     o << "void Write(" << q << " value, ::protocol::wire::Writer& writer) {\n"
       << "    if (!IsKnownValue(value)) ::protocol::wire::FailEnum(\"" << e.fullName
@@ -331,15 +339,18 @@ std::string EmitChunk(const SchemaModel& s, int chunk) {
       << ".h\"\n"
          "#include \"protocol/wire/type_model_support.h\"\n\n";
     o << "namespace " << s.ns << " {\n\n";
-    if (chunk == 0)
-        for (const auto& t : s.types)
+    if (chunk == 0) {
+        for (const auto& t : s.types) {
             if (t->isEnum()) {
                 EmitEnumFunctions(o, *t);
                 EmitOps(o, *t);
             }
+        }
+    }
     for (const auto& t : s.types) {
-        if (t->isEnum() || t->chunk != chunk)
+        if (t->isEnum() || t->chunk != chunk) {
             continue;
+        }
         EmitWrite(o, *t);
         EmitRead(o, *t);
         EmitOps(o, *t);

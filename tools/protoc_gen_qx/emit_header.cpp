@@ -9,8 +9,9 @@ namespace qxgen {
 namespace {
 
 const TypeModel* TopLevel(const TypeModel* t) {
-    while (t->outer)
+    while (t->outer) {
         t = t->outer;
+    }
     return t;
 }
 
@@ -18,8 +19,9 @@ void EmitEnum(std::ostringstream& o, const TypeModel& e, const std::string& inde
     o << indent << "// Protocol enumeration `" << e.simpleName
       << "`; members are their wire numbers.\n";
     o << indent << "enum class " << e.cppName << " : std::int32_t {\n";
-    for (const auto& v : e.values)
+    for (const auto& v : e.values) {
         o << indent << "    " << v.cppName << " = " << v.number << ",\n";
+    }
     o << indent << "};\n";
 }
 
@@ -62,10 +64,12 @@ void EmitClass(std::ostringstream& o, const TypeModel& t, const std::string& ns)
     o << "    " << c << "& operator=(" << c << "&&) noexcept = default;\n";
     o << "    " << c << "(const " << c << "&) = delete;\n";
     o << "    " << c << "& operator=(const " << c << "&) = delete;\n\n";
-    for (const auto& f : t.fields)
+    for (const auto& f : t.fields) {
         EmitAccessors(o, f);
-    if (!t.fields.empty())
+    }
+    if (!t.fields.empty()) {
         o << "\n";
+    }
     o << "    // The store of unknown fields, made here on first use when createIfMissing is "
          "true;\n"
          "    // null when there is none. Owned by the record.\n";
@@ -83,8 +87,9 @@ void EmitClass(std::ostringstream& o, const TypeModel& t, const std::string& ns)
     o << "    friend void ReadInto(" << c << "& value, ::protocol::wire::Reader& reader);\n\n";
     for (const auto& f : t.fields) {
         o << "    " << CppStorageType(f) << " " << f.storage;
-        if (!f.defaultExpr.empty())
+        if (!f.defaultExpr.empty()) {
             o << " = " << f.defaultExpr;
+        }
         o << ";\n";
     }
     o << "    std::unique_ptr<::protocol::wire::UnknownFieldStore> _qxUnknownFields;\n";
@@ -104,40 +109,49 @@ std::string EmitHeader(const SchemaModel& s, const std::string& modelClass) {
          "#include \"protocol/wire/wire_writer.h\"\n\n";
     o << "namespace " << s.ns << " {\n\n";
 
-    for (const auto& t : s.types)
+    for (const auto& t : s.types) {
         if (t->isEnum() && !t->outer) {
             EmitEnum(o, *t, "");
             o << "\n";
         }
-    for (const auto& t : s.types)
-        if (!t->isEnum() && !t->outer)
+    }
+    for (const auto& t : s.types) {
+        if (!t->isEnum() && !t->outer) {
             o << "class " << t->cppName << ";\n";
+        }
+    }
     o << "\n";
 
     // A top-level class whose members use a type nested in another one is defined after it.
     std::set<const TypeModel*> done;
     std::set<const TypeModel*> visiting;
     std::function<void(const TypeModel*)> define = [&](const TypeModel* t) {
-        if (done.count(t) || visiting.count(t))
+        if (done.count(t) || visiting.count(t)) {
             return;
+        }
         visiting.insert(t);
         for (const auto& f : t->fields) {
             if (f.target && f.target->outer) {
                 const TypeModel* top = TopLevel(f.target);
-                if (top != t)
+                if (top != t) {
                     define(top);
+                }
             }
         }
         visiting.erase(t);
         done.insert(t);
         EmitClass(o, *t, s.ns);
     };
-    for (const auto& t : s.types)
-        if (!t->isEnum() && !t->outer)
+    for (const auto& t : s.types) {
+        if (!t->isEnum() && !t->outer) {
             define(t.get());
-    for (const auto& t : s.types)
-        if (!t->isEnum() && t->outer)
+        }
+    }
+    for (const auto& t : s.types) {
+        if (!t->isEnum() && t->outer) {
             EmitClass(o, *t, s.ns);
+        }
+    }
 
     o << "// Straight-line writers and readers, one set per record class. The bytes hold the "
          "fields in\n"
@@ -150,8 +164,9 @@ std::string EmitHeader(const SchemaModel& s, const std::string& modelClass) {
          "returns\n"
          "// the record. All raise WireError.\n";
     for (const auto& t : s.types) {
-        if (t->isEnum())
+        if (t->isEnum()) {
             continue;
+        }
         const std::string& q = t->qualified;
         o << "std::uint8_t* WriteBackward(const " << q
           << "& value, std::uint8_t* cursor, ::protocol::wire::BackwardWriter& writer);\n";
@@ -163,8 +178,9 @@ std::string EmitHeader(const SchemaModel& s, const std::string& modelClass) {
     }
     o << "\n// Enumerations: membership, and the root form (field 1, wire type 0).\n";
     for (const auto& t : s.types) {
-        if (!t->isEnum())
+        if (!t->isEnum()) {
             continue;
+        }
         const std::string& q = t->qualified;
         o << "bool IsKnownValue(" << q << " value);\n";
         o << "void Write(" << q << " value, ::protocol::wire::Writer& writer);\n";

@@ -60,8 +60,9 @@ std::string EmitModel(const SchemaModel& s, const std::string& modelClass) {
     for (const TypeModel* t : s.byKey) {
         if (t->isEnum() && !t->values.empty()) {
             o << "constexpr EnumValueInfo kValues" << t->key << "[] = {\n";
-            for (const auto& v : t->values)
+            for (const auto& v : t->values) {
                 o << "    {" << CppStringLiteral(v.name) << ", " << v.number << "},\n";
+            }
             o << "};\n";
         } else if (!t->isEnum() && !t->fields.empty()) {
             o << "constexpr FieldInfo kFields" << t->key << "[] = {\n";
@@ -98,8 +99,9 @@ std::string EmitModel(const SchemaModel& s, const std::string& modelClass) {
         auto keyTable = [&](const std::string& declaration,
                             const std::function<std::string(const TypeModel&)>& entry) {
             o << declaration << "[] = {\n";
-            for (const TypeModel* t : s.byKey)
+            for (const TypeModel* t : s.byKey) {
                 o << "    " << entry(*t) << ",\n";
+            }
             o << "};\n\n";
         };
         keyTable("constexpr const std::type_info* kTypeIds",

@@ -32,14 +32,16 @@ bool WriteFile(gp::compiler::GeneratorContext* context, const std::string& name,
     while (left > 0) {
         void* buf;
         int size;
-        if (!out->Next(&buf, &size))
+        if (!out->Next(&buf, &size)) {
             return false;
+        }
         std::size_t n = std::min<std::size_t>(left, static_cast<std::size_t>(size));
         std::memcpy(buf, p, n);
         p += n;
         left -= n;
-        if (n < static_cast<std::size_t>(size))
+        if (n < static_cast<std::size_t>(size)) {
             out->BackUp(size - static_cast<int>(n));
+        }
     }
     return true;
 }
@@ -51,8 +53,9 @@ class QxGenerator : public gp::compiler::CodeGenerator {
         std::vector<std::pair<std::string, std::string>> options;
         gp::compiler::ParseGeneratorParameter(parameter, &options);
         std::string ns;
-        for (char c : file->package())
+        for (char c : file->package()) {
             ns += c == '.' ? std::string("::") : std::string(1, c);
+        }
         std::string modelClass = "CmdSerializer";
         int chunks = 1;
         std::map<int, std::string> sources;
@@ -72,8 +75,9 @@ class QxGenerator : public gp::compiler::CodeGenerator {
                 }
                 int line;
                 std::string path;
-                while (in >> line >> path)
+                while (in >> line >> path) {
                     sources[line] = path;
+                }
             } else if (key == "key_order") {
                 std::ifstream in(value);
                 if (!in) {
@@ -83,8 +87,9 @@ class QxGenerator : public gp::compiler::CodeGenerator {
                 for (std::string line; std::getline(in, line);) {
                     line.erase(0, line.find_first_not_of(" \t\r"));
                     line.erase(line.find_last_not_of(" \t\r") + 1);
-                    if (!line.empty() && line[0] != '#')
+                    if (!line.empty() && line[0] != '#') {
                         keyOrder.push_back(line);
+                    }
                 }
             } else {
                 *error = "unknown parameter " + key;
@@ -93,15 +98,19 @@ class QxGenerator : public gp::compiler::CodeGenerator {
         }
         qxgen::SchemaModel model;
         std::string base = file->name();
-        if (base.size() > 6 && base.substr(base.size() - 6) == ".proto")
+        if (base.size() > 6 && base.substr(base.size() - 6) == ".proto") {
             base.resize(base.size() - 6);
+        }
         model.base = base;
-        if (!qxgen::BuildModel(file, ns, sources, chunks, keyOrder, model, *error))
+        if (!qxgen::BuildModel(file, ns, sources, chunks, keyOrder, model, *error)) {
             return false;
-        if (!WriteFile(context, base + ".h", qxgen::EmitHeader(model, modelClass)))
+        }
+        if (!WriteFile(context, base + ".h", qxgen::EmitHeader(model, modelClass))) {
             return false;
-        if (!WriteFile(context, base + "_model.cpp", qxgen::EmitModel(model, modelClass)))
+        }
+        if (!WriteFile(context, base + "_model.cpp", qxgen::EmitModel(model, modelClass))) {
             return false;
+        }
         for (int i = 0; i < model.chunks; ++i) {
             if (!WriteFile(context, base + "_" + std::to_string(i) + ".cpp",
                            qxgen::EmitChunk(model, i))) {

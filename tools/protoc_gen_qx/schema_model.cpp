@@ -34,24 +34,28 @@ const std::set<std::string>& ReservedNames() {
 }
 
 std::string LowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
     return s;
 }
 
 std::string FloatLiteral(double v, bool isFloat) {
     const char* type = isFloat ? "float" : "double";
-    if (std::isnan(v))
+    if (std::isnan(v)) {
         return std::string("std::numeric_limits<") + type + ">::quiet_NaN()";
+    }
     if (std::isinf(v)) {
         return std::string(v < 0 ? "-" : "") + "std::numeric_limits<" + type + ">::infinity()";
     }
     char buf[64];
     std::snprintf(buf, sizeof buf, isFloat ? "%.9g" : "%.17g", v);
     std::string s = buf;
-    if (s.find_first_of(".e") == std::string::npos)
+    if (s.find_first_of(".e") == std::string::npos) {
         s += ".0";
+    }
     return isFloat ? s + "f" : s;
 }
 
@@ -113,8 +117,9 @@ class Builder {
         auto t = std::make_unique<TypeModel>();
         t->enumeration = e;
         Name(*t, e->name(), e->full_name(), outer, nullptr);
-        if (outer == nullptr)
+        if (outer == nullptr) {
             t->sourceFile = SourceOfEnum(e);
+        }
         for (int i = 0; i < e->value_count(); ++i) {
             EnumValueModel v;
             v.name = e->value(i)->name();
@@ -128,11 +133,13 @@ class Builder {
 
     bool AddFields(std::string& error) {
         for (auto& t : model_.types) {
-            if (!t->message)
+            if (!t->message) {
                 continue;
+            }
             std::set<std::string> taken = {t->cppName};
-            for (const TypeModel* n : t->nested)
+            for (const TypeModel* n : t->nested) {
                 taken.insert(n->cppName);
+            }
             for (int i = 0; i < t->message->field_count(); ++i) {
                 const gp::FieldDescriptor* d = t->message->field(i);
                 FieldModel f;
@@ -141,8 +148,9 @@ class Builder {
                 f.number = d->number();
                 f.declaredIndex = i;
                 f.kind = KindOf(d, error);
-                if (!error.empty())
+                if (!error.empty()) {
                     return false;
+                }
                 if (d->real_containing_oneof() != nullptr || d->is_map()) {
                     error = d->full_name() + ": oneof and map members are not supported";
                     return false;
@@ -150,17 +158,21 @@ class Builder {
                 f.repeated = d->is_repeated();
                 f.required = d->is_required();
                 f.accessor = SafeIdentifier(f.name);
-                while (taken.count(f.accessor))
+                while (taken.count(f.accessor)) {
                     f.accessor += "_";
+                }
                 taken.insert(f.accessor);
                 f.setter = "set_" + f.name;
                 f.storage = (f.name[0] >= 'a' && f.name[0] <= 'z') ? "_" + f.name : f.name + "_";
-                if (f.kind == Kind::Message)
+                if (f.kind == Kind::Message) {
                     f.target = byMessage_.at(d->message_type());
-                if (f.kind == Kind::Enum)
+                }
+                if (f.kind == Kind::Enum) {
                     f.target = byEnum_.at(d->enum_type());
-                if (!f.repeated)
+                }
+                if (!f.repeated) {
                     f.defaultExpr = DefaultExpr(f);
+                }
                 t->fields.push_back(f);
             }
         }
@@ -193,8 +205,9 @@ class Builder {
     std::string SourceAtLine(int line) const {
         std::string found;
         for (const auto& [start, path] : sourceMap_) {
-            if (start > line)
+            if (start > line) {
                 break;
+            }
             found = path;
         }
         return found;
@@ -220,8 +233,9 @@ class Builder {
             case Kind::Double:
                 return FloatLiteral(has ? d->default_value_double() : 0.0, false);
             case Kind::String:
-                if (f.required)
+                if (f.required) {
                     return "";  // null until set
+                }
                 return "std::string(" + CppStringLiteral(has ? d->default_value_string() : "") +
                        ")";
             case Kind::Message:
@@ -302,8 +316,9 @@ namespace {
 bool ApplyKeyOrder(const std::vector<std::string>& keyOrder, std::vector<const TypeModel*>& byKey,
                    std::string& error) {
     std::map<std::string, const TypeModel*> byName;
-    for (const TypeModel* t : byKey)
+    for (const TypeModel* t : byKey) {
         byName[t->orderName] = t;
+    }
     std::vector<const TypeModel*> ordered;
     for (const std::string& name : keyOrder) {
         auto it = byName.find(name);
@@ -331,15 +346,19 @@ bool BuildModel(const gp::FileDescriptor* file, const std::string& ns,
     model.ns = ns;
     model.chunks = std::max(1, chunks);
     Builder b(model, sourceMap);
-    for (int i = 0; i < file->enum_type_count(); ++i)
+    for (int i = 0; i < file->enum_type_count(); ++i) {
         b.AddEnum(file->enum_type(i), nullptr);
-    for (int i = 0; i < file->message_type_count(); ++i)
+    }
+    for (int i = 0; i < file->message_type_count(); ++i) {
         b.AddMessage(file->message_type(i), nullptr);
-    if (!b.AddFields(error))
+    }
+    if (!b.AddFields(error)) {
         return false;
+    }
 
-    for (const auto& t : model.types)
+    for (const auto& t : model.types) {
         model.byKey.push_back(t.get());
+    }
     std::stable_sort(model.byKey.begin(), model.byKey.end(),
                      [](const TypeModel* a, const TypeModel* b) {
                          return LowerAscii(a->orderName) < LowerAscii(b->orderName);
@@ -352,29 +371,36 @@ bool BuildModel(const gp::FileDescriptor* file, const std::string& ns,
             return false;
         }
     }
-    if (!keyOrder.empty() && !ApplyKeyOrder(keyOrder, model.byKey, error))
+    if (!keyOrder.empty() && !ApplyKeyOrder(keyOrder, model.byKey, error)) {
         return false;
-    for (std::size_t i = 0; i < model.byKey.size(); ++i)
+    }
+    for (std::size_t i = 0; i < model.byKey.size(); ++i) {
         const_cast<TypeModel*>(model.byKey[i])->key = static_cast<int>(i);
+    }
 
     // Records are spread over the chunks in schema order by their compile cost, so that no chunk
     // takes much longer than the others: each record counts one, and each of its lists of records
     // one more (a run reader is the largest template a record instantiates).
     auto weight = [](const TypeModel& t) {
         std::size_t w = 1;
-        for (const auto& f : t.fields)
-            if (f.repeated && f.kind == Kind::Message)
+        for (const auto& f : t.fields) {
+            if (f.repeated && f.kind == Kind::Message) {
                 ++w;
+            }
+        }
         return w;
     };
     std::size_t total = 0;
-    for (const auto& t : model.types)
-        if (!t->isEnum())
+    for (const auto& t : model.types) {
+        if (!t->isEnum()) {
             total += weight(*t);
+        }
+    }
     std::size_t before = 0;
     for (auto& t : model.types) {
-        if (t->isEnum())
+        if (t->isEnum()) {
             continue;
+        }
         // The chunk that holds the middle of the record's share of the total.
         const std::size_t w = weight(*t);
         const std::size_t middle = 2 * before + w;

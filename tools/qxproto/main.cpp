@@ -58,9 +58,11 @@ int Run(const std::string& command, const std::string& typeName) {
             WriteStdout(w::WriteRootValue(t, nullptr, value));
         } else {
             std::string name = std::to_string(value);
-            for (const auto& v : t.values)
-                if (v.number == value)
+            for (const auto& v : t.values) {
+                if (v.number == value) {
                     name = std::string(v.name);
+                }
+            }
             std::cout << t.name << " " << name << "\n";
         }
         return 0;
@@ -74,8 +76,9 @@ int Run(const std::string& command, const std::string& typeName) {
         std::cout << t.name << " " << w::PrintRecord(schema, key, record.get(), {.multiline = true})
                   << "\n";
         const w::UnknownFieldStore* unknown = t.record.unknown(record.get(), false);
-        if (unknown != nullptr)
+        if (unknown != nullptr) {
             std::cout << "# " << unknown->bytes().size() << " bytes of unknown fields\n";
+        }
     }
     return 0;
 }
@@ -83,20 +86,23 @@ int Run(const std::string& command, const std::string& typeName) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2)
+    if (argc < 2) {
         return Usage();
+    }
     const std::string command = argv[1];
     if (command == "keys") {
-        if (argc != 2)
+        if (argc != 2) {
             return Usage();
+        }
         const auto& schema = protocol::CmdSerializer::Schema();
         for (std::size_t i = 0; i < schema.types.size(); ++i) {
             std::cout << i << " " << schema.types[i].name << "\n";
         }
         return 0;
     }
-    if ((command != "new" && command != "recode" && command != "dump") || argc != 3)
+    if ((command != "new" && command != "recode" && command != "dump") || argc != 3) {
         return Usage();
+    }
     try {
         return Run(command, argv[2]);
     } catch (const w::WireError& e) {

@@ -14,8 +14,9 @@ namespace {
 
 bool ReadAll(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in) {
         return false;
+    }
     std::ostringstream s;
     s << in.rdbuf();
     out = s.str();
@@ -24,8 +25,9 @@ bool ReadAll(const std::string& path, std::string& out) {
 
 bool WriteIfChanged(const std::string& path, const std::string& text) {
     std::string old;
-    if (ReadAll(path, old) && old == text)
+    if (ReadAll(path, old) && old == text) {
         return true;
+    }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     return static_cast<bool>(out);
@@ -33,16 +35,18 @@ bool WriteIfChanged(const std::string& path, const std::string& text) {
 
 std::string Trimmed(const std::string& l) {
     std::size_t a = l.find_first_not_of(" \t");
-    if (a == std::string::npos)
+    if (a == std::string::npos) {
         return "";
+    }
     std::size_t b = l.find_last_not_of(" \t");
     return l.substr(a, b - a + 1);
 }
 
 // True when the line starts with the keyword followed by a space, tab or `what`.
 bool StartsWithWord(const std::string& t, const std::string& word, char what) {
-    if (t.rfind(word, 0) != 0 || t.size() == word.size())
+    if (t.rfind(word, 0) != 0 || t.size() == word.size()) {
         return false;
+    }
     char next = t[word.size()];
     return next == ' ' || next == '\t' || next == what;
 }
@@ -82,15 +86,18 @@ int main(int argc, char** argv) {
         int lineNo = 0;
         while (std::getline(lines, l)) {
             ++lineNo;
-            if (!l.empty() && l.back() == '\r')
+            if (!l.empty() && l.back() == '\r') {
                 l.pop_back();
+            }
             const std::string t = Trimmed(l);
             if (StartsWithWord(t, "package", ' ')) {
                 std::string name = Trimmed(t.substr(7));
-                if (!name.empty() && name.back() == ';')
+                if (!name.empty() && name.back() == ';') {
                     name = Trimmed(name.substr(0, name.size() - 1));
-                if (package.empty())
+                }
+                if (package.empty()) {
                     package = name;
+                }
                 if (package != name) {
                     std::cerr << rel << ":" << lineNo << ": package " << name << " differs from "
                               << package << "\n";
@@ -111,8 +118,9 @@ int main(int argc, char** argv) {
         std::cerr << "no package line in the schema files\n";
         return 1;
     }
-    if (!packageOverride.empty())
+    if (!packageOverride.empty()) {
         package = packageOverride;
+    }
     std::string joined = "syntax = \"proto2\";\npackage " + package + ";\n" + body.str();
     if (!WriteIfChanged(outPath, joined) || !WriteIfChanged(mapPath, map.str())) {
         std::cerr << "cannot write " << outPath << "\n";

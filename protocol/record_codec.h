@@ -16,8 +16,8 @@ namespace protocol {
 // The serialization entries of the protocol: a record (or a root enumeration value) to its root
 // message bytes, with no length prefix, and back. Works for every type of a generated schema.
 // Stateless and safe to call from several threads with distinct records. The framing half
-// (PackMsg, ParseRspCmd) lives with the transport.
-class QxProtocol {
+// (PackMsg, ParseRspCmd) and the payload cipher are net::QxProtocol's, which inherits these.
+class RecordCodec {
   public:
     // The bare fields of the record, then its kept unknown fields; an enumeration value is written
     // as field 1. A bare number (the heartbeat's integer) is field 1 of its wire type, written

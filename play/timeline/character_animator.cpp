@@ -1,4 +1,4 @@
-#include "play/characters/character_animator.h"
+#include "play/timeline/character_animator.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "play/cameras/qx_camera_controller.h"
+#include "play/camera_rig/qx_camera_controller.h"
 
 #include <string>
 

@@ -11,7 +11,7 @@
 #include "engine/camera/target_group.h"
 #include "engine/handle.h"
 #include "engine/templates/object_ref.h"
-#include "play/cameras/game_camera_type.h"
+#include "play/camera_rig/game_camera_type.h"
 
 namespace engine {
 class Camera;

@@ -1,4 +1,4 @@
-#include "play/player/qx_player_facade.h"
+#include "play/characters/qx_player_facade.h"
 
 #include <string_view>
 
@@ -11,7 +11,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene.h"
 #include "engine/templates/resources.h"
-#include "play/level/game_mgr.h"
+#include "play/battle/fight_host.h"
 #include "play/timeline/qx_character_entity.h"
 
 namespace play {
@@ -82,12 +82,9 @@ void QxPlayerFacade::InitFacade() {
 
 void QxPlayerFacade::ChangeWeapon(const std::string& weaponName) {
     m_weaponName = weaponName;
-    const GameMgr* level = GameMgr::Instance();
-    m_currentLvType = level != nullptr && level->m_currLvInfo != nullptr
-                          ? level->m_currLvInfo->mLeType()
-                          : ldp::LevelType::Normal;
+    m_currentLvType = FightHost::CurrentLevelType();
     const std::string path =
-        std::string("Facade/Weapons/") + KindFolder(m_currentLvType) + weaponName;
+        std::string(data::QxGameConst::WEAPONS_RES_PATH) + KindFolder(m_currentLvType) + weaponName;
     engine::Resources& resources = engine::Resources::Global();
     auto model = resources.Load(path);
     if (model == nullptr) {
@@ -136,7 +133,8 @@ void QxPlayerFacade::OnModelChanged() {
 void QxPlayerFacade::ChangeSkinColor(ColorType colorType) {
     ColorType_ = colorType;
     const int32_t colour = static_cast<int32_t>(colorType);
-    const std::string path = "Facade/Skins/" + m_skinName + "_" + std::to_string(colour);
+    const std::string path =
+        std::string(data::QxGameConst::SKIN_RES_PATH) + m_skinName + "_" + std::to_string(colour);
     engine::SkinnedMeshRenderer* renderer = m_chracterRenderer.Get();
     if (renderer == nullptr || !engine::Resources::Global().TextureExists(path)) {
         return;
@@ -162,7 +160,7 @@ void QxPlayerFacade::ChangeCap(const std::string& capName) {
     m_capGo = {};
     m_capName = capName;
     engine::Resources& resources = engine::Resources::Global();
-    auto cap = resources.Load("Facade/Heads/" + capName);
+    auto cap = resources.Load(std::string(data::QxGameConst::CAP_RES_PATH) + capName);
     if (cap == nullptr) {
         return;
     }
