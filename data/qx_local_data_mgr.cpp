@@ -1,6 +1,7 @@
 #include "data/qx_local_data_mgr.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include "core/events/messenger.h"
 #include "core/framework/qx_debugger.h"
 #include "core/utils/qx_utils.h"
+#include "data/qx_game_const.h"
 #include "data/qx_local_game_data_mgr.h"
 #include "engine/log.h"
 #include "engine/storage/shared_storage.h"
@@ -39,6 +41,29 @@ bool Contains(const std::vector<int32_t>& list, int32_t id) {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
 
+// a + b held within int32_t: a balance saturates instead of wrapping to a negative one.
+int32_t SaturatingAdd(int32_t a, int32_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+// No upgrade table comes near it; a saved level past it is damage, not progress.
+constexpr int32_t kMaxUpgradeLevel = 1000000;
+
+// Clamps `value` into [low, high], with a log line naming the field when it was outside.
+bool ClampField(const char* name, int32_t& value, int32_t low, int32_t high) {
+    if (value >= low && value <= high) {
+        return false;
+    }
+    const int32_t clamped = std::clamp(value, low, high);
+    engine::log::Warning("QxLocalDataMgr: the saved " + std::string(name) + " " +
+                         std::to_string(value) + " is out of range; taken as " +
+                         std::to_string(clamped));
+    value = clamped;
+    return true;
+}
+
 }  // namespace
 
 bool QxLocalDataMgr::StoreAvailable(std::string* error) {
@@ -60,6 +85,12 @@ bool QxLocalDataMgr::Load(std::string_view key, R& record) {
         return false;
     }
     engine::StorageDb::ReadResult read = store->ReadRecord(key);
+    m_lastReadFailed = read.status == engine::StorageDb::ReadStatus::Unreadable;
+    if (m_lastReadFailed) {
+        engine::log::Error("QxLocalDataMgr: the saved record '" + std::string(key) +
+                           "' cannot be read; it is used as new and not written over");
+        return false;
+    }
     if (read.status == engine::StorageDb::ReadStatus::Ok) {
         R loaded;
         if (FromJson(read.value, loaded)) {
@@ -81,11 +112,11 @@ void QxLocalDataMgr::OnCreate() {
         m_baseData = BaseData{};
         m_baseData.PowerLv = core::QxUtils::ParseInt(config.GetConfig("InitPowerLv"));
         m_baseData.RateLv = core::QxUtils::ParseInt(config.GetConfig("InitDistanceLv"));
-        fresh.push_back(LocalDataType::Base);
+        QueueNew(fresh, LocalDataType::Base);
     }
     if (!Load(LocalDataName::SETTING_DATA, m_settingData)) {
         m_settingData = SettingData{};
-        fresh.push_back(LocalDataType::Setting);
+        QueueNew(fresh, LocalDataType::Setting);
     }
     const std::vector<std::string> initItems = SplitList(config.GetConfig("InitItemId"));
     if (!Load(LocalDataName::FACADE_DATA, m_facadeData)) {
@@ -102,7 +133,7 @@ void QxLocalDataMgr::OnCreate() {
                 m_facadeData.Weapon = piece;
             }
         }
-        fresh.push_back(LocalDataType::Facade);
+        QueueNew(fresh, LocalDataType::Facade);
     }
     if (!Load(LocalDataName::SHOP_ITEM_DATA, m_shopData)) {
         m_shopData = ShopItemData{};
@@ -111,7 +142,7 @@ void QxLocalDataMgr::OnCreate() {
             m_shopData.PurchaseItem.push_back(id);
             m_shopData.UnLockItem.push_back(id);
         }
-        fresh.push_back(LocalDataType::Shop);
+        QueueNew(fresh, LocalDataType::Shop);
     }
     engine::StorageDb* store = Store();
     if (!fresh.empty() && !SaveTogether(fresh)) {
@@ -131,6 +162,187 @@ void QxLocalDataMgr::OnCreate() {
     // Written at their first change; until then they are new records.
     Load(LocalDataName::RED_PACKET_DATA, m_redPacketData);
     Load(LocalDataName::QUEST_DATA, m_questData);
+    SettlementData mark;
+    std::optional<std::string> markText =
+        store ? store->ReadText(LocalDataName::SETTLEMENT_DATA) : std::nullopt;
+    if (markText && !markText->empty() && Load(LocalDataName::SETTLEMENT_DATA, mark)) {
+        m_settlement = mark;
+    }
+    ClampLoaded();
+    ResumeSettlement();
+}
+
+void QxLocalDataMgr::QueueNew(std::vector<LocalDataType>& fresh, LocalDataType kind) const {
+    if (!m_lastReadFailed) {
+        fresh.push_back(kind);
+    }
+}
+
+void QxLocalDataMgr::ClampLoaded() {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    bool changed = ClampField("level (Lv)", m_baseData.Lv, 1, kMax);
+    changed |= ClampField("gem balance (Gem)", m_baseData.Gem, 0, kMax);
+    changed |= ClampField("key balance (Key)", m_baseData.Key, 0, kMax);
+    changed |= ClampField("power level (PowerLv)", m_baseData.PowerLv, 0, kMaxUpgradeLevel);
+    changed |= ClampField("rate level (RateLv)", m_baseData.RateLv, 0, kMaxUpgradeLevel);
+    if (changed) {
+        SaveData(LocalDataType::Base);
+    }
+}
+
+void QxLocalDataMgr::ResumeSettlement() {
+    if (!m_settlement) {
+        return;
+    }
+    const SettlementData mark = *m_settlement;
+    if (mark.Lv != 0 && mark.Lv != m_baseData.Lv) {
+        engine::log::Warning("QxLocalDataMgr: the saved settlement of level " +
+                             std::to_string(mark.Lv) + " does not belong to level " +
+                             std::to_string(m_baseData.Lv) + "; dropped");
+        Commit("the dropped settlement", [&] { m_settlement.reset(); },
+               {LocalDataType::Settlement});
+        return;
+    }
+    GetItemUnLockData();
+    const bool saved = Commit("the interrupted settlement",
+                              [&] {
+                                  if (mark.Step == SettlementData::Claim) {
+                                      m_baseData.Gem = SaturatingAdd(m_baseData.Gem, mark.Gem);
+                                      m_baseData.Key = SaturatingAdd(m_baseData.Key, mark.Key);
+                                      CompleteItemUnLock();
+                                  }
+                                  m_baseData.Gem = SaturatingAdd(m_baseData.Gem, mark.ChestGem);
+                                  if (mark.ChestItem != 0 && !IsUnLockItem(mark.ChestItem)) {
+                                      m_shopData.UnLockItem.push_back(mark.ChestItem);
+                                  }
+                                  if (mark.Lv != 0) {
+                                      RaiseLevel();
+                                  }
+                                  m_settlement.reset();
+                              },
+                              {LocalDataType::Base, LocalDataType::Shop, LocalDataType::ItemUnLock,
+                               LocalDataType::Settlement});
+    if (saved) {
+        engine::log::Info("QxLocalDataMgr: the settlement cut short by the last run is finished" +
+                          (mark.Lv != 0 ? "; level " + std::to_string(m_baseData.Lv) + " is next"
+                                        : std::string()));
+    }
+}
+
+int32_t QxLocalDataMgr::CompleteItemUnLock() {
+    const int32_t level = m_baseData.Lv;
+    if (!m_itemUnLockData || level < m_itemUnLockData->StartLv || level > m_itemUnLockData->EndLv ||
+        m_itemUnLockData->CurrentProgress + 1 < m_itemUnLockData->MaxProgress) {
+        return 0;
+    }
+    const int32_t itemId = m_itemUnLockData->ItemId;
+    if (!IsUnLockItem(itemId)) {
+        m_shopData.UnLockItem.push_back(itemId);
+    }
+    m_itemUnLockData.reset();
+    return itemId;
+}
+
+void QxLocalDataMgr::RaiseLevel() {
+    m_baseData.Lv = SaturatingAdd(m_baseData.Lv, 1);
+    if (m_itemUnLockData) {
+        m_itemUnLockData->CurrentProgress += 1;
+    }
+    m_settlement.reset();
+}
+
+void QxLocalDataMgr::BeginSettlement(int32_t gems, int32_t keys) {
+    Commit("the settlement",
+           [&] {
+               SettlementData mark;
+               if (m_settlement && m_settlement->Lv == m_baseData.Lv) {
+                   mark = *m_settlement;  // what its chests hold stays owed
+               }
+               mark.Lv = m_baseData.Lv;
+               mark.Step = SettlementData::Claim;
+               mark.Gem = gems;
+               mark.Key = keys;
+               m_settlement = mark;
+           },
+           {LocalDataType::Settlement});
+}
+
+int32_t QxLocalDataMgr::ClaimSettlement(int32_t gems, int32_t keys) {
+    GetItemUnLockData();
+    int32_t itemId = 0;
+    const bool saved = Commit("the claimed reward",
+                              [&] {
+                                  m_baseData.Gem = SaturatingAdd(m_baseData.Gem, gems);
+                                  m_baseData.Key = SaturatingAdd(m_baseData.Key, keys);
+                                  itemId = CompleteItemUnLock();
+                                  if (!m_settlement) {
+                                      m_settlement = SettlementData{};
+                                      m_settlement->Lv = m_baseData.Lv;
+                                  }
+                                  m_settlement->Step = SettlementData::Claimed;
+                                  m_settlement->Gem = 0;
+                                  m_settlement->Key = 0;
+                              },
+                              {LocalDataType::Base, LocalDataType::Shop, LocalDataType::ItemUnLock,
+                               LocalDataType::Settlement});
+    if (!saved) {
+        return 0;
+    }
+    Messenger::Broadcast<QxMacro::ADD_GEM>(m_baseData.Gem);
+    return itemId;
+}
+
+void QxLocalDataMgr::OpenChest(int32_t itemId, int32_t gems, bool isTarget) {
+    const bool prize = itemId == QxGameConst::GoldId && isTarget;
+    std::vector<LocalDataType> kinds{LocalDataType::Base, LocalDataType::Settlement};
+    if (prize) {
+        kinds.push_back(LocalDataType::ChestDraw);
+    }
+    Commit(
+        "the opened chest",
+        [&] {
+            m_baseData.Key = SaturatingAdd(m_baseData.Key, -1);
+            if (!m_settlement) {
+                m_settlement = SettlementData{};
+                m_settlement->Step = SettlementData::Claimed;
+            }
+            if (itemId == QxGameConst::GoldId) {
+                m_settlement->ChestGem = SaturatingAdd(m_settlement->ChestGem, gems);
+            } else {
+                m_settlement->ChestItem = itemId;
+            }
+            if (prize) {
+                if (!m_chestDrawData) {
+                    m_chestDrawData = ChestDrawData{};
+                }
+                m_chestDrawData->Index += 1;
+            }
+        },
+        kinds);
+}
+
+void QxLocalDataMgr::ClaimChests(int32_t gems) {
+    const bool saved =
+        Commit("the chests' gems",
+               [&] {
+                   m_baseData.Gem = SaturatingAdd(m_baseData.Gem, gems);
+                   if (!m_settlement) {
+                       return;
+                   }
+                   const int32_t item = m_settlement->ChestItem;
+                   if (item != 0 && !IsUnLockItem(item)) {
+                       m_shopData.UnLockItem.push_back(item);
+                   }
+                   m_settlement->ChestGem = 0;
+                   m_settlement->ChestItem = 0;
+                   if (m_settlement->Lv == 0) {
+                       m_settlement.reset();
+                   }
+               },
+               {LocalDataType::Base, LocalDataType::Shop, LocalDataType::Settlement});
+    if (saved) {
+        Messenger::Broadcast<QxMacro::ADD_GEM>(m_baseData.Gem);
+    }
 }
 
 bool QxLocalDataMgr::SaveData(LocalDataType dataType) {
@@ -158,6 +370,10 @@ bool QxLocalDataMgr::SaveData(LocalDataType dataType) {
             return store->WriteRecord(LocalDataName::RED_PACKET_DATA, ToJson(m_redPacketData));
         case LocalDataType::Quest:
             return store->WriteRecord(LocalDataName::QUEST_DATA, ToJson(m_questData));
+        case LocalDataType::Settlement:
+            return m_settlement
+                       ? store->WriteRecord(LocalDataName::SETTLEMENT_DATA, ToJson(*m_settlement))
+                       : store->WriteEmpty(LocalDataName::SETTLEMENT_DATA);
         default:
             return false;
     }
@@ -182,7 +398,7 @@ bool QxLocalDataMgr::SaveTogether(std::span<const LocalDataType> kinds) {
 }
 
 bool QxLocalDataMgr::Commit(const char* what, const std::function<void()>& change,
-                            std::initializer_list<LocalDataType> kinds) {
+                            const std::vector<LocalDataType>& kinds) {
     // The records are small; a copy of all of them is the simplest way back.
     const BaseData base = m_baseData;
     const SettingData setting = m_settingData;
@@ -192,8 +408,9 @@ bool QxLocalDataMgr::Commit(const char* what, const std::function<void()>& chang
     const std::optional<ChestDrawData> chest = m_chestDrawData;
     const RedPacketData redPacket = m_redPacketData;
     const QuestData quest = m_questData;
+    const std::optional<SettlementData> settlement = m_settlement;
     change();
-    const bool saved = SaveTogether(std::span<const LocalDataType>(kinds.begin(), kinds.size()));
+    const bool saved = SaveTogether(kinds);
     if (!saved) {
         m_baseData = base;
         m_settingData = setting;
@@ -203,6 +420,7 @@ bool QxLocalDataMgr::Commit(const char* what, const std::function<void()>& chang
         m_chestDrawData = chest;
         m_redPacketData = redPacket;
         m_questData = quest;
+        m_settlement = settlement;
         engine::log::Error(std::string("QxLocalDataMgr: ") + what +
                            " not saved; the progress stays as it was");
     }
@@ -210,7 +428,8 @@ bool QxLocalDataMgr::Commit(const char* what, const std::function<void()>& chang
 }
 
 bool QxLocalDataMgr::AddGemSaved(int32_t gem) {
-    if (!Commit("the gems", [&] { m_baseData.Gem += gem; }, {LocalDataType::Base})) {
+    if (!Commit("the gems", [&] { m_baseData.Gem = SaturatingAdd(m_baseData.Gem, gem); },
+                {LocalDataType::Base})) {
         return false;
     }
     Messenger::Broadcast<QxMacro::ADD_GEM>(m_baseData.Gem);
@@ -222,28 +441,28 @@ void QxLocalDataMgr::AddGem(int32_t gem) {
 }
 
 bool QxLocalDataMgr::CostGem(int32_t count) {
-    if (m_baseData.Gem - count < 0) {
+    if (static_cast<int64_t>(m_baseData.Gem) - count < 0) {
         return false;
     }
     return AddGemSaved(-count);
 }
 
 void QxLocalDataMgr::AddKey(int32_t amount) {
-    Commit("the keys", [&] { m_baseData.Key += amount; }, {LocalDataType::Base});
+    Commit("the keys", [&] { m_baseData.Key = SaturatingAdd(m_baseData.Key, amount); },
+           {LocalDataType::Base});
 }
 
 void QxLocalDataMgr::LevelUp() {
+    // The level raise ends the reward chain: its mark goes in the same transaction.
+    std::vector<LocalDataType> kinds{LocalDataType::Base};
+    if (m_itemUnLockData) {
+        kinds.push_back(LocalDataType::ItemUnLock);
+    }
+    if (m_settlement) {
+        kinds.push_back(LocalDataType::Settlement);
+    }
     const bool saved = Commit(
-        "the level",
-        [&] {
-            m_baseData.Lv += 1;
-            if (m_itemUnLockData) {
-                m_itemUnLockData->CurrentProgress += 1;
-            }
-        },
-        m_itemUnLockData
-            ? std::initializer_list<LocalDataType>{LocalDataType::Base, LocalDataType::ItemUnLock}
-            : std::initializer_list<LocalDataType>{LocalDataType::Base});
+        "the level", [&] { RaiseLevel(); }, kinds);
     if (saved) {
         Messenger::Broadcast<QxMacro::ADD_Level>(m_baseData.Lv);
     }
@@ -257,13 +476,16 @@ void QxLocalDataMgr::UpUnLockItemProgress() {
 }
 
 void QxLocalDataMgr::SetPowerUp() {
-    if (Commit("the power level", [&] { m_baseData.PowerLv += 1; }, {LocalDataType::Base})) {
+    if (Commit("the power level",
+               [&] { m_baseData.PowerLv = SaturatingAdd(m_baseData.PowerLv, 1); },
+               {LocalDataType::Base})) {
         Messenger::Broadcast<QxMacro::POWER_UP>();
     }
 }
 
 void QxLocalDataMgr::SetRateUp() {
-    if (Commit("the rate level", [&] { m_baseData.RateLv += 1; }, {LocalDataType::Base})) {
+    if (Commit("the rate level", [&] { m_baseData.RateLv = SaturatingAdd(m_baseData.RateLv, 1); },
+               {LocalDataType::Base})) {
         Messenger::Broadcast<QxMacro::RATE_UP>();
     }
 }
@@ -285,7 +507,7 @@ bool QxLocalDataMgr::PaidUpgrade(int32_t& level, const char* what, QxMacro done)
     const bool saved = Commit(what,
                               [&] {
                                   m_baseData.Gem -= price;
-                                  level += 1;
+                                  level = SaturatingAdd(level, 1);
                               },
                               {LocalDataType::Base});
     if (!saved) {
@@ -334,7 +556,7 @@ void QxLocalDataMgr::PurchaseItem(int32_t itemId) {
 }
 
 bool QxLocalDataMgr::BuyItem(int32_t itemId, int32_t price) {
-    if (IsPurchaseItem(itemId) || m_baseData.Gem - price < 0) {
+    if (IsPurchaseItem(itemId) || static_cast<int64_t>(m_baseData.Gem) - price < 0) {
         return false;
     }
     const bool saved = Commit("the bought item and its price",
@@ -495,7 +717,8 @@ bool QxLocalDataMgr::TakeQuestReward(int32_t questId, int32_t gems) {
     if (IsQuestRewardTaken(questId) || !Commit("the quest reward",
                                                [&] {
                                                    m_questData.FinishQuestList.push_back(questId);
-                                                   m_baseData.Gem += gems;
+                                                   m_baseData.Gem =
+                                                       SaturatingAdd(m_baseData.Gem, gems);
                                                },
                                                {LocalDataType::Quest, LocalDataType::Base})) {
         return false;

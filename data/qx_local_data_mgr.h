@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/events/qx_macro.h"
 #include "core/framework/singleton.h"
@@ -82,6 +82,22 @@ class QxLocalDataMgr : public core::Singleton<QxLocalDataMgr> {
     int32_t GetChestDrawGold();
     void ChestDrawUp();
 
+    // The reward chain of a finished level, each step one transaction with the mark of where
+    // the chain stands; the next start finishes a chain that a kill cut short (see OnCreate).
+    // The settlement is shown: its result (`gems` of the plain claim, `keys`) is owed from now.
+    void BeginSettlement(int32_t gems, int32_t keys);
+    // The claim: `gems` (the plain or the doubled total) and `keys` credited, the item whose
+    // unlock completes with this level unlocked and its record dropped; then ADD_GEM. Returns
+    // that item's id, 0 when none completes.
+    int32_t ClaimSettlement(int32_t gems, int32_t keys);
+    // One chest of the draw opened: one key spent, its gems or its item owed until the claim;
+    // a target gem chest raises the draw counter.
+    void OpenChest(int32_t itemId, int32_t gems, bool isTarget);
+    // The draw's claim: `gems` credited and the item found unlocked; then ADD_GEM.
+    void ClaimChests(int32_t gems);
+    // The chain's mark; nothing outside a settlement.
+    const std::optional<SettlementData>& Settlement() const { return m_settlement; }
+
     const SettingData& GetLocalSetting() const { return m_settingData; }
     bool SetMusic();
     bool SetShake();
@@ -123,10 +139,23 @@ class QxLocalDataMgr : public core::Singleton<QxLocalDataMgr> {
     // Applies `change` to the records and saves the records of `kinds` in one transaction;
     // when the save fails every record is put back as it was and false returned.
     bool Commit(const char* what, const std::function<void()>& change,
-                std::initializer_list<LocalDataType> kinds);
+                const std::vector<LocalDataType>& kinds);
     // Saves the records of `kinds` in one transaction: all of them, or (false) none.
     bool SaveTogether(std::span<const LocalDataType> kinds);
     bool AddGemSaved(int32_t gem);
+    // Adds a record made new at loading to `fresh` (saved together after loading), unless its
+    // stored form failed to read (then it is not written over).
+    void QueueNew(std::vector<LocalDataType>& fresh, LocalDataType kind) const;
+    // Saved values out of range (a level below 1, negative balances, upgrade levels past any
+    // table) are clamped, each with a log line.
+    void ClampLoaded();
+    // Finishes a chain that the last run left: what it owed credited, the level raised.
+    void ResumeSettlement();
+    // Unlocks the item whose level-range unlock completes at the current level and drops its
+    // record; its id, or 0. Part of the caller's change.
+    int32_t CompleteItemUnLock();
+    // Lv + 1 and the item-unlock progress, the chain's mark dropped. Part of the caller's change.
+    void RaiseLevel();
     // Takes the price of the upgrade row of `level` and raises `level` in one save.
     bool PaidUpgrade(int32_t& level, const char* what, core::QxMacro done);
 
@@ -140,6 +169,8 @@ class QxLocalDataMgr : public core::Singleton<QxLocalDataMgr> {
     std::optional<ChestDrawData> m_chestDrawData;
     RedPacketData m_redPacketData;
     QuestData m_questData;
+    std::optional<SettlementData> m_settlement;
+    bool m_lastReadFailed = false;
 };
 
 }  // namespace data

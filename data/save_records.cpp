@@ -177,6 +177,11 @@ nlohmann::json ToJson(const QuestData& r) {
             {"FinishQuestList", r.FinishQuestList}};
 }
 
+nlohmann::json ToJson(const SettlementData& r) {
+    return {{"Lv", r.Lv},   {"Step", r.Step},         {"Gem", r.Gem},
+            {"Key", r.Key}, {"ChestGem", r.ChestGem}, {"ChestItem", r.ChestItem}};
+}
+
 bool FromJson(const nlohmann::json& j, BaseData& r) {
     return Field(j, "Gem", r.Gem) && Field(j, "Lv", r.Lv) && Field(j, "PowerLv", r.PowerLv) &&
            Field(j, "RateLv", r.RateLv) && Field(j, "Key", r.Key);
@@ -209,6 +214,12 @@ bool FromJson(const nlohmann::json& j, QuestData& r) {
            Field(j, "TotalValidInvite", r.TotalValidInvite) && Field(j, "TimeStamp", r.TimeStamp) &&
            Field(j, "PlayDay", r.PlayDay) && Field(j, "AdsAmount", r.AdsAmount) &&
            Field(j, "FinishQuestList", r.FinishQuestList);
+}
+
+bool FromJson(const nlohmann::json& j, SettlementData& r) {
+    return Field(j, "Lv", r.Lv) && Field(j, "Step", r.Step) && Field(j, "Gem", r.Gem) &&
+           Field(j, "Key", r.Key) && Field(j, "ChestGem", r.ChestGem) &&
+           Field(j, "ChestItem", r.ChestItem);
 }
 
 }  // namespace data

@@ -42,6 +42,20 @@ struct ItemUnLockData {
 struct ChestDrawData {
     int32_t Index = 0;
 };
+// Where the reward chain of a finished level stands, saved in the same transaction as what
+// each of its steps credits or spends, so that a restart finishes the chain without paying
+// twice or losing what was won. Lv is the level being settled (0: a chest draw outside a
+// level's settlement); at Claim, Gem and Key are the shown result not yet claimed; from
+// Claimed on, ChestGem and ChestItem are what the chests opened so far hold, not yet claimed.
+struct SettlementData {
+    enum Step : int32_t { Claim = 1, Claimed = 2 };
+    int32_t Lv = 0;
+    int32_t Step = Claim;
+    int32_t Gem = 0;
+    int32_t Key = 0;
+    int32_t ChestGem = 0;
+    int32_t ChestItem = 0;
+};
 
 // The records of the cash-out and invitation feature.
 // One exchange of cash-out goods for a gift-card code.
@@ -85,7 +99,8 @@ enum class LocalDataType {
     ItemUnLock = 4,
     ChestDraw = 5,
     RedPacket = 6,
-    Quest = 7
+    Quest = 7,
+    Settlement = 8
 };
 
 // The store keys of the records.
@@ -98,6 +113,7 @@ struct LocalDataName {
     static constexpr std::string_view CHEST_DRAW_DATA = "ChestDrawData";
     static constexpr std::string_view RED_PACKET_DATA = "RedPacketData";
     static constexpr std::string_view QUEST_DATA = "QuestData";
+    static constexpr std::string_view SETTLEMENT_DATA = "Settlement";
 };
 
 // JSON forms. FromJson gives nothing when a field is present with the wrong type (a missing
@@ -110,6 +126,7 @@ nlohmann::json ToJson(const ItemUnLockData& r);
 nlohmann::json ToJson(const ChestDrawData& r);
 nlohmann::json ToJson(const RedPacketData& r);
 nlohmann::json ToJson(const QuestData& r);
+nlohmann::json ToJson(const SettlementData& r);
 bool FromJson(const nlohmann::json& j, BaseData& r);
 bool FromJson(const nlohmann::json& j, SettingData& r);
 bool FromJson(const nlohmann::json& j, CharacterFacadeData& r);
@@ -118,5 +135,6 @@ bool FromJson(const nlohmann::json& j, ItemUnLockData& r);
 bool FromJson(const nlohmann::json& j, ChestDrawData& r);
 bool FromJson(const nlohmann::json& j, RedPacketData& r);
 bool FromJson(const nlohmann::json& j, QuestData& r);
+bool FromJson(const nlohmann::json& j, SettlementData& r);
 
 }  // namespace data

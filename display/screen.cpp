@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include "display/frame_view.h"
 #include "display/text_raster.h"
 #include "engine/application.h"
@@ -21,6 +26,24 @@ glm::vec2 GameScreenSize(const engine::Scene& scene) {
     }
     return UiFrame().screen_size;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver is unloaded when the window closes, before the leak check at exit, which then
+// cannot name it in its reports; every library loaded by then is kept to the end, so that the
+// driver's own leaks are suppressed by its name.
+void KeepLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] == '/') {
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+}
+#else
+void KeepLoadedLibraries() {}
+#endif
 
 }  // namespace
 
@@ -73,6 +96,7 @@ std::unique_ptr<Screen> Screen::Open(const ScreenOptions& options, std::string* 
     if (sdl->context == nullptr) {
         return fail(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
     }
+    KeepLoadedLibraries();
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     std::string reason;
     std::unique_ptr<TextRaster> text = TextRaster::Open(*font, &reason);

@@ -1,6 +1,7 @@
 #include "engine/storage/storage_db.h"
 
 #include <sqlite3.h>
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <vector>
@@ -99,6 +100,40 @@ std::string ForeignTables(sqlite3* db) {
     return "";
 }
 
+// Why the file holds another program's database: tables, none of them this store's. "" when
+// it has none or has ours.
+std::string OthersTables(sqlite3* db) {
+    Statement s(db,
+                "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"
+                " ORDER BY name");
+    std::string names;
+    while (s.stmt != nullptr && sqlite3_step(s.stmt) == SQLITE_ROW) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+        const std::string name = t ? t : "";
+        if (name == "save_data" || name == "preferences") {
+            return "";
+        }
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    return names.empty() ? "" : "it is another program's database (its tables: " + names + ")";
+}
+
+// Why the file's pages are damaged, from SQLite's own check; "" when it finds nothing.
+std::string Damage(sqlite3* db) {
+    Statement s(db, "PRAGMA quick_check(1)");
+    if (s.stmt == nullptr) {
+        return std::string("it is damaged (") + sqlite3_errmsg(db) + ")";
+    }
+    const int rc = sqlite3_step(s.stmt);
+    if (rc != SQLITE_ROW) {
+        return std::string("it is damaged (") + sqlite3_errmsg(db) + ")";
+    }
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+    std::string found = t ? t : "";
+    std::replace(found.begin(), found.end(), '\n', ' ');  // one line for the error
+    return found == "ok" ? "" : "it is damaged (" + found + ")";
+}
+
 // Whether writes reach the file: a write made and rolled back, so that neither the database
 // nor its folder is changed. "" when they do, else why not.
 std::string WriteRefusal(sqlite3* db) {
@@ -139,7 +174,9 @@ std::unique_ptr<StorageDb> StorageDb::Open(const std::filesystem::path& file, st
         if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
             SQLITE_OK) {
             why = sqlite3_errmsg(db);
-        } else if (why = ForeignTables(db); why.empty()) {
+        } else if (why = Damage(db); !why.empty()) {
+        } else if (why = ForeignTables(db); !why.empty()) {
+        } else if (why = OthersTables(db); why.empty()) {
             why = WriteRefusal(db);
         }
         if (why.empty() && sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -194,17 +231,27 @@ bool StorageDb::Put(const char* sql, std::string_view key, std::string_view valu
     return true;
 }
 
-std::optional<std::string> StorageDb::Get(const char* sql, std::string_view key) {
+std::optional<std::string> StorageDb::Get(const char* sql, std::string_view key, bool* failed) {
+    if (failed != nullptr) {
+        *failed = false;
+    }
     Statement s(db_, sql);
-    if (s.stmt == nullptr) {
-        return std::nullopt;
+    int rc = SQLITE_ERROR;
+    if (s.stmt != nullptr) {
+        s.Bind(1, key);
+        rc = sqlite3_step(s.stmt);
     }
-    s.Bind(1, key);
-    if (sqlite3_step(s.stmt) != SQLITE_ROW) {
-        return std::nullopt;
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+        return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s.stmt, 0)));
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
-    return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s.stmt, 0)));
+    if (rc != SQLITE_DONE) {
+        log::Error("storage: cannot read '" + std::string(key) + "': " + sqlite3_errmsg(db_));
+        if (failed != nullptr) {
+            *failed = true;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> StorageDb::ReadText(std::string_view key) {
@@ -217,7 +264,13 @@ bool StorageDb::HasRecord(std::string_view key) {
 
 StorageDb::ReadResult StorageDb::ReadRecord(std::string_view key) {
     ReadResult result;
-    std::optional<std::string> text = ReadText(key);
+    bool failed = false;
+    std::optional<std::string> text =
+        Get("SELECT value FROM save_data WHERE key = ?1", key, &failed);
+    if (failed) {
+        result.status = ReadStatus::Unreadable;
+        return result;
+    }
     if (!text) {
         return result;
     }

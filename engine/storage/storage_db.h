@@ -21,15 +21,18 @@ namespace engine {
 class StorageDb {
   public:
     // What reading a save record found.
-    enum class ReadStatus { Missing, Ok, Corrupt };
+    // Unreadable: the store failed to read it (an I/O error, a damaged page); it may exist.
+    enum class ReadStatus { Missing, Ok, Corrupt, Unreadable };
     struct ReadResult {
         ReadStatus status = ReadStatus::Missing;
         nlohmann::json value;  // the record (a JSON object) when status is Ok
         std::string asideKey;  // where a corrupt record was kept, when status is Corrupt
     };
 
-    // Opens (creating when missing) the database file at `file`; nothing, with `error` set,
-    // when it cannot be opened or is not a database of ours.
+    // Opens (creating when missing; a zero-length file is taken as a new store) the database
+    // file at `file`; nothing, with `error` naming the file and why, when it cannot be opened,
+    // is damaged (SQLite's quick check), holds another program's tables or cannot be written.
+    // A refused file is left as it is.
     static std::unique_ptr<StorageDb> Open(const std::filesystem::path& file, std::string* error);
     ~StorageDb();
     StorageDb(const StorageDb&) = delete;
@@ -40,7 +43,8 @@ class StorageDb {
 
     // Save records.
     // The record under `key`. A stored text that is not a JSON object is reported in the
-    // engine log and kept aside (SetAside), and Corrupt is returned.
+    // engine log and kept aside (SetAside), and Corrupt is returned; a failed read is logged
+    // and gives Unreadable, never Missing.
     ReadResult ReadRecord(std::string_view key);
     // True when a record (even an empty one) is stored under `key`.
     bool HasRecord(std::string_view key);
@@ -78,7 +82,9 @@ class StorageDb {
     explicit StorageDb(sqlite3* db) : db_(db) {}
     bool Exec(const char* sql);
     bool Put(const char* sql, std::string_view key, std::string_view value);
-    std::optional<std::string> Get(const char* sql, std::string_view key);
+    // The first column of the row, nothing without one; a failed read is logged and sets
+    // `failed`.
+    std::optional<std::string> Get(const char* sql, std::string_view key, bool* failed = nullptr);
 
     sqlite3* db_;
     bool inTransaction_ = false;

@@ -96,6 +96,9 @@ void QxCompleteWindow::Open(const core::QxWindowArgs&) {
                              {this, &QxCompleteWindow::SetProgress});
     }
     QxGameConst::ResetRunCounters();
+    m_unlockedItem = 0;
+    // From here the shown result is owed, whatever happens to the process.
+    data::QxLocalDataMgr::GetInstance().BeginSettlement(m_total, m_keyAmount);
 }
 
 void QxCompleteWindow::SetProgress(float value) {
@@ -110,7 +113,12 @@ void QxCompleteWindow::Fly(engine::SceneObject* from, int32_t amount) {
     const glm::vec3 start = from != nullptr ? PositionInWindow(*from) : glm::vec3(0.0f);
     QxUIWindowMgr::CreateHighPriorityWindow(
         QxWindowID::E_WINDOW_ID_GOLD_FLY_WINDOW,
-        {start, amount, engine::Callback<>(this, &QxCompleteWindow::Reset)});
+        {start, amount, engine::Callback<>(this, &QxCompleteWindow::Reset),
+         engine::Callback<int32_t>(this, &QxCompleteWindow::Credit)});
+}
+
+void QxCompleteWindow::Credit(int32_t amount) {
+    m_unlockedItem = data::QxLocalDataMgr::GetInstance().ClaimSettlement(amount, m_keyAmount);
 }
 
 void QxCompleteWindow::OnClaim(engine::SceneObject* go) {
@@ -136,22 +144,15 @@ void QxCompleteWindow::Reset() {
         return;
     }
     m_chained = true;
-    data::QxLocalDataMgr& progress = data::QxLocalDataMgr::GetInstance();
-    if (m_keyAmount >= 1) {
-        progress.AddKey(m_keyAmount);
-    }
+    // The keys and the item whose unlock completes were saved with the claim.
     m_total = 0;
-    const data::ItemUnLockData* unlock = progress.GetItemUnLockData();
-    if (unlock == nullptr || unlock->CurrentProgress + 1 < unlock->MaxProgress) {
+    if (m_unlockedItem == 0) {
         ChestStep();
         return;
     }
-    const int32_t itemId = unlock->ItemId;
-    progress.UnLockItem(itemId);
     QxUIWindowMgr::CreateWindow(
         QxWindowID::E_WINDOW_ID_GET_ITEM_WINDOW,
-        {itemId, engine::Callback<>(this, &QxCompleteWindow::OnCloseGetItem)});
-    progress.ClearItemUnLockData();
+        {m_unlockedItem, engine::Callback<>(this, &QxCompleteWindow::OnCloseGetItem)});
 }
 
 void QxCompleteWindow::OnCloseGetItem() {

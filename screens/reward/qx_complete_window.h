@@ -20,7 +20,9 @@ namespace screens {
 // and then walk the chain: the keys stored, the item unlocked (window 256) when its progress
 // completes, the chest draw (window 257) with three keys, and the end of the level. One claim
 // per opening: once a claim is taken, and while the advertisement is pending, both buttons do
-// nothing; the chain and the end of the level run once. Main thread only.
+// nothing; the chain and the end of the level run once. Every step is saved with the mark of
+// where the chain stands, so a kill neither loses the result nor pays it twice. Main thread
+// only.
 class QxCompleteWindow : public core::QxBaseWindow {
   public:
     engine::Handle<engine::SceneObject> ClaimBtn;
@@ -54,6 +56,8 @@ class QxCompleteWindow : public core::QxBaseWindow {
     void OnDisable() override;
     void OnDoubleClaimAdFinish(bool isSuccess);
     void Fly(engine::SceneObject* from, int32_t amount);
+    // The first coin landed: the claim is saved with the keys, the item unlock and the mark.
+    void Credit(int32_t amount);
     void ChestStep();
     void SetProgress(float value);
     bool CanClaim() const { return !m_claimed && !m_ad.Pending(); }
@@ -62,6 +66,7 @@ class QxCompleteWindow : public core::QxBaseWindow {
     bool m_claimed = false;
     bool m_chained = false;
     bool m_finished = false;
+    int32_t m_unlockedItem = 0;
 };
 
 }  // namespace screens

@@ -42,9 +42,15 @@ void QxGoldFlyWindow::Open(const core::QxWindowArgs& args) {
     const glm::vec3 s = start != nullptr ? *start : glm::vec3(0.0f);
     m_goldAmount = amount != nullptr ? *amount : 0;
     m_flyCallback = {};
-    if (args.size() == 3) {
+    m_credit = {};
+    if (args.size() == 3 || args.size() == 4) {
         if (const auto* callback = core::ArgAt<engine::Callback<>>(args, 2)) {
             m_flyCallback = *callback;
+        }
+    }
+    if (args.size() == 4) {
+        if (const auto* credit = core::ArgAt<engine::Callback<int32_t>>(args, 3)) {
+            m_credit = *credit;
         }
     }
     m_finishCount = 0;
@@ -75,7 +81,12 @@ void QxGoldFlyWindow::Open(const core::QxWindowArgs& args) {
 void QxGoldFlyWindow::FlyFinish() {
     if (!m_isAddGold) {
         m_isAddGold = true;
-        data::QxLocalDataMgr::GetInstance().AddGem(m_goldAmount);
+        if (m_credit.IsEmpty()) {
+            data::QxLocalDataMgr::GetInstance().AddGem(m_goldAmount);
+        } else {
+            engine::Callback<int32_t> credit = m_credit;
+            credit(m_goldAmount);
+        }
     }
     ++m_finishCount;
     if (m_finishCount < static_cast<int32_t>(GoldIconList.size())) {

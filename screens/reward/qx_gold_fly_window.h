@@ -32,8 +32,10 @@ class QxGoldFlyWindow : public core::QxBaseWindow {
     bool m_isAddGold = false;
 
     // Arguments: the start point (glm::vec3, local to GoldPos's parent), the gems (int32_t)
-    // and, only with exactly three arguments, the callback (engine::Callback<>). A missing or
-    // mistyped start point or amount counts as the origin or 0 (logged). Restarts the burst.
+    // and, only with three or four arguments, the callback (engine::Callback<>); a fourth, an
+    // engine::Callback<int32_t>, credits the gems in place of a plain gem credit, for an opener
+    // that saves them together with more of its own. A missing or mistyped start point or
+    // amount counts as the origin or 0 (logged). Restarts the burst.
     void Open(const core::QxWindowArgs& args) override;
     // Every coin's landing.
     void FlyFinish();
@@ -44,6 +46,7 @@ class QxGoldFlyWindow : public core::QxBaseWindow {
     void Finish();
 
     engine::RoutineId m_finishWait = 0;
+    engine::Callback<int32_t> m_credit;
 };
 
 }  // namespace screens

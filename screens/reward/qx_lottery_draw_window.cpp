@@ -163,13 +163,12 @@ void QxLotteryDrawWindow::SetChestsLocked(bool locked) {
 void QxLotteryDrawWindow::OnClickItem(int32_t itemId, int32_t goldAmount, bool isTarget) {
     m_remainKey -= 1;
     m_clickCount += 1;
+    // The key spent and what the chest holds are saved together (owed until the claim).
+    data::QxLocalDataMgr::GetInstance().OpenChest(itemId, goldAmount, isTarget);
     if (itemId == QxGameConst::GoldId) {
         m_goldAmount += goldAmount;
         SetText(ClaimLabel.Get(), m_goldAmount);
         SetText(DoubleClaimLabel.Get(), 2 * m_goldAmount);
-        if (isTarget) {
-            data::QxLocalDataMgr::GetInstance().ChestDrawUp();
-        }
     } else {
         m_getItemId = itemId;
     }
@@ -188,11 +187,6 @@ void QxLotteryDrawWindow::EndRound() {
     const bool chestsLeft = m_clickCount < ChestCount();
     SetShown(AddKeyBtns.Get(), chestsLeft);
     SetShown(ClaimBtns.Get(), !chestsLeft);
-    // The keys the round spent leave the saved balance.
-    const int32_t spent = kRoundKeys - std::max(m_remainKey, 0);
-    if (spent > 0) {
-        data::QxLocalDataMgr::GetInstance().AddKey(-spent);
-    }
     SetChestsLocked(true);
 }
 
@@ -243,7 +237,12 @@ void QxLotteryDrawWindow::FlyGems(engine::SceneObject* from, int32_t amount) {
     const glm::vec3 start = from != nullptr ? PositionInWindow(*from) : glm::vec3(0);
     core::QxUIWindowMgr::CreateHighPriorityWindow(
         QxWindowID::E_WINDOW_ID_GOLD_FLY_WINDOW,
-        {start, amount, engine::Callback<>(this, &QxLotteryDrawWindow::OnFinishGoldFly)});
+        {start, amount, engine::Callback<>(this, &QxLotteryDrawWindow::OnFinishGoldFly),
+         engine::Callback<int32_t>(this, &QxLotteryDrawWindow::Credit)});
+}
+
+void QxLotteryDrawWindow::Credit(int32_t amount) {
+    data::QxLocalDataMgr::GetInstance().ClaimChests(amount);
 }
 
 void QxLotteryDrawWindow::OnFinishGoldFly() {

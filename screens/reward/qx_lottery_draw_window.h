@@ -20,8 +20,9 @@ class LotteryDrawItem;
 // The chest draw (window 257, normal layer), opened when the player holds three keys. The
 // player opens chests, one key each; the chests hold gems, at most one an item, and at most
 // one is the draw's target (the item chest, else one gem chest holding the draw's gem prize).
-// When the round's three keys are spent, or every chest is open, the chests lock and the
-// round's keys leave the saved balance; with chests left a rewarded advertisement gives three
+// Each chest opened spends one saved key, saved together with what it holds, which is owed
+// until the claim. When the round's three keys are spent, or every chest is open, the chests
+// lock; with chests left a rewarded advertisement gives three
 // more keys ("AddKeyBtns": "AddKeyBtn", "NoBtn"), else the gems are claimed ("ClaimBtns":
 // "ClaimBtn", or "DoubleClaimBtn" after an advertisement, with "ClaimLabel" and
 // "DoubleClaimLabel") through the coin burst; after the coins, the item found is shown in the
@@ -81,6 +82,8 @@ class QxLotteryDrawWindow : public core::QxBaseWindow {
     void EndRound();
     void SetChestsLocked(bool locked);
     void FlyGems(engine::SceneObject* from, int32_t amount);
+    // The first coin landed: the claimed gems and the item found are saved.
+    void Credit(int32_t amount);
     int32_t ChestCount() const { return static_cast<int32_t>(LotteryDrawItemList.size()); }
 
     RewardAdGate m_ad;

@@ -68,7 +68,7 @@ wait 1
 }
 
 // The program is killed right after the gems were credited, before the chain ends the level:
-// the save holds the gems; the level is played again.
+// the save holds the gems, and the next start ends the level without paying them again.
 TEST_F(SettlementScenarioTest, KillingTheProgramDuringTheSettlementKeepsTheCreditedGems) {
     const int32_t gems = Progress().GetGem();
     Land(1.0f, 7, 0);
@@ -81,7 +81,10 @@ until ADD_GEM 5
 
     Boot();
     EXPECT_EQ(Progress().GetGem(), gems + 7);
-    EXPECT_EQ(Progress().GetLevel(), 1);
+    EXPECT_EQ(Progress().GetLevel(), 2);
+    Boot();
+    EXPECT_EQ(Progress().GetGem(), gems + 7);
+    EXPECT_EQ(Progress().GetLevel(), 2);
 }
 
 }  // namespace

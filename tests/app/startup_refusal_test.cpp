@@ -125,6 +125,22 @@ TEST_F(StartupRefusalTest, AStoreThatCannotBeUsedIsRefusedAndLeftAlone) {
              fs::permissions(data / "save.db", fs::perms::all);
          },
          "its table 'save_data' is not this game's"},
+        {"DamagedPage",
+         [](const fs::path& data) {
+             std::fstream f(data / "save.db", std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(4096);  // the save records' first page
+             const std::string garbage(4096, '\xa5');
+             f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+             fs::permissions(data / "save.db", fs::perms::all);
+         },
+         "it is damaged"},
+        {"OtherProgramsDatabase",
+         [](const fs::path& data) {
+             fs::remove(data / "save.db");
+             Exec(data / "save.db", "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);");
+             fs::permissions(data / "save.db", fs::perms::all);
+         },
+         "it is another program's database (its tables: notes)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,7 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/events/messenger.h"
+#include "data/qx_game_const.h"
 #include "data_fixture.h"
+#include "engine/log.h"
 
 namespace data_test {
 namespace {
@@ -363,6 +366,140 @@ TEST_F(Progress, CrashBetweenTheWritesOfLevelUpLeavesTheOldStateWhole) {
     EXPECT_EQ(again.GetLevel(), 2);
     EXPECT_EQ(Stored("BaseData"), base);
     EXPECT_EQ(Stored("ItemUnlock"), unlock);
+}
+
+// Balances stop at the largest int instead of wrapping to a negative one.
+TEST_F(Progress, BalancesSaturateInsteadOfWrapping) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    auto& mgr = Start();
+    mgr.AddGem(2147483640);
+    mgr.AddGem(26);
+    EXPECT_EQ(mgr.GetGem(), kMax);
+    EXPECT_TRUE(mgr.TakeQuestReward(7, 26));
+    EXPECT_EQ(mgr.GetGem(), kMax);
+    EXPECT_EQ(ear_.gems, (std::vector<int32_t>{2147483640, kMax, kMax}));
+    mgr.AddKey(kMax);
+    mgr.AddKey(3);
+    EXPECT_EQ(mgr.KeyAmount(), kMax);
+    EXPECT_EQ(Restart().GetGem(), kMax);
+    EXPECT_EQ(Stored("BaseData")["Key"], kMax);
+}
+
+// A saved value that no play can reach is clamped into range at loading, with a log line
+// naming the field, and the clamped record is saved.
+TEST_F(Progress, SavedValuesOutOfRangeAreClampedWithALogLine) {
+    struct Case {
+        const char* field;
+        int32_t stored;
+        int32_t loaded;
+    };
+    const Case cases[] = {
+        {"Lv", 0, 1},       {"Lv", -4, 1},
+        {"Gem", -30, 0},    {"Key", -2, 0},
+        {"PowerLv", -1, 0}, {"RateLv", std::numeric_limits<int32_t>::max(), 1000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.stored));
+        ReleaseManagers();
+        nlohmann::json base = {{"Gem", 5}, {"Lv", 2}, {"PowerLv", 1}, {"RateLv", 1}, {"Key", 1}};
+        base[c.field] = c.stored;
+        ASSERT_TRUE(store_->WriteRecord("BaseData", base));
+        engine::log::Capture log;
+        Restart();
+        EXPECT_EQ(Stored("BaseData")[c.field], c.loaded);
+        EXPECT_TRUE(log.Contains(engine::log::Level::Warning, std::string("(") + c.field + ")"));
+        base[c.field] = c.loaded;
+        EXPECT_EQ(Stored("BaseData"), base);
+    }
+}
+
+// The reward chain saves each step with its mark; a new start finishes a chain that a kill cut
+// short: what it owed is credited once and the level is raised, never twice.
+TEST_F(Progress, ASettlementCutShortIsFinishedOnceAtTheNextStart) {
+    auto& mgr = Start();
+    mgr.LevelUp();  // level 2 starts the item range 2..4
+    ASSERT_NE(mgr.GetItemUnLockData(), nullptr);
+    mgr.AddKey(2);
+
+    // Killed with the settlement shown: its result is owed.
+    mgr.BeginSettlement(26, 1);
+    EXPECT_EQ(Stored("Settlement")["Step"], 1);
+    auto& after_shown = Restart();
+    EXPECT_EQ(after_shown.GetGem(), 26);
+    EXPECT_EQ(after_shown.KeyAmount(), 3);
+    EXPECT_EQ(after_shown.GetLevel(), 3);
+    EXPECT_EQ(Stored("ItemUnlock")["CurrentProgress"], 1);
+    EXPECT_FALSE(after_shown.Settlement().has_value());
+    EXPECT_EQ(store_->ReadText("Settlement"), "");
+
+    // Killed after the claim, in the chest draw, one chest of 40 gems opened: the claim is not
+    // paid again, the chest's gems are, the key stays spent.
+    after_shown.BeginSettlement(10, 0);
+    EXPECT_EQ(after_shown.ClaimSettlement(20, 0), 0);
+    after_shown.OpenChest(data::QxGameConst::GoldId, 40, false);
+    EXPECT_EQ(after_shown.KeyAmount(), 2);
+    auto& after_chest = Restart();
+    EXPECT_EQ(after_chest.GetGem(), 26 + 20 + 40);
+    EXPECT_EQ(after_chest.KeyAmount(), 2);
+    EXPECT_EQ(after_chest.GetLevel(), 4);
+
+    // The level's claim completes the unlock of item 1002: it is saved with the claim; killed
+    // before the level raise, the next start raises the level alone.
+    after_chest.BeginSettlement(5, 1);
+    EXPECT_EQ(after_chest.ClaimSettlement(5, 1), 1002);
+    EXPECT_TRUE(after_chest.IsUnLockItem(1002));
+    auto& before_raise = Restart();
+    EXPECT_EQ(before_raise.GetGem(), 26 + 20 + 40 + 5);
+    EXPECT_EQ(before_raise.KeyAmount(), 3);
+    EXPECT_EQ(before_raise.GetLevel(), 5);
+    EXPECT_TRUE(before_raise.IsUnLockItem(1002));
+    EXPECT_EQ(store_->ReadText("ItemUnlock"), "");
+
+    // A chain run to its end leaves nothing to resume.
+    before_raise.BeginSettlement(3, 0);
+    before_raise.ClaimSettlement(3, 0);
+    before_raise.LevelUp();
+    auto& finished = Restart();
+    EXPECT_EQ(finished.GetGem(), 26 + 20 + 40 + 5 + 3);
+    EXPECT_EQ(finished.GetLevel(), 6);
+}
+
+// A draw opened outside a level's settlement owes its chests' gems and item but raises no
+// level; a mark of another level than the saved one is dropped, paying nothing.
+TEST_F(Progress, AChestDrawOutsideASettlementAndAStaleMarkRaiseNoLevel) {
+    auto& mgr = Start();
+    mgr.AddKey(3);
+    mgr.OpenChest(data::QxGameConst::GoldId, 50, true);
+    mgr.OpenChest(1003, 0, true);
+    EXPECT_EQ(Stored("ChestDrawData")["Index"], 1);
+    auto& again = Restart();
+    EXPECT_EQ(again.GetGem(), 50);
+    EXPECT_TRUE(again.IsUnLockItem(1003));
+    EXPECT_EQ(again.KeyAmount(), 1);
+    EXPECT_EQ(again.GetLevel(), 1);
+
+    ASSERT_TRUE(store_->WriteRecord("Settlement", {{"Lv", 7}, {"Step", 1}, {"Gem", 99}}));
+    auto& stale = Restart();
+    EXPECT_EQ(stale.GetGem(), 50);
+    EXPECT_EQ(stale.GetLevel(), 1);
+    EXPECT_EQ(store_->ReadText("Settlement"), "");
+}
+
+// The draw's claim pays the chests once: nothing is owed after it.
+TEST_F(Progress, TheChestClaimPaysWhatTheChestsHeldOnce) {
+    auto& mgr = Start();
+    mgr.BeginSettlement(0, 3);
+    mgr.ClaimSettlement(0, 3);
+    mgr.OpenChest(data::QxGameConst::GoldId, 15, false);
+    mgr.OpenChest(1003, 0, true);
+    mgr.ClaimChests(30);  // doubled after an advertisement
+    EXPECT_EQ(mgr.GetGem(), 30);
+    EXPECT_TRUE(mgr.IsUnLockItem(1003));
+    EXPECT_EQ(Stored("Settlement")["ChestGem"], 0);
+    auto& again = Restart();
+    EXPECT_EQ(again.GetGem(), 30);
+    EXPECT_EQ(again.KeyAmount(), 1);
+    EXPECT_EQ(again.GetLevel(), 2);
 }
 
 struct CorruptCase {

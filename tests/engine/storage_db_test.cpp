@@ -64,6 +64,9 @@ TEST_F(StorageDbTest, AFileThatIsNoStoreOfOursIsRefusedAndLeftAlone) {
          nullptr, "its table 'save_data' is not this game's"},
         {"NotADatabase", nullptr, "this is a text file, not a database of any kind",
          "file is not a database"},
+        {"OnlyOtherTables",
+         "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT); CREATE TABLE tags (name TEXT);",
+         nullptr, "it is another program's database (its tables: notes, tags)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,6 +133,65 @@ TEST_F(StorageDbTest, FileThatIsNotADatabaseIsRefusedWithItsName) {
     std::string error;
     EXPECT_EQ(StorageDb::Open(bad, &error), nullptr);
     EXPECT_NE(error.find("bad.db"), std::string::npos) << error;
+}
+
+// Overwrites page `page` (1-based) of `file` with a pattern no page holds, and bumps the change
+// counter so that an open connection reads the pages again.
+void DamagePage(const std::filesystem::path& file, int page) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(f.good());
+    f.seekp(4096L * (page - 1));
+    const std::string garbage(4096, '\xa5');
+    f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    f.seekp(24);
+    f.put('\x7f');
+    ASSERT_TRUE(f.good());
+}
+
+// A store with a damaged page is refused when it opens, with the file's name, and left byte for
+// byte; one damaged while open reads as Unreadable, not as a missing record.
+TEST_F(StorageDbTest, ADamagedStoreIsRefusedAndAFailedReadIsNoMissingRecord) {
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(
+            db_->WriteRecord("Record" + std::to_string(i), {{"payload", std::string(300, 'x')}}));
+    }
+    const std::filesystem::path file = folder_ / "save.db";
+    db_.reset();
+    ASSERT_GT(std::filesystem::file_size(file), 3 * 4096u);
+    DamagePage(file, 2);
+    const std::string before = ReadAll(file);
+    std::string error;
+    EXPECT_EQ(StorageDb::Open(file, &error), nullptr);
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_NE(error.find("it is damaged"), std::string::npos) << error;
+    EXPECT_EQ(ReadAll(file), before);
+
+    std::filesystem::remove(file);
+    Reopen();
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(
+            db_->WriteRecord("Record" + std::to_string(i), {{"payload", std::string(300, 'x')}}));
+    }
+    Reopen();
+    ASSERT_EQ(db_->ReadRecord("Record3").status, StorageDb::ReadStatus::Ok);
+    const auto pages = static_cast<int>(std::filesystem::file_size(file) / 4096);
+    for (int page = 2; page <= pages; ++page) {
+        DamagePage(file, page);
+    }
+    EXPECT_EQ(db_->ReadRecord("Record3").status, StorageDb::ReadStatus::Unreadable);
+}
+
+// A zero-length file (a save made but never written) is a new, empty store.
+TEST_F(StorageDbTest, AZeroLengthFileIsANewStore) {
+    db_.reset();
+    const std::filesystem::path file = folder_ / "empty.db";
+    std::ofstream(file, std::ios::binary).flush();
+    ASSERT_EQ(std::filesystem::file_size(file), 0u);
+    std::string error;
+    auto db = StorageDb::Open(file, &error);
+    ASSERT_NE(db, nullptr) << error;
+    EXPECT_EQ(db->ReadRecord("BaseData").status, StorageDb::ReadStatus::Missing);
+    EXPECT_TRUE(db->WriteRecord("BaseData", {{"Lv", 2}}));
 }
 
 }  // namespace

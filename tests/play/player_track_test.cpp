@@ -377,7 +377,9 @@ TEST_F(PlayerTrackTest, ABurstPullsInTheItemsAheadOnceThePlayerPassesThem) {
     const float z = PlayerZ();
     Place<play::QxTriggerGem>(z - 3, 2.5f, glm::vec3(0.5f));  // behind: never pulled in
     auto* gem = Place<play::QxTriggerGem>(z + 2, 2.5f, glm::vec3(0.5f));
-    auto* item = Place<play::QxTriggerColorItem>(z + 4, -2.5f, glm::vec3(0.5f));
+    // Taken, the item is destroyed: only its handle may be asked afterwards.
+    const auto item =
+        engine::HandleOf(Place<play::QxTriggerColorItem>(z + 4, -2.5f, glm::vec3(0.5f)));
     Messenger::Broadcast<QxMacro::START_BURST>(ColorType::Green);
     EXPECT_TRUE(player->m_isUnmatched);
     driver.Run(1);
@@ -388,7 +390,8 @@ TEST_F(PlayerTrackTest, ABurstPullsInTheItemsAheadOnceThePlayerPassesThem) {
     }
     ASSERT_TRUE(RunUntil([&] { return bus.Count("GAME_GET_GEM") == 1; }, 3));
     ASSERT_TRUE(RunUntil([&] { return bus.Count("CHARACTER_LARGEN") == 1; }, 3));
-    EXPECT_TRUE(item->IsFly() || scene.FindComponents<play::QxTriggerColorItem>().empty());
+    EXPECT_TRUE(item.Get() == nullptr ? scene.FindComponents<play::QxTriggerColorItem>().empty()
+                                      : item.Get()->IsFly());
     RunSeconds(1);
     EXPECT_EQ(bus.Count("GAME_GET_GEM"), 1) << "the gem behind stays";
     EXPECT_EQ(bus.Count("ENERGY_CHANGE"), 0) << "no energy for gems outside box levels";

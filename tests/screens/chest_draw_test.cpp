@@ -172,7 +172,7 @@ TEST_F(ChestDrawTest, NoPrizeNoTarget) {
     EXPECT_FALSE(Visible(kDraw, "Target/GoldTag"));
 }
 
-// Three chests spend the round's keys: the chests lock and the keys leave the save; an
+// Each chest opened spends one saved key; three spend the round's keys and the chests lock; an
 // advertisement gives three more (a failed one nothing), and three more chests take them back.
 TEST_F(ChestDrawTest, KeysAreSpentAndMoreComeFromAnAdvertisement) {
     Begin(false);
@@ -180,7 +180,7 @@ TEST_F(ChestDrawTest, KeysAreSpentAndMoreComeFromAnAdvertisement) {
     ASSERT_NE(Open(), nullptr);
     OpenClosedChests(2);
     EXPECT_EQ(KeySprites(), Keys(1));
-    EXPECT_EQ(Progress().KeyAmount(), 3);
+    EXPECT_EQ(Progress().KeyAmount(), 1);
     OpenClosedChests(1);
     EXPECT_EQ(KeySprites(), Keys(0));
     EXPECT_EQ(Progress().KeyAmount(), 0);
