@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -28,9 +29,14 @@ class FightPayTest : public HeadlessGameTest {
         HeadlessGameTest::TearDown();
     }
 
-    // Raises the saved upgrades to `power` and `rate` (never lowers them), then fights level 1
+    // Raises a fresh save's upgrades to `power` and `rate`, then fights level 1
     // tapping the attack button every `period` seconds until the settlement opens.
     Outcome Fight(double period, int32_t power = 1, int32_t rate = 1) {
+        // Each fight on a fresh save: a restart finishes the settlement the last one opened,
+        // so one save never plays level 1 twice.
+        game_.reset();
+        std::filesystem::remove_all(dir_);
+        Boot();
         data::QxLocalDataMgr& progress = data::QxLocalDataMgr::GetInstance();
         while (progress.GetPower() < power) {
             progress.SetPowerUp();
