@@ -178,8 +178,11 @@ void AddCombined(const engine::CombinedMeshRenderer& combined, std::vector<MeshI
     for (size_t i = 0; i < combined.sub_meshes.size(); ++i) {
         const engine::CombinedMeshRenderer::SubMesh& sub = combined.sub_meshes[i];
         const engine::Material* material = combined.MaterialOf(i);
-        out.push_back({ShapeOfMesh(sub.mesh).value_or(PrimitiveShape::Box), world * sub.local,
-                       material != nullptr ? material->color() : glm::vec4(1.0f), {}, {}});
+        out.push_back({ShapeOfMesh(sub.mesh).value_or(PrimitiveShape::Box),
+                       world * sub.local,
+                       material != nullptr ? material->color() : glm::vec4(1.0f),
+                       {},
+                       {}});
     }
 }
 

@@ -33,25 +33,23 @@ struct MsdkOrderInfo {
 
 // The records whose fields the game never fills. Each Create writes a new record as JSON: every
 // text null (and the purchase record's `isFirstPurchase` false); the arguments are not used.
-#define QX_CREATE_ROLE_FIELDS(X)                                                      \
-    X(userId)                                                                         \
-    X(userName) X(roleId) X(roleName) X(zoneId) X(zoneName) X(serverId) X(serverName) \
-        X(roleCreateTime) X(gender)
-#define QX_ROLE_LV_UP_FIELDS(X)                                                                 \
-    X(userId)                                                                                   \
-    X(userName) X(roleId) X(roleName) X(zoneId) X(zoneName) X(serverId) X(serverName) X(roleLv) \
-        X(guildName) X(goldLeft) X(crystalLeft) X(roleCreateTime) X(vipLv)
-#define QX_SUBMIT_DATA_FIELDS(X)                                                                 \
-    X(userId)                                                                                    \
-    X(userName) X(roleId) X(roleName) X(roleLv) X(vipLv) X(vipExpPercent) X(vipExpVal) X(zoneId) \
-        X(zoneName) X(serverId) X(serverName) X(guildName) X(goldLeft) X(crystalLeft)            \
-            X(roleCreateTime) X(powerVal) X(chargingCrystal) X(playTime)
-#define QX_PURCHASE_PARAM_FIELDS(X)                                                                \
-    X(orderId)                                                                                     \
-    X(goodId) X(price) X(balance) X(userId) X(userName) X(roleId) X(roleName) X(roleLv) X(vipLv)   \
-        X(vipExpPercent) X(vipExpVal) X(zoneId) X(zoneName) X(serverId) X(serverName) X(guildName) \
-            X(gameVer) X(extraData) X(roleCreateTime) X(goodName) X(isAppstore) X(crystalLeft)     \
-                X(goldLeft)
+// clang-format off
+#define QX_CREATE_ROLE_FIELDS(X) \
+    X(userId) X(userName) X(roleId) X(roleName) X(zoneId) X(zoneName) X(serverId) \
+    X(serverName) X(roleCreateTime) X(gender)
+#define QX_ROLE_LV_UP_FIELDS(X) \
+    X(userId) X(userName) X(roleId) X(roleName) X(zoneId) X(zoneName) X(serverId) \
+    X(serverName) X(roleLv) X(guildName) X(goldLeft) X(crystalLeft) X(roleCreateTime) X(vipLv)
+#define QX_SUBMIT_DATA_FIELDS(X) \
+    X(userId) X(userName) X(roleId) X(roleName) X(roleLv) X(vipLv) X(vipExpPercent) \
+    X(vipExpVal) X(zoneId) X(zoneName) X(serverId) X(serverName) X(guildName) X(goldLeft) \
+    X(crystalLeft) X(roleCreateTime) X(powerVal) X(chargingCrystal) X(playTime)
+#define QX_PURCHASE_PARAM_FIELDS(X) \
+    X(orderId) X(goodId) X(price) X(balance) X(userId) X(userName) X(roleId) X(roleName) \
+    X(roleLv) X(vipLv) X(vipExpPercent) X(vipExpVal) X(zoneId) X(zoneName) X(serverId) \
+    X(serverName) X(guildName) X(gameVer) X(extraData) X(roleCreateTime) X(goodName) \
+    X(isAppstore) X(crystalLeft) X(goldLeft)
+// clang-format on
 #define QX_RECORD_TEXT(name) std::optional<std::string> name;
 
 struct PlatformCreateRoleInfo {
