@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <concepts>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -79,6 +80,18 @@ class QxFileUtils {
     static bool ReadPbFile(std::span<const uint8_t> bytes, const PbDecoder& decode);
     // The same over the file at GetFilePath(name); false when it cannot be read.
     static bool ReadPbFile(std::string_view name, const PbDecoder& decode);
+
+    // The record's bare serialized bytes as `Codec` writes them (a codec whose class-wide
+    // PBSerialize gives a record's bytes, as the protocol's record codec does), without the
+    // data-file scrambling: XorDataFile over them makes a file that ReadPbFile reads back. An
+    // error of the codec passes to the caller.
+    template <class Codec, class Record>
+    requires requires(const Record& record) {
+        { Codec::PBSerialize(record) } -> std::convertible_to<std::vector<uint8_t>>;
+    }
+    static std::vector<uint8_t> PBSerialize(const Record& record) {
+        return Codec::PBSerialize(record);
+    }
 
     // "<data folder>/AssetBundles/Textures/" + the name up to its first "."; "" for a name
     // that IsSafeFileName refuses.

@@ -1,22 +1,13 @@
 #include "core/timers/timer_mgr.h"
 
 #include <algorithm>
-#include <cmath>
+#include <exception>
 #include <functional>
 
 #include "core/timers/guarded_call.h"
-#include "engine/clock.h"
 #include "engine/log.h"
-#include "engine/scene_object.h"
 
 namespace core {
-namespace {
-
-double FlooredDelay(float delay) {
-    return std::isnan(delay) || delay <= 0 ? TimerMgr::kMinDelay : delay;
-}
-
-}  // namespace
 
 TimerMgr::Lists& TimerMgr::lists() {
     static Lists l;
@@ -45,26 +36,23 @@ bool TimerMgr::IsTicked() {
                                          TimeCallback(&TimerMgr::FixUpdate)) != chain->end();
 }
 
-TimerMgr::Timer* TimerMgr::Arm(const std::function<bool(const Timer&)>& same, float delay,
-                               bool repeat, bool restart) {
+bool TimerMgr::Rearm(const std::function<bool(const Timer&)>& same, float delay, bool repeat,
+                     bool restart) {
     Lists& l = lists();
     for (auto* list : {&l.timer_list, &l.add_list}) {
         for (const TimerPtr& timer : *list) {
-            if (timer->enable && same(*timer)) {
-                timer->repeat = repeat;
+            if (timer->Enable() && same(*timer)) {
+                timer->SetRepeat(repeat);
                 if (restart) {
-                    timer->elapsed = 0;
+                    timer->SetDelay(delay);
+                } else {
+                    timer->ResetDelay(delay);
                 }
-                timer->interval = FlooredDelay(delay);
-                return nullptr;
+                return true;
             }
         }
     }
-    auto timer = std::make_shared<Timer>();
-    timer->interval = FlooredDelay(delay);
-    timer->repeat = repeat;
-    l.add_list.push_back(timer);
-    return timer.get();
+    return false;
 }
 
 void TimerMgr::StartTimer(const TimerCallBack& callback, float delay, bool repeat, bool reset) {
@@ -72,9 +60,9 @@ void TimerMgr::StartTimer(const TimerCallBack& callback, float delay, bool repea
         engine::log::Error("TimerMgr: StartTimer with an empty callback ignored");
         return;
     }
-    auto same = [&](const Timer& timer) { return timer.callback == callback; };
-    if (Timer* made = Arm(same, delay, repeat, !reset)) {
-        made->callback = callback;
+    auto same = [&](const Timer& timer) { return timer.CallBack() == callback; };
+    if (!Rearm(same, delay, repeat, !reset)) {
+        lists().add_list.push_back(std::make_shared<Timer>(callback, delay, repeat));
     }
 }
 
@@ -85,50 +73,38 @@ void TimerMgr::StartTimer(const TimerCallBack1& callback, float delay, bool repe
         return;
     }
     auto same = [&](const Timer& timer) {
-        return timer.arg_num == 1 && timer.callback1 == callback;
+        return timer.CallBackArgNum() == 1 && timer.CallBack1() == callback;
     };
-    if (Timer* made = Arm(same, delay, repeat, true)) {
-        made->callback1 = callback;
-        made->arg_num = 1;
-        if (arg != nullptr) {
-            made->arg1 = arg->handle();
-        }
+    if (!Rearm(same, delay, repeat, true)) {
+        lists().add_list.push_back(std::make_shared<Timer>(callback, delay, repeat, arg));
     }
 }
 
 void TimerMgr::StopTimer(const TimerCallBack1& callback) {
     Lists& l = lists();
     for (const TimerPtr& timer : l.timer_list) {
-        if (!IsAlive(*timer) ||
-            (timer->enable && timer->arg_num == 1 && timer->callback1 == callback)) {
-            Stop(timer);
+        if (!timer->IsAlive() ||
+            (timer->Enable() && timer->CallBackArgNum() == 1 && timer->CallBack1() == callback)) {
+            StopTimer(timer);
         }
     }
     for (const TimerPtr& timer : l.add_list) {
-        if (timer->enable && timer->arg_num == 1 && timer->callback1 == callback) {
-            timer->enable = false;
+        if (timer->Enable() && timer->CallBackArgNum() == 1 && timer->CallBack1() == callback) {
+            timer->SetEnable(false);
         }
     }
-}
-
-bool TimerMgr::IsAlive(const Timer& timer) {
-    return timer.arg_num == 1 ? timer.callback1.IsAlive() : timer.callback.IsAlive();
-}
-
-const void* TimerMgr::OwnerOf(const Timer& timer) {
-    return timer.arg_num == 1 ? timer.callback1.owner() : timer.callback.owner();
 }
 
 void TimerMgr::StopTimer(const TimerCallBack& callback) {
     Lists& l = lists();
     for (const TimerPtr& timer : l.timer_list) {
-        if (!IsAlive(*timer) || (timer->enable && timer->callback == callback)) {
-            Stop(timer);
+        if (!timer->IsAlive() || (timer->Enable() && timer->CallBack() == callback)) {
+            StopTimer(timer);
         }
     }
     for (const TimerPtr& timer : l.add_list) {
-        if (timer->enable && timer->callback == callback) {
-            timer->enable = false;
+        if (timer->Enable() && timer->CallBack() == callback) {
+            timer->SetEnable(false);
         }
     }
 }
@@ -136,8 +112,8 @@ void TimerMgr::StopTimer(const TimerCallBack& callback) {
 bool TimerMgr::IsArmed(const TimerCallBack& callback) {
     const Lists& l = lists();
     auto armed = [&](const TimerPtr& timer) {
-        return timer->enable && timer->arg_num == 0 && timer->callback.IsAlive() &&
-               timer->callback == callback;
+        return timer->Enable() && timer->CallBackArgNum() == 0 && timer->IsAlive() &&
+               timer->CallBack() == callback;
     };
     return std::any_of(l.timer_list.begin(), l.timer_list.end(), armed) ||
            std::any_of(l.add_list.begin(), l.add_list.end(), armed);
@@ -149,13 +125,13 @@ void TimerMgr::StopAllTimerByTarget(const void* target) {
     }
     Lists& l = lists();
     for (const TimerPtr& timer : l.timer_list) {
-        if (timer->enable && OwnerOf(*timer) == target) {
-            Stop(timer);
+        if (timer->Enable() && timer->Owner() == target) {
+            StopTimer(timer);
         }
     }
     for (const TimerPtr& timer : l.add_list) {
-        if (timer->enable && OwnerOf(*timer) == target) {
-            timer->enable = false;
+        if (timer->Enable() && timer->Owner() == target) {
+            timer->SetEnable(false);
         }
     }
 }
@@ -165,9 +141,9 @@ void TimerMgr::ResetTimer(const TimerCallBack& callback, float delay, bool repea
         return;
     }
     for (const TimerPtr& timer : lists().timer_list) {
-        if (timer->enable && timer->callback == callback) {
-            timer->interval = FlooredDelay(delay);
-            timer->repeat = repeat;
+        if (timer->Enable() && timer->CallBack() == callback) {
+            timer->ResetDelay(delay);
+            timer->SetRepeat(repeat);
             return;
         }
     }
@@ -177,16 +153,19 @@ void TimerMgr::StartOrPauseTimer(const TimerCallBack& callback, bool state) {
     Lists& l = lists();
     for (auto* list : {&l.timer_list, &l.add_list}) {
         for (const TimerPtr& timer : *list) {
-            if (timer->enable && timer->callback == callback) {
-                timer->pause = state;
+            if (timer->Enable() && timer->CallBack() == callback) {
+                timer->SetPause(state);
             }
         }
     }
     l.test = callback;
 }
 
-void TimerMgr::Stop(const TimerPtr& timer) {
-    timer->enable = false;
+void TimerMgr::StopTimer(const TimerPtr& timer) {
+    if (timer == nullptr) {
+        return;
+    }
+    timer->SetEnable(false);
     auto& removes = lists().remove_list;
     if (std::find(removes.begin(), removes.end(), timer) == removes.end()) {
         removes.push_back(timer);
@@ -203,7 +182,7 @@ void TimerMgr::FixUpdate(float time) {
     }
     l.remove_list.clear();
     for (TimerPtr& timer : l.add_list) {
-        if (timer->enable) {
+        if (timer->Enable()) {
             l.timer_list.push_back(std::move(timer));
         }
     }
@@ -212,32 +191,17 @@ void TimerMgr::FixUpdate(float time) {
     // the index loop and the copied pointer make that independent of it anyway.
     for (size_t i = 0; i < l.timer_list.size(); ++i) {
         TimerPtr timer = l.timer_list[i];
-        if (!timer->enable) {
-            Stop(timer);
-        } else if (!timer->pause) {
-            Advance(*timer, time);
+        if (!timer->Enable()) {
+            StopTimer(timer);
+        } else if (!timer->Pause()) {
+            try {
+                timer->Update(time);
+            } catch (const std::exception& e) {
+                LogGuardedFailure("TimerMgr", e.what());
+            } catch (...) {
+                LogGuardedFailure("TimerMgr", nullptr);
+            }
         }
-    }
-}
-
-void TimerMgr::Advance(Timer& timer, float time) {
-    if (!IsAlive(timer)) {
-        timer.enable = false;  // its owner is gone: never fires, dropped by the next ticks
-        return;
-    }
-    timer.elapsed += time;
-    if (!timer.enable || timer.elapsed <= timer.interval + engine::kTimeEpsilon) {
-        return;
-    }
-    if (timer.repeat) {
-        timer.elapsed = 0;
-    } else {
-        timer.enable = false;
-    }
-    if (timer.arg_num == 1) {
-        CallGuarded("TimerMgr", timer.callback1, timer.arg1.Get());
-    } else {
-        CallGuarded("TimerMgr", timer.callback);
     }
 }
 

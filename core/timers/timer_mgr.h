@@ -4,20 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/events/callback.h"
 #include "core/timers/fixed_step_chain.h"
-#include "engine/handle.h"
-
-namespace engine {
-class SceneObject;
-}  // namespace engine
+#include "core/timers/timer.h"
 
 namespace core {
-
-// The callback of a timer.
-using TimerCallBack = Callback<>;
-// The callback of a timer that hands on a scene object given when it was started.
-using TimerCallBack1 = Callback<engine::SceneObject*>;
 
 // The game's delayed and repeating callbacks: class-wide tables advanced once per fixed step by
 // FixUpdate. A timer started now (also from inside a callback) first advances at the next tick
@@ -29,7 +19,7 @@ class TimerMgr {
     TimerMgr() = delete;
 
     // Delays of 0 or less (or NaN) are raised to this many seconds.
-    static constexpr float kMinDelay = 0.001f;
+    static constexpr float kMinDelay = Timer::kMinDelay;
 
     // Registers FixUpdate on `chain`, the fixed-step chain of whoever owns the fixed step, which
     // must run it once per fixed step with the fixed-step length. The timers are ticked by one
@@ -56,6 +46,8 @@ class TimerMgr {
     // whose owner is gone are dropped on the way.
     static void StopTimer(const TimerCallBack& callback);
     static void StopTimer(const TimerCallBack1& callback);
+    // Disarms `timer` and takes it out at the next tick; nothing for nullptr.
+    static void StopTimer(const std::shared_ptr<Timer>& timer);
     // True while a timer of `callback` is armed (pending or running, paused or not).
     static bool IsArmed(const TimerCallBack& callback);
     // Stops every armed timer, pending or running, whose callback is bound to `target` (the
@@ -76,17 +68,6 @@ class TimerMgr {
     static void FixUpdate(float time);
 
   private:
-    struct Timer {
-        TimerCallBack callback;    // when arg_num is 0
-        TimerCallBack1 callback1;  // when arg_num is 1, with arg1
-        engine::Handle<engine::SceneObject> arg1;
-        int arg_num = 0;
-        double elapsed = 0;
-        double interval = 0;
-        bool repeat = false;
-        bool enable = true;
-        bool pause = false;
-    };
     using TimerPtr = std::shared_ptr<Timer>;
     struct Lists {
         std::vector<TimerPtr> timer_list;   // running, in the order they entered
@@ -97,14 +78,9 @@ class TimerMgr {
     };
     static Lists& lists();
 
-    static void Stop(const TimerPtr& timer);
-    // Re-arms the first armed timer that `same` matches and returns nullptr, or appends a new
-    // timer to the pending ones and returns it for its callback to be set.
-    static Timer* Arm(const std::function<bool(const Timer&)>& same, float delay, bool repeat,
+    // Re-arms the first armed timer that `same` matches and returns true.
+    static bool Rearm(const std::function<bool(const Timer&)>& same, float delay, bool repeat,
                       bool restart);
-    static bool IsAlive(const Timer& timer);
-    static const void* OwnerOf(const Timer& timer);
-    static void Advance(Timer& timer, float time);
 };
 
 }  // namespace core

@@ -314,6 +314,71 @@ TEST_F(TimerMgrTest, StopAllByTargetStopsEveryTimerOfThatOwnerOnly) {
     EXPECT_THAT(trace, ElementsAre("o@7"));
 }
 
+// A timer advanced by hand: it fires only once its elapsed time exceeds the interval, disarms
+// (single shot) or restarts (repeating) before calling, and SetDelay / ResetDelay differ in
+// whether the elapsed time is kept.
+TEST_F(TimerMgrTest, TimerAdvancedByHandFiresAfterItsIntervalAndReArms) {
+    struct Probe : engine::Component {
+        core::Timer* timer = nullptr;
+        std::vector<std::string> seen;
+        void Ring() { seen.push_back(timer->Enable() ? "armed" : "disarmed"); }
+        void RingFor(engine::SceneObject* object) {
+            seen.push_back(object != nullptr ? object->name() : "gone");
+        }
+    };
+    auto* probe = scene.CreateObject("probe")->AddComponent<Probe>();
+
+    core::Timer once(TimerCallBack(probe, &Probe::Ring), 0.1f, false);
+    probe->timer = &once;
+    EXPECT_EQ(once.CallBackArgNum(), 0);
+    once.Update(0.05f);
+    once.Update(0.05f);  // exactly the interval: not yet
+    EXPECT_THAT(probe->seen, IsEmpty());
+    once.Update(0.01f);
+    EXPECT_THAT(probe->seen, ElementsAre("disarmed"));
+    EXPECT_FALSE(once.Enable());
+    once.Update(1.0f);  // a disarmed timer stays silent
+    EXPECT_EQ(probe->seen.size(), 1u);
+
+    // ResetDelay keeps the 1.01 s gathered since; SetDelay starts from nothing.
+    once.ResetDelay(1.0f);
+    once.Update(0.001f);
+    EXPECT_EQ(probe->seen.size(), 2u);
+    once.SetDelay(0.1f);
+    once.Update(0.08f);
+    EXPECT_EQ(probe->seen.size(), 2u);
+    once.Update(0.08f);
+    EXPECT_EQ(probe->seen.size(), 3u);
+
+    probe->seen.clear();
+    core::Timer every(TimerCallBack(probe, &Probe::Ring), 0.0f, true);  // floored to 0.001 s
+    probe->timer = &every;
+    for (int i = 0; i < 3; ++i) {
+        every.Update(0.002f);
+    }
+    EXPECT_THAT(probe->seen, ElementsAre("armed", "armed", "armed"));
+    every.SetRepeat(false);
+    every.Update(0.002f);
+    EXPECT_THAT(probe->seen, ElementsAre("armed", "armed", "armed", "disarmed"));
+
+    // The one-argument shape hands on its object, nullptr once that object is gone.
+    probe->seen.clear();
+    engine::SceneObject* door = scene.CreateObject("door");
+    core::Timer with_arg(core::TimerCallBack1(probe, &Probe::RingFor), 0.01f, true, door);
+    EXPECT_EQ(with_arg.CallBackArgNum(), 1);
+    EXPECT_EQ(with_arg.Owner(), probe);
+    with_arg.Update(0.02f);
+    scene.DestroyImmediate(door);
+    with_arg.Update(0.02f);
+    EXPECT_THAT(probe->seen, ElementsAre("door", "gone"));
+
+    // Once the owner is gone the timer disarms itself and never fires.
+    scene.DestroyImmediate(&probe->object());
+    EXPECT_FALSE(with_arg.IsAlive());
+    with_arg.Update(1.0f);
+    EXPECT_FALSE(with_arg.Enable());
+}
+
 TEST_F(TimerMgrTest, EmptyCallbackIsIgnoredWithAnError) {
     engine::log::Capture log;
     TimerMgr::StartTimer(TimerCallBack(), 0.1f);
