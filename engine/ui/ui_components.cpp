@@ -120,6 +120,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     RegisterProgressBar<Slider>(registry, "Slider");
     registry.Register<Toggle>("Toggle")
         .Field("group", &Toggle::group)
+        .Field("on_sprite", &Toggle::on_sprite)
         .Accessor<bool>(
             "value", [](const Toggle& t) { return t.value(); },
             [](Toggle& t, bool value) { t.SetValue(value); });

@@ -41,7 +41,10 @@ void LevelShowItem::Init(const LocalDataProto::QxLocalLevelInfo& lvInfo) {
             SetShown(label != nullptr ? &label->object() : nullptr, false);
             break;
         case LevelType::Normal:
-            background(lvInfo.mLv() < level ? "common_69" : "common_67");
+            // The current level has a cell of its own, so it stands out from those to come.
+            background(lvInfo.mLv() < level    ? "common_69"
+                       : lvInfo.mLv() == level ? "common_current"
+                                               : "common_67");
             if (label != nullptr) {
                 label->SetText(std::to_string(lvInfo.mLv()));
                 label->object().SetActive(true);

@@ -241,7 +241,7 @@ TEST_F(LevelStartupTest, TheMainWindowShowsTheLevelAndTheStripAroundIt) {
     };
     EXPECT_EQ(label(), "Level 1");
     // Levels 1 to 5 of the shipped table: normal, normal, big boss, normal, box.
-    EXPECT_THAT(cells(), ElementsAre("common_67:1*", "common_67:2", "common_55", "common_67:4",
+    EXPECT_THAT(cells(), ElementsAre("common_current:1*", "common_67:2", "common_55", "common_67:4",
                                      "common_68"));
 
     for (int i = 0; i < 3; ++i) {
@@ -250,7 +250,7 @@ TEST_F(LevelStartupTest, TheMainWindowShowsTheLevelAndTheStripAroundIt) {
     EXPECT_EQ(label(), "LV.4");
     core::QxUIWindowMgr::CreateWindow(core::QxWindowID::E_WINDOW_ID_MAIN_WINDOW);
     EXPECT_EQ(label(), "Level 4");
-    EXPECT_THAT(cells(), ElementsAre("common_69:2", "common_55", "common_67:4*", "common_68",
+    EXPECT_THAT(cells(), ElementsAre("common_69:2", "common_55", "common_current:4*", "common_68",
                                      "common_67:6"));
 }
 

@@ -110,7 +110,8 @@ class LoginLookTest : public ::testing::Test {
 };
 
 // The login panel's fields and buttons, the consent window's buttons, then the server panel
-// with its zone toggles and server items, each drawn in its colours, none a white box.
+// with its zone toggles and server items, each drawn in its colours, none a white box, the
+// picked zone unlike the other.
 TEST_F(LoginLookTest, TheLoginWindowAndTheServerPanelAreDrawnInTheirColours) {
     Play("until-window E_WINDOW_ID_LOGIN 10\nuntil-shown E_WINDOW_ID_LOGIN LoginPanel 30\n");
     const display::Image login = Shot("login.png");
@@ -134,6 +135,15 @@ TEST_F(LoginLookTest, TheLoginWindowAndTheServerPanelAreDrawnInTheirColours) {
           "ServerSelectPanel/EndlessScrollView(Clone)/ScrollPanel/WrapContent/1/1"}) {
         ExpectDrawn(panel, path);
     }
+    // The zone picked (South) stands out from the other: blue with a yellow ring, not the
+    // slate of an unpicked zone.
+    const glm::ivec3 picked_fill{47, 111, 214}, ring{255, 210, 63};
+    const pixels::Rect south = RectOf("ServerSelectPanel/ZoneGrid/12");
+    const pixels::Rect north = RectOf("ServerSelectPanel/ZoneGrid/11");
+    EXPECT_GT(pixels::Share(panel, south, picked_fill, 30), 0.3) << "the picked zone is not blue";
+    EXPECT_GT(pixels::Count(panel, south, ring, 40), 40) << "the picked zone has no ring";
+    EXPECT_LT(pixels::Share(panel, north, picked_fill, 30), 0.02) << "the other zone looks picked";
+    EXPECT_EQ(pixels::Count(panel, north, ring, 40), 0) << "the other zone looks picked";
 }
 
 }  // namespace

@@ -303,6 +303,20 @@ TEST_F(ProgramWindowTest, TheMainScreenAndTheFirstRunAreDrawn) {
     EXPECT_LT(skin, 0.9) << "the start hint is a flat block";
     EXPECT_GT(ShareWhere(main, hint, [](glm::ivec3 p) { return p.r + p.g + p.b < 200; }), 0.03)
         << "the start hint has no outline";
+    // The level strip: the current level's cell (the first, drawn larger) is blue in a yellow
+    // ring, the next one (to come) slate.
+    const glm::ivec3 current_fill{47, 111, 214};
+    EXPECT_GT(pixels::Share(main, {50, 106, 86, 142}, current_fill, 30), 0.3)
+        << "the current level's cell is not its own";
+    EXPECT_LT(pixels::Share(main, {120, 109, 150, 139}, current_fill, 30), 0.02)
+        << "the next level's cell looks current";
+    // Each normal cell's number stands on its cell: white digits inside cells 1, 2 and 4.
+    for (const pixels::Rect cell :
+         {pixels::Rect{50, 106, 86, 142}, pixels::Rect{120, 109, 150, 139},
+          pixels::Rect{255, 109, 285, 139}}) {
+        EXPECT_GT(pixels::Count(main, cell, {240, 240, 240}, 25), 15)
+            << "no number on the cell at x " << cell.x0;
+    }
 
     // After the start: the road (blue-grey) fills the lower half, its orange walls run along
     // the sides, and the player (white, shaded) stands in the middle of the picture.

@@ -207,20 +207,30 @@ TEST_F(PointerTest, ClickHandlerDestroyingItsOwnObjectIsSafe) {
     EXPECT_TRUE(handle.IsGone());
 }
 
+// A group keeps one toggle on; with an on sprite each shows whether it is the one.
 TEST_F(PointerTest, ToggleGroupKeepsOneOn) {
     SceneObject* a = Button("A", window, -200, 0);
     SceneObject* b = Button("B", window, 200, 0);
     auto* ta = a->AddComponent<Toggle>();
     auto* tb = b->AddComponent<Toggle>();
     ta->group = tb->group = 1;
+    for (SceneObject* o : {a, b}) {
+        o->GetComponent<Sprite>()->SetSpriteName("off");
+        o->GetComponent<Toggle>()->on_sprite = "on";
+    }
     ta->SetValue(true);
+    EXPECT_EQ(a->GetComponent<Sprite>()->spriteName(), "on");
+    EXPECT_EQ(b->GetComponent<Sprite>()->spriteName(), "off");
     camera->TapObject(*b);
     driver.Run(1);
     EXPECT_FALSE(ta->value());
     EXPECT_TRUE(tb->value());
+    EXPECT_EQ(a->GetComponent<Sprite>()->spriteName(), "off");
+    EXPECT_EQ(b->GetComponent<Sprite>()->spriteName(), "on");
     camera->TapObject(*b);  // the on toggle of a group stays on
     driver.Run(1);
     EXPECT_TRUE(tb->value());
+    EXPECT_EQ(b->GetComponent<Sprite>()->spriteName(), "on");
 }
 
 // Polls the main UI camera's pointer in every frame update, as the player's steering does.

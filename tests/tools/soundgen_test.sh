@@ -1,8 +1,8 @@
 #!/bin/sh
 # The sound generator: a described clip becomes a 16-bit mono WAV of its length at the source's
 # loudness, without clipping, silent at its ends; --check names a file that differs from its
-# source; a clip that cannot reach the loudness without clipping, or a loop that does not join,
-# is refused by name.
+# source or is no longer in it; a clip that cannot reach the loudness without clipping, or a
+# loop that does not join, is refused by name.
 set -eu
 gen="$1"
 work="$(mktemp -d)"
@@ -33,7 +33,14 @@ PY
 python3 "$gen" --source "$work/source.json" --out "$work/out" --check
 printf 'x' >> "$work/out/beep.wav"
 if python3 "$gen" --source "$work/source.json" --out "$work/out" --check 2> "$work/err"; then exit 1; fi
-grep -q "beep.wav differs from its source" "$work/err"
+grep -q "beep.wav (differs)" "$work/err"
+# A clip the source no longer describes is named, and removed by a writing run.
+python3 "$gen" --source "$work/source.json" --out "$work/out"
+printf 'x' > "$work/out/old.wav"
+if python3 "$gen" --source "$work/source.json" --out "$work/out" --check 2> "$work/err"; then exit 1; fi
+grep -q "old.wav (not in the source)" "$work/err"
+python3 "$gen" --source "$work/source.json" --out "$work/out"
+test ! -e "$work/out/old.wav"
 # One spike in a long silence cannot be as loud as the rest without passing -1 dBFS.
 sed 's/"start": 0.1, "dur": 0.3/"start": 0.1, "dur": 0.002/' "$work/source.json" > "$work/spike.json"
 if python3 "$gen" --source "$work/spike.json" --out "$work/out2" 2> "$work/err"; then exit 1; fi

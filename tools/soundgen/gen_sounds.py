@@ -18,11 +18,10 @@ double arithmetic, so it is the same on every run.
 
     gen_sounds.py            writes the clips and the catalogue
     gen_sounds.py --check    exits 1, naming the files, when a written file differs from its
-                             source, or when a clip is clipped, too loud or quiet, or does not join
+                             source or is no longer in it, or when a clip is clipped, too loud or quiet, or does not join
     --source FILE, --out FOLDER    another source, and the folder the clips go to
 """
 
-import argparse
 import io
 import json
 import math
@@ -30,6 +29,9 @@ import pathlib
 import struct
 import sys
 import wave
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from content_loop import check_parser, write_or_check  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SOURCE = ROOT / "assets/SoundSource/clips.json"
@@ -249,10 +251,9 @@ def build(source_path):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--check", action="store_true")
-    parser.add_argument("--source", type=pathlib.Path, default=SOURCE)
-    parser.add_argument("--out", type=pathlib.Path, default=OUT)
+    parser = check_parser(__doc__.splitlines()[0])
+    parser.add_argument("--source", type=pathlib.Path, default=SOURCE, help="the source file")
+    parser.add_argument("--out", type=pathlib.Path, default=OUT, help="the folder of the clips")
     args = parser.parse_args()
     try:
         files, faults = build(args.source)
@@ -261,19 +262,12 @@ def main():
         return 1
     for fault in faults:
         print(f"gen_sounds: {fault}", file=sys.stderr)
-    if args.check:
-        stale = [name for name, data in sorted(files.items())
-                 if not (args.out / name).is_file() or (args.out / name).read_bytes() != data]
-        for name in stale:
-            print(f"gen_sounds: {args.out / name} differs from its source; run "
-                  f"tools/soundgen/gen_sounds.py", file=sys.stderr)
-        return 1 if stale or faults else 0
-    if faults:
+    # A faulty clip is never written; --check still names what is out of date.
+    if faults and not args.check:
         return 1
-    args.out.mkdir(parents=True, exist_ok=True)
-    for name, data in files.items():
-        (args.out / name).write_bytes(data)
-    return 0
+    status = write_or_check("gen_sounds", args.out, files, owned=["*.wav", "clips.json"],
+                            check=args.check)
+    return 1 if faults else status
 
 
 if __name__ == "__main__":
