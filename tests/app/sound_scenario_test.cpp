@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/qx_local_data_mgr.h"
+#include "tests/app/fight_scripts.h"
 #include "tests/app/headless_game_test.h"
 
 // What a player hears on level 1, read from the trace's sound lines: each sound at the moment
@@ -17,17 +18,9 @@ namespace app_test {
 namespace {
 
 // Level 1 from the first touch to the next level's main screen.
-constexpr const char* kLevelOne = R"(
-until-window 250 10
-tap 250 TouchBtn
-until BATTLE_START 60
-until-window 254 2
-tap-until BOSS_LAST_STRAW 254 ClickGo 0.1 60
-until-window 252 30
-tap 252 ClaimBtn
-until ADD_Level 10
-until-window 250 5
-)";
+const std::string kLevelOne =
+    std::string("until-window 250 10\ntap 250 TouchBtn\nuntil BATTLE_START 60\n") +
+    kNormalFightScript + "tap 252 ClaimBtn\nuntil ADD_Level 10\nuntil-window 250 5\n";
 
 struct Sound {
     int64_t frame;
