@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/driver/headless_game.h"
@@ -16,8 +15,8 @@
 #include "engine/scene_object.h"
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/widget.h"
+#include "tests/display/drawn_game.h"
 #include "tests/display/pixels.h"
-#include "tests/support/unique_temp_dir.h"
 
 // The login road's windows as a player sees them: the real program, in process, against the
 // road's servers on 127.0.0.1, drawn by the window's renderer. With QX_SCREENSHOT_DIR set the
@@ -26,29 +25,18 @@ namespace {
 
 using core::QxWindowID;
 
-class LoginLookTest : public ::testing::Test {
+class LoginLookTest : public drawn_game_test::DrawnGameTest {
   protected:
     void SetUp() override {
-        dir = test_support::UniqueTempDir("qx_login_look_");
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "scratch");
-        servers = std::make_unique<login_road::RoadServers>(dir / "scratch");
-        servers->Prepare(dir / "data");
-        std::string why;
-        screen = display::Screen::Open({405, 720, true, false, "login look"}, &why);
-        ASSERT_NE(screen, nullptr) << why;
-        game = app::HeadlessGame::Boot({dir / "data", &trace, std::nullopt, true}, &why);
-        ASSERT_NE(game, nullptr) << why;
+        Boot("qx_login_look_", true, [this] {
+            std::filesystem::create_directories(dir / "scratch");
+            servers = std::make_unique<login_road::RoadServers>(dir / "scratch");
+            servers->Prepare(dir / "data");
+        });
     }
     void TearDown() override {
-        game.reset();
-        screen.reset();
-        std::filesystem::remove_all(dir);
-    }
-
-    void Play(const std::string& script) {
-        const app::ScriptOutcome outcome = game->Play(script);
-        ASSERT_TRUE(outcome.ok()) << outcome.Describe();
+        DrawnGameTest::TearDown();
+        servers.reset();
     }
 
     // The picture as it is now; written to QX_SCREENSHOT_DIR/<name> when that is set.
@@ -102,11 +90,7 @@ class LoginLookTest : public ::testing::Test {
         EXPECT_GE(colours.size(), 3u) << "one flat colour";
     }
 
-    std::filesystem::path dir;
     std::unique_ptr<login_road::RoadServers> servers;
-    std::ostringstream trace;
-    std::unique_ptr<display::Screen> screen;
-    std::unique_ptr<app::HeadlessGame> game;
 };
 
 // The login panel's fields and buttons, the consent window's buttons, then the server panel
