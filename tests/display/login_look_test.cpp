@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "display/screen.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "engine/ui/label.h"
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/widget.h"
 #include "tests/display/drawn_game.h"
@@ -90,12 +92,39 @@ class LoginLookTest : public drawn_game_test::DrawnGameTest {
         EXPECT_GE(colours.size(), 3u) << "one flat colour";
     }
 
+    // The smallest rectangle holding every pixel that the label at `path` draws in `shot` (its
+    // text, with any outline or shadow): where `shot` differs from the same picture without the
+    // text. An empty rectangle when it draws nothing.
+    pixels::Rect InkOf(const display::Image& shot, const std::string& path) {
+        engine::SceneObject* o = core::QxFindWindowWidget(QxWindowID::E_WINDOW_ID_LOGIN, path);
+        auto* label = o != nullptr ? o->GetComponent<engine::ui::Label>() : nullptr;
+        if (label == nullptr) {
+            ADD_FAILURE() << "no label " << path;
+            return {0, 0, 0, 0};
+        }
+        const std::string text = label->text();
+        label->SetText("");
+        const display::Image bare = screen->Capture(game->scene());
+        label->SetText(text);
+        pixels::Rect ink{shot.width, shot.height, 0, 0};
+        for (int y = 0; y < shot.height; ++y) {
+            for (int x = 0; x < shot.width; ++x) {
+                const glm::ivec3 a(shot.At(x, y)), b(bare.At(x, y));
+                if (glm::any(glm::greaterThan(glm::abs(a - b), glm::ivec3(24)))) {
+                    ink = {std::min(ink.x0, x), std::min(ink.y0, y), std::max(ink.x1, x + 1),
+                           std::max(ink.y1, y + 1)};
+                }
+            }
+        }
+        return ink.x0 < ink.x1 ? ink : pixels::Rect{0, 0, 0, 0};
+    }
+
     std::unique_ptr<login_road::RoadServers> servers;
 };
 
 // The login panel's fields and buttons, the consent window's buttons, then the server panel
 // with its zone toggles and server items, each drawn in its colours, none a white box, the
-// picked zone unlike the other.
+// picked zone unlike the other, and its caption on one line clear of the item below it.
 TEST_F(LoginLookTest, TheLoginWindowAndTheServerPanelAreDrawnInTheirColours) {
     Play("until-window E_WINDOW_ID_LOGIN 10\nuntil-shown E_WINDOW_ID_LOGIN LoginPanel 30\n");
     const display::Image login = Shot("login.png");
@@ -128,6 +157,22 @@ TEST_F(LoginLookTest, TheLoginWindowAndTheServerPanelAreDrawnInTheirColours) {
     EXPECT_GT(pixels::Count(panel, south, ring, 40), 40) << "the picked zone has no ring";
     EXPECT_LT(pixels::Share(panel, north, picked_fill, 30), 0.02) << "the other zone looks picked";
     EXPECT_EQ(pixels::Count(panel, north, ring, 40), 0) << "the other zone looks picked";
+
+    // The caption over the current server reads on one line, within its label and clear of
+    // the current server's item below it.
+    const std::string caption = "ServerSelectPanel/TopSet/CurrServerLabel/Caption";
+    const pixels::Rect ink = InkOf(panel, caption);
+    const pixels::Rect label = RectOf(caption);
+    const pixels::Rect item = RectOf("ServerSelectPanel/TopSet/CurrServerLabel/ServerItem(Clone)");
+    ASSERT_GT(pixels::Area(panel, ink), 50) << "no caption drawn";
+    EXPECT_GT(pixels::Area(panel, item), 500) << "no current server's item";
+    // One line: its glyphs stand no higher than the font's size (24 units at 405 / 720).
+    EXPECT_LE(ink.y1 - ink.y0, 24 * 405 / 720) << "the caption wraps";
+    EXPECT_TRUE(ink.x0 >= label.x0 - 1 && ink.x1 <= label.x1 + 1 && ink.y0 >= label.y0 - 1 &&
+                ink.y1 <= label.y1 + 1)
+        << "the caption spills out of its label";
+    EXPECT_FALSE(ink.x0 < item.x1 && item.x0 < ink.x1 && ink.y0 < item.y1 && item.y0 < ink.y1)
+        << "the caption runs into the current server's item";
 }
 
 }  // namespace
