@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -25,10 +26,11 @@
 #include "play/triggers/track_pickups.h"
 #include "tests/display/drawn_game.h"
 
-// The persons on the road as a player sees them: the real game, in process, drawn by the
-// window's renderer at 405 x 720. Each person's pixels are read where its body stands on the
-// screen (its world position through the game's camera) and held against the colour its own
-// colour number gives: its skin texture in that colour, under the characters' base colour.
+// The persons and gates on the road as a player sees them: the real game, in process, drawn by
+// the window's renderer at 405 x 720. Each person's pixels are read where its body stands on
+// the screen (its world position through the game's camera) and held against the colour its
+// own colour number gives: its skin texture in that colour, under the characters' base colour.
+// A gate's see-through ring is read against the same colours, over the road behind it.
 namespace {
 
 using play::ColorType;
@@ -62,6 +64,20 @@ float LitDistance(glm::vec3 pixel, glm::vec3 colour) {
         std::clamp(glm::dot(pixel, colour) / std::max(glm::dot(colour, colour), 1.0f), 0.45f, 1.1f);
     const glm::vec3 d = glm::abs(pixel - k * colour);
     return std::max({d.x, d.y, d.z});
+}
+
+// How far `pixel` is from `colour` drawn see-through over `behind`: the largest channel
+// difference from the best mix of a share of `behind` (0..1) and some of `colour`.
+float MixDistance(glm::vec3 pixel, glm::vec3 colour, glm::vec3 behind) {
+    float best = std::numeric_limits<float>::max();
+    for (int i = 0; i <= 50; ++i) {
+        const glm::vec3 rest = pixel - (static_cast<float>(i) / 50) * behind;
+        const float k =
+            std::max(glm::dot(rest, colour) / std::max(glm::dot(colour, colour), 1.0f), 0.0f);
+        const glm::vec3 d = glm::abs(rest - k * colour);
+        best = std::min(best, std::max({d.x, d.y, d.z}));
+    }
+    return best;
 }
 
 // The middle value of each channel over the 3 x 3 pixels around `at`.
@@ -153,7 +169,6 @@ class PersonColourTest : public drawn_game_test::DrawnGameTest {
             ADD_FAILURE() << "no camera";
             return seen;
         }
-        const glm::mat4 clip = world.camera->projection * world.camera->view;
         for (const play::QxTriggerColorItem* person :
              game->scene().FindComponents<play::QxTriggerColorItem>()) {
             if (!person->IsActiveAndEnabled() || person->IsDestroying()) {
@@ -171,23 +186,32 @@ class PersonColourTest : public drawn_game_test::DrawnGameTest {
             const glm::vec3 eye = world.camera->position;
             const float half_width = 0.5f * glm::length(glm::vec3(model[0]));
             const glm::vec3 front = middle + glm::normalize(eye - middle) * half_width;
-            const glm::vec4 c = clip * glm::vec4(middle, 1);
-            if (c.w <= 0) {
-                continue;
-            }
-            const glm::vec2 ndc = glm::vec2(c) / c.w;
-            const glm::ivec2 at{static_cast<int>(std::lround((ndc.x + 1) / 2 * kWidth)),
-                                static_cast<int>(std::lround((1 - ndc.y) / 2 * kHeight))};
-            if (at.x < 4 || at.y < 4 || at.x >= kWidth - 4 || at.y >= kHeight - 4) {
-                continue;
-            }
-            if (Covered(ui, at) || Hidden(world, eye, front, model)) {
+            const std::optional<glm::ivec2> at = InView(world, ui, middle);
+            const auto own = [&](const display::MeshItem& mesh) { return mesh.model == model; };
+            if (!at || Hidden(world, eye, front, own)) {
                 continue;
             }
             seen.push_back({person, person->object().name(), person->ColorType_,
-                            person->m_baseColorType, MedianAround(shot, at), at});
+                            person->m_baseColorType, MedianAround(shot, *at), *at});
         }
         return seen;
+    }
+
+    // The pixel showing the world point, when it is on the screen clear of its edges and of the
+    // UI.
+    static std::optional<glm::ivec2> InView(const display::WorldFrame& world,
+                                            const display::UiFrame& ui, glm::vec3 point) {
+        const glm::vec4 c = world.camera->projection * world.camera->view * glm::vec4(point, 1);
+        if (c.w <= 0) {
+            return std::nullopt;
+        }
+        const glm::vec2 ndc = glm::vec2(c) / c.w;
+        const glm::ivec2 at{static_cast<int>(std::lround((ndc.x + 1) / 2 * kWidth)),
+                            static_cast<int>(std::lround((1 - ndc.y) / 2 * kHeight))};
+        if (at.x < 4 || at.y < 4 || at.x >= kWidth - 4 || at.y >= kHeight - 4 || Covered(ui, at)) {
+            return std::nullopt;
+        }
+        return at;
     }
 
     // Whether a UI widget is drawn over the pixel.
@@ -214,25 +238,80 @@ class PersonColourTest : public drawn_game_test::DrawnGameTest {
         return false;
     }
 
-    // Whether a shape other than the person's own stands between the eye and its front.
-    static bool Hidden(const display::WorldFrame& world, glm::vec3 eye, glm::vec3 front,
-                       const glm::mat4& own) {
+    // Whether a shape that is not `own` stands between `from` and `to`.
+    template <class Own>
+    static bool Hidden(const display::WorldFrame& world, glm::vec3 from, glm::vec3 to, Own own) {
         for (const display::MeshItem& mesh : world.meshes) {
-            if (mesh.model == own) {
+            if (own(mesh)) {
                 continue;
             }
-            if (EntersAt(mesh, eye, front)) {
+            if (EntersAt(mesh, from, to)) {
                 return true;
             }
         }
         return false;
     }
 
+    // Each gate in full view, checked at two points of its see-through ring that show only
+    // the road behind, against the road seen beside the ring through the gate's frame: the ring
+    // reads as the gate's colour, and nearer it than either other. The colours of the gates read.
+    std::vector<ColorType> ExpectGatesShow(const display::Image& shot, const std::string& moment) {
+        const display::WorldFrame world = display::BuildWorldFrame(game->scene());
+        const display::UiFrame ui = display::BuildUiFrame(game->scene());
+        std::vector<ColorType> read;
+        const glm::vec3 eye = world.camera->position;
+        // The point of the road that the line of sight through `at` meets.
+        const auto road_behind = [&](glm::vec3 at) {
+            const glm::vec3 d = at - eye;
+            return eye + d * ((0.05f - eye.y) / d.y);
+        };
+        for (const play::QxTriggerChangeColor* gate :
+             game->scene().FindComponents<play::QxTriggerChangeColor>()) {
+            const glm::mat4 g = gate->transform().LocalToWorldMatrix();
+            // The frame and the ring are both centred 1.5 above the gate's foot.
+            const glm::vec3 middle = glm::vec3(g * glm::vec4(0, 1.5f, 0, 1));
+            const auto own = [&](const display::MeshItem& mesh) {
+                return glm::length(glm::vec3(mesh.model[3]) - middle) < 0.3f;
+            };
+            for (float side : {-1.0f, 1.0f}) {
+                const glm::vec3 ring = glm::vec3(g * glm::vec4(side * 1.6f, 1.5f, 0, 1));
+                const glm::vec3 beside = glm::vec3(g * glm::vec4(side * 2.9f, 0.35f, 0, 1));
+                const std::optional<glm::ivec2> p = InView(world, ui, ring);
+                const std::optional<glm::ivec2> q = InView(world, ui, beside);
+                if (!p || !q || Hidden(world, eye, ring, own) || Hidden(world, eye, beside, own) ||
+                    Hidden(world, ring, road_behind(ring), own) ||
+                    Hidden(world, beside, road_behind(beside), own)) {
+                    continue;
+                }
+                const glm::vec3 pixel = MedianAround(shot, *p);
+                const glm::vec3 road = MedianAround(shot, *q);
+                SCOPED_TRACE(moment + ": gate " + gate->object().name() + " at " +
+                             std::to_string(p->x) + "," + std::to_string(p->y));
+                const ColorType want = gate->ColorType_;
+                ColorType nearest = want;
+                for (ColorType c : {ColorType::Green, ColorType::Yellow, ColorType::Red}) {
+                    if (MixDistance(pixel, colours.at(c), road) <
+                        MixDistance(pixel, colours.at(nearest), road)) {
+                        nearest = c;
+                    }
+                }
+                EXPECT_EQ(static_cast<int>(nearest), static_cast<int>(want))
+                    << "ring " << pixel.r << "," << pixel.g << "," << pixel.b << " over road "
+                    << road.r << "," << road.g << "," << road.b;
+                EXPECT_LE(MixDistance(pixel, colours.at(want), road), 24.0f)
+                    << "ring " << pixel.r << "," << pixel.g << "," << pixel.b << " over road "
+                    << road.r << "," << road.g << "," << road.b;
+                read.push_back(want);
+            }
+        }
+        return read;
+    }
+
     // The persons of a picture taken now, each checked against the colour `expected` gives
     // for it: its pixels are that colour, and nearer it than either other. The persons checked.
     template <class Expected>
-    std::vector<SeenPerson> ExpectPersonsShow(const std::string& moment, Expected expected) {
-        const display::Image shot = screen->Capture(game->scene());
+    std::vector<SeenPerson> ExpectPersonsShow(const display::Image& shot, const std::string& moment,
+                                              Expected expected) {
         std::vector<SeenPerson> seen = SeenPersons(shot);
         for (const SeenPerson& person : seen) {
             SCOPED_TRACE(moment + ": " + person.name + " at " + std::to_string(person.at.x) + "," +
@@ -272,56 +351,65 @@ class PersonColourTest : public drawn_game_test::DrawnGameTest {
         {ColorType::Red, PersonColour("130000000", ColorType::Red)}};
 };
 
-// Level 1 as a player meets it: the persons ahead show the colour they were placed with (the
-// persons behind a gate the gate's own), until the burst recolours every person to the
-// burst's colour, which the pixels then show too.
+// Level 1 as a player meets it: its gate shows its colour, the persons ahead show the colour
+// they were placed with (those behind the gate, and some in view, the gate's), until the burst
+// recolours every person to the burst's colour, which the pixels then show too.
 TEST_F(PersonColourTest, PersonsShowTheirColourAndTheBurstsColour) {
     Play("until-window 250 10\ntap 250 TouchBtn\n");
     // The persons a gate leads to (behind it on its line, in its piece) carry its colour.
-    std::set<const void*> led_persons;
+    int led = 0;
     for (const play::QxTriggerChangeColor* gate :
          game->scene().FindComponents<play::QxTriggerChangeColor>()) {
         const engine::SceneObject* piece = gate->object().parent();
+        const glm::vec3 gate_at = gate->transform().local_position();
         for (const play::QxTriggerColorItem* person :
              game->scene().FindComponents<play::QxTriggerColorItem>()) {
             const glm::vec3 at = person->transform().local_position();
-            const glm::vec3 gate_at = gate->transform().local_position();
             if (person->object().parent() == piece && at.x == gate_at.x && at.z > gate_at.z) {
-                led_persons.insert(person);
+                ++led;
                 EXPECT_EQ(person->m_baseColorType, gate->ColorType_)
                     << person->object().name() << " behind gate " << gate->object().name();
             }
         }
     }
-    EXPECT_GT(led_persons.size(), 10u) << "no persons behind the level's gates";
+    EXPECT_GT(led, 10) << "no persons behind the level's gates";
 
-    // Before the burst: each person shows the colour it was placed with.
+    // Before the burst: each person shows the colour it was placed with, each gate its own.
     std::set<const void*> before;
-    std::set<ColorType> before_colours;
-    int led_seen = 0;
+    std::set<ColorType> person_colours;
+    std::set<ColorType> gate_colours;
     for (int step = 0; step < 100 && !BurstColour(); ++step) {
+        const std::string moment = "before the burst, step " + std::to_string(step);
+        const display::Image shot = screen->Capture(game->scene());
         for (const SeenPerson& p :
-             ExpectPersonsShow("before the burst, step " + std::to_string(step),
-                               [](const SeenPerson& p) { return p.base_colour; })) {
+             ExpectPersonsShow(shot, moment, [](const SeenPerson& p) { return p.base_colour; })) {
             EXPECT_EQ(p.colour, p.base_colour) << p.name;
             before.insert(p.id);
-            before_colours.insert(p.colour);
-            led_seen += led_persons.count(p.id) != 0 ? 1 : 0;
+            person_colours.insert(p.colour);
+        }
+        for (ColorType c : ExpectGatesShow(shot, moment)) {
+            gate_colours.insert(c);
         }
         Play("wait 0.2\n");
     }
     const std::optional<ColorType> burst_colour = BurstColour();
     ASSERT_TRUE(burst_colour) << "no burst in level 1";
     EXPECT_GE(before.size(), 5u) << "too few persons in view before the burst";
-    EXPECT_GE(before_colours.size(), 2u) << "the persons seen have one colour";
-    EXPECT_GE(led_seen, 1) << "no person that a gate leads to in view";
+    EXPECT_GE(person_colours.size(), 2u) << "the persons seen have one colour";
+    ASSERT_FALSE(gate_colours.empty()) << "no gate in view before the burst";
+    for (ColorType c : gate_colours) {
+        EXPECT_EQ(person_colours.count(c), 1u)
+            << "no person seen in the colour of gate " << static_cast<int>(c);
+    }
 
     // In the burst every person shows its colour, those of another colour too.
     const ColorType burst = *burst_colour;
     std::set<const void*> recoloured;
     for (int step = 0; step < 10; ++step) {
-        for (const SeenPerson& p : ExpectPersonsShow("in the burst, step " + std::to_string(step),
-                                                     [&](const SeenPerson&) { return burst; })) {
+        const display::Image shot = screen->Capture(game->scene());
+        for (const SeenPerson& p :
+             ExpectPersonsShow(shot, "in the burst, step " + std::to_string(step),
+                               [&](const SeenPerson&) { return burst; })) {
             EXPECT_EQ(p.colour, burst) << p.name;
             if (p.base_colour != burst) {
                 recoloured.insert(p.id);
