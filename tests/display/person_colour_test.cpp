@@ -111,9 +111,9 @@ void ShapeBounds(display::PrimitiveShape shape, glm::vec3& low, glm::vec3& high)
     }
 }
 
-// Where the segment from `from` to `to` first enters the mesh's bounding box, as a share of
-// its length; nothing when it misses or starts inside it.
-std::optional<float> EntersAt(const display::MeshItem& mesh, glm::vec3 from, glm::vec3 to) {
+// Whether the segment from `from` to `to` enters the mesh's bounding box (one it starts in, as
+// the sky around the eye, does not count).
+bool Enters(const display::MeshItem& mesh, glm::vec3 from, glm::vec3 to) {
     const glm::mat4 inverse = glm::inverse(mesh.model);
     const glm::vec3 a = glm::vec3(inverse * glm::vec4(from, 1));
     const glm::vec3 d = glm::vec3(inverse * glm::vec4(to, 1)) - a;
@@ -123,7 +123,7 @@ std::optional<float> EntersAt(const display::MeshItem& mesh, glm::vec3 from, glm
     for (int i = 0; i < 3; ++i) {
         if (std::abs(d[i]) < 1e-7f) {
             if (a[i] < low[i] || a[i] > high[i]) {
-                return std::nullopt;
+                return false;
             }
             continue;
         }
@@ -135,11 +135,10 @@ std::optional<float> EntersAt(const display::MeshItem& mesh, glm::vec3 from, glm
         t0 = std::max(t0, near);
         t1 = std::min(t1, far);
         if (t0 > t1) {
-            return std::nullopt;
+            return false;
         }
     }
-    // A box the segment starts in (the sky around the eye) is no shape in front of it.
-    return t0 > 0 ? std::optional<float>(t0) : std::nullopt;
+    return t0 > 0;
 }
 
 // One person read off a picture: its colour numbers and what its pixels show.
@@ -245,7 +244,7 @@ class PersonColourTest : public drawn_game_test::DrawnGameTest {
             if (own(mesh)) {
                 continue;
             }
-            if (EntersAt(mesh, from, to)) {
+            if (Enters(mesh, from, to)) {
                 return true;
             }
         }
