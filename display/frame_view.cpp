@@ -160,8 +160,9 @@ void AddRenderer(const engine::Renderer& renderer, const std::string& mesh, bool
     } else if (const engine::Collider* collider = ColliderOf(renderer.object())) {
         AddShape(collider->WorldShape(), colour, out);
     } else {
+        const glm::mat4 model = renderer.transform().LocalToWorldMatrix();
         out.push_back({skinned ? PrimitiveShape::Capsule : PrimitiveShape::Box,
-                       renderer.transform().LocalToWorldMatrix(),
+                       skinned ? glm::translate(model, glm::vec3(0, kStandInLift, 0)) : model,
                        colour,
                        {},
                        {}});

@@ -105,6 +105,9 @@ struct UiFrame {
 inline constexpr float kWorldTextLinePerFontSize = 0.25f;
 // Particles drawn for one playing particle system.
 inline constexpr int kParticlesPerSystem = 8;
+// How far a character's stand-in capsule (two units high, centred) is lifted so that it stands on
+// its origin, the feet of the model it replaces.
+inline constexpr float kStandInLift = 1.0f;
 
 // The 3D view of `scene` through its first active camera (engine::Camera: its pose, field of
 // view and screen shape); no camera, no 3D view. Objects in the UI's hierarchy (under a UI

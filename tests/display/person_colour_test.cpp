@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "data/qx_game_const.h"
 #include "display/frame_view.h"
@@ -178,10 +179,11 @@ class PersonColourTest : public drawn_game_test::DrawnGameTest {
             if (body == nullptr || !body->IsActiveAndEnabled()) {
                 continue;
             }
-            const glm::mat4 model = body->transform().LocalToWorldMatrix();
-            // The middle of the body above the road, and the point of its front nearest the
-            // eye, half a body's width towards it.
-            const glm::vec3 middle = glm::vec3(model * glm::vec4(0, 0.5f, 0, 1));
+            const glm::mat4 model = glm::translate(body->transform().LocalToWorldMatrix(),
+                                                   glm::vec3(0, display::kStandInLift, 0));
+            // The middle of the drawn body, and the point of its front nearest the eye, half a
+            // body's width towards it.
+            const glm::vec3 middle = glm::vec3(model * glm::vec4(0, 0, 0, 1));
             const glm::vec3 eye = world.camera->position;
             const float half_width = 0.5f * glm::length(glm::vec3(model[0]));
             const glm::vec3 front = middle + glm::normalize(eye - middle) * half_width;

@@ -92,15 +92,22 @@ def dump(document):
 
 
 def cap(item_id):
+    """A cap in the item's colour: a flattened dome with a brim reaching forward, small enough to
+    leave the road ahead of the player in view."""
     r, g, b = colour_of("cap %d" % item_id)
+    colour = [round(r / 255, 3), round(g / 255, 3), round(b / 255, 3), 1]
+
+    def part(name, mesh, position, scale):
+        return {"name": name, "position": position, "scale": scale, "components": [
+            {"type": "MeshRenderer", "fields": {"mesh": mesh, "material": {
+                "shader": "Qx/Character", "color": colour}}}]}
+
     return dump({
         "name": str(item_id),
         "children": [
             {"name": "Guadian", "position": [0, -0.1, 0]},
-            {"name": "Crown", "position": [0, 0.15, 0], "components": [
-                {"type": "MeshRenderer", "fields": {"material": {
-                    "shader": "Qx/Character", "color": [round(r / 255, 3), round(g / 255, 3),
-                                                        round(b / 255, 3), 1]}}}]},
+            part("Crown", "CapSphere", [0, 0.02, 0], [0.62, 0.34, 0.62]),
+            part("Brim", "CapCylinder", [0, -0.06, 0.18], [0.66, 0.04, 0.5]),
         ],
     })
 
