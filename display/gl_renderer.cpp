@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "display/visibility.h"
 #include "engine/log.h"
 #include "engine/texture.h"
 
@@ -21,6 +23,8 @@ namespace {
 constexpr uint64_t kKeepUnusedDraws = 600;
 // World text is drawn from glyphs of this many pixels per line height.
 constexpr int kWorldTextPixels = 64;
+// Steps around a curved shape drawn large (smaller ones get fewer, see DetailSegments).
+constexpr int kMostSegments = 24;
 
 const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
@@ -64,23 +68,29 @@ void main() {
 const char* const kQuadVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_colour;
+layout(location = 3) in float a_gray;
 uniform mat4 u_mvp;
 out vec2 v_uv;
+flat out vec4 v_colour;
+flat out float v_gray;
 void main() {
     v_uv = a_uv;
+    v_colour = a_colour;
+    v_gray = a_gray;
     gl_Position = u_mvp * vec4(a_position, 1.0);
 }
 )";
 
 const char* const kQuadFragment = R"(#version 330 core
 in vec2 v_uv;
+flat in vec4 v_colour;
+flat in float v_gray;
 uniform sampler2D u_texture;
-uniform vec4 u_colour;
-uniform int u_gray;
 out vec4 o_colour;
 void main() {
-    vec4 c = texture(u_texture, v_uv) * u_colour;
-    if (u_gray != 0) {
+    vec4 c = texture(u_texture, v_uv) * v_colour;
+    if (v_gray > 0.5) {
         float y = dot(c.rgb, vec3(0.299, 0.587, 0.114));
         c.rgb = vec3(y);
     }
@@ -174,7 +184,6 @@ bool GlRenderer::Init(std::string* why) {
         p->colour = glGetUniformLocation(p->id, "u_colour");
         p->normal_matrix = glGetUniformLocation(p->id, "u_normal_matrix");
         p->light = glGetUniformLocation(p->id, "u_light");
-        p->gray = glGetUniformLocation(p->id, "u_gray");
     }
     mesh_program_.model = glGetUniformLocation(mesh_program_.id, "u_model");
     mesh_program_.rim = glGetUniformLocation(mesh_program_.id, "u_rim");
@@ -183,12 +192,15 @@ bool GlRenderer::Init(std::string* why) {
     glGenBuffers(1, &quad_buffer_);
     glBindVertexArray(quad_vao_);
     glBindBuffer(GL_ARRAY_BUFFER, quad_buffer_);
-    glBufferData(GL_ARRAY_BUFFER, 4 * 5 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
-                          reinterpret_cast<void*>(3 * sizeof(float)));
+    auto attribute = [](GLuint index, GLint size, size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                              reinterpret_cast<void*>(offset));
+    };
+    attribute(0, 3, offsetof(QuadVertex, position));
+    attribute(1, 2, offsetof(QuadVertex, uv));
+    attribute(2, 4, offsetof(QuadVertex, colour));
+    attribute(3, 1, offsetof(QuadVertex, gray));
     glBindVertexArray(0);
     Image white(1, 1);
     white.Set(0, 0, {255, 255, 255, 255});
@@ -253,12 +265,12 @@ GlRenderer::Texture GlRenderer::MakeTexture(const Image& image) {
     return t;
 }
 
-const GlRenderer::Mesh& GlRenderer::MeshOf(PrimitiveShape shape) {
-    auto it = meshes_.find(shape);
+const GlRenderer::Mesh& GlRenderer::MeshOf(PrimitiveShape shape, int segments) {
+    auto it = meshes_.find({shape, segments});
     if (it != meshes_.end()) {
         return it->second;
     }
-    MeshData data = BuildPrimitive(shape);
+    MeshData data = BuildPrimitive(shape, segments);
     Mesh mesh;
     mesh.index_count = static_cast<int>(data.indices.size());
     glGenVertexArrays(1, &mesh.vao);
@@ -280,7 +292,7 @@ const GlRenderer::Mesh& GlRenderer::MeshOf(PrimitiveShape shape) {
                  static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
-    return meshes_.emplace(shape, mesh).first->second;
+    return meshes_.emplace(std::pair(shape, segments), mesh).first->second;
 }
 
 const GlRenderer::Texture* GlRenderer::TextTexture(const std::string& text, int pixel_size,
@@ -366,28 +378,69 @@ void GlRenderer::DropUnused() {
     });
 }
 
-void GlRenderer::DrawQuad(const std::array<glm::vec3, 4>& corners, const glm::vec4& uv,
-                          const glm::mat4& mvp, const glm::vec4& colour, const Texture& texture,
-                          bool gray) {
+void GlRenderer::CountDraw(int triangles) {
+    ++counts_.draws;
+    counts_.triangles += triangles;
+}
+
+void GlRenderer::AddQuad(const std::array<glm::vec3, 4>& corners, const glm::vec4& uv,
+                         const glm::vec4& colour, const Texture& texture, bool gray, bool world,
+                         const glm::ivec4& scissor) {
     float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.z, v1 = uv.y + uv.w;
-    const float vertices[4][5] = {
-        {corners[0].x, corners[0].y, corners[0].z, u0, v0},
-        {corners[1].x, corners[1].y, corners[1].z, u1, v0},
-        {corners[2].x, corners[2].y, corners[2].z, u1, v1},
-        {corners[3].x, corners[3].y, corners[3].z, u0, v1},
-    };
-    glUniformMatrix4fv(quad_program_.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
-    glUniform4fv(quad_program_.colour, 1, glm::value_ptr(colour));
-    glUniform1i(quad_program_.gray, gray ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, texture.id);
+    const glm::vec2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    float shade = gray ? 1.0f : 0.0f;
+    int first = static_cast<int>(quad_vertices_.size());
+    // The two triangles a fan of the four corners makes.
+    for (int corner : {0, 1, 2, 0, 2, 3}) {
+        quad_vertices_.push_back({corners[corner], uvs[corner], colour, shade});
+    }
+    if (!quad_runs_.empty()) {
+        QuadRun& last = quad_runs_.back();
+        if (last.texture == texture.id && last.world == world && last.scissor == scissor) {
+            last.count += 6;
+            return;
+        }
+    }
+    quad_runs_.push_back({texture.id, scissor, world, first, 6});
+}
+
+void GlRenderer::DrawQuads(const Viewport& viewport) {
+    if (quad_runs_.empty()) {
+        return;
+    }
+    glUseProgram(quad_program_.id);
+    glBindVertexArray(quad_vao_);
     glBindBuffer(GL_ARRAY_BUFFER, quad_buffer_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof vertices, vertices);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(quad_vertices_.size() * sizeof(QuadVertex)),
+                 quad_vertices_.data(), GL_STREAM_DRAW);
+    std::optional<bool> world;
+    for (const QuadRun& run : quad_runs_) {
+        if (world != run.world) {
+            world = run.world;
+            if (run.world) {
+                glEnable(GL_DEPTH_TEST);
+                glDepthMask(GL_FALSE);
+            } else {
+                glDisable(GL_DEPTH_TEST);
+            }
+            glUniformMatrix4fv(quad_program_.mvp, 1, GL_FALSE,
+                               glm::value_ptr(run.world ? world_projection_ : ui_projection_));
+        }
+        glScissor(run.scissor.x, run.scissor.y, run.scissor.z, run.scissor.w);
+        glBindTexture(GL_TEXTURE_2D, run.texture);
+        glDrawArrays(GL_TRIANGLES, run.first, run.count);
+        CountDraw(run.count / 3);
+    }
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::Draw(const WorldFrame& world, const UiFrame& ui, glm::ivec2 framebuffer,
                       const Viewport& viewport) {
     ++draws_;
+    counts_ = {};
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, framebuffer.x, framebuffer.y);
     glClearColor(kBarColour.r, kBarColour.g, kBarColour.b, kBarColour.a);
@@ -403,41 +456,87 @@ void GlRenderer::Draw(const WorldFrame& world, const UiFrame& ui, glm::ivec2 fra
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
-    DrawWorld(world);
-    DrawUi(ui, viewport);
+    DrawWorld(world, viewport);
+    quad_vertices_.clear();
+    quad_runs_.clear();
+    AddWorldQuads(world, viewport);
+    AddUiQuads(ui, viewport);
+    DrawQuads(viewport);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     DropUnused();
 }
 
-void GlRenderer::DrawWorld(const WorldFrame& world) {
+void GlRenderer::DrawWorld(const WorldFrame& world, const Viewport& viewport) {
     if (!world.camera) {
         return;
     }
     const CameraView& camera = *world.camera;
     glm::mat4 view_projection = camera.projection * camera.view;
+    world_projection_ = view_projection;
+    const Frustum frustum(view_projection);
+    // Pixels on the screen per world unit across, at one unit of depth.
+    const float pixels_per_unit = camera.projection[1][1] * static_cast<float>(viewport.height) / 2;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
 
-    // Opaque meshes first, then the see-through ones from far to near.
-    std::vector<const MeshItem*> opaque, clear;
-    for (const MeshItem& m : world.meshes) {
-        (m.colour.a < 1 ? clear : opaque).push_back(&m);
-    }
-    auto distance = [&](const MeshItem* m) {
-        return glm::length(glm::vec3(m->model[3]) - camera.position);
+    // What is drawn of each visible mesh: how finely, and which way its front faces turn on the
+    // screen.
+    struct Drawn {
+        const MeshItem* item;
+        int segments;
     };
-    std::stable_sort(clear.begin(), clear.end(), [&](const MeshItem* a, const MeshItem* b) {
-        return distance(a) > distance(b);
-    });
+    // Opaque meshes first, then the see-through ones from far to near.
+    std::vector<Drawn> opaque, clear;
+    for (const MeshItem& m : world.meshes) {
+        glm::vec3 centre(m.model[3]);
+        float scale =
+            std::max({glm::length(glm::vec3(m.model[0])), glm::length(glm::vec3(m.model[1])),
+                      glm::length(glm::vec3(m.model[2]))});
+        if (!frustum.MaySee(centre, BoundingRadius(m.shape) * scale)) {
+            continue;
+        }
+        // The nearest the round part comes to the eye, along the view.
+        float round = 0.5f * scale;
+        float depth = (view_projection * glm::vec4(centre, 1)).w - round;
+        int segments = kMostSegments;
+        if (depth > 0) {
+            segments = DetailSegments(m.shape, round * pixels_per_unit / depth, kMostSegments);
+        }
+        (m.colour.a < 1 ? clear : opaque).push_back({&m, segments});
+    }
+    auto distance = [&](const Drawn& d) {
+        return glm::length(glm::vec3(d.item->model[3]) - camera.position);
+    };
+    std::stable_sort(clear.begin(), clear.end(),
+                     [&](const Drawn& a, const Drawn& b) { return distance(a) > distance(b); });
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [&](const Drawn& a, const Drawn& b) { return distance(a) < distance(b); });
     glUseProgram(mesh_program_.id);
     glUniform3fv(mesh_program_.light, 1, glm::value_ptr(LightDirection()));
     glUniform3fv(mesh_program_.eye, 1, glm::value_ptr(camera.position));
     glActiveTexture(GL_TEXTURE0);
-    auto draw_mesh = [&](const MeshItem& m) {
-        const Mesh& mesh = MeshOf(m.shape);
+    std::optional<GLenum> culled_front;  // nothing: both sides drawn
+    bool culling = false;
+    auto draw_mesh = [&](const Drawn& d, bool opaque_pass) {
+        const MeshItem& m = *d.item;
+        const Mesh& mesh = MeshOf(m.shape, d.segments);
         glm::mat4 mvp = view_projection * m.model;
+        // Only the outside of a solid shape shows; a see-through one shows its far side too.
+        bool cull = opaque_pass && IsClosed(m.shape);
+        if (cull != culling) {
+            culling = cull;
+            (cull ? glEnable : glDisable)(GL_CULL_FACE);
+        }
+        if (cull) {
+            // Triangles are counter-clockwise seen from outside; a transform that mirrors
+            // (clip space keeps or turns the hand) decides how that looks on the screen.
+            GLenum front = glm::determinant(mvp) < 0 ? GL_CCW : GL_CW;
+            if (culled_front != front) {
+                culled_front = front;
+                glFrontFace(front);
+            }
+        }
         glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(m.model)));
         glUniformMatrix4fv(mesh_program_.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
         glUniformMatrix4fv(mesh_program_.model, 1, GL_FALSE, glm::value_ptr(m.model));
@@ -448,18 +547,28 @@ void GlRenderer::DrawWorld(const WorldFrame& world) {
         glBindTexture(GL_TEXTURE_2D, texture != nullptr ? texture->id : white_.id);
         glBindVertexArray(mesh.vao);
         glDrawElements(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr);
+        CountDraw(mesh.index_count / 3);
     };
     glDepthMask(GL_TRUE);
-    for (const MeshItem* m : opaque) {
-        draw_mesh(*m);
+    for (const Drawn& d : opaque) {
+        draw_mesh(d, true);
     }
     glDepthMask(GL_FALSE);
-    for (const MeshItem* m : clear) {
-        draw_mesh(*m);
+    for (const Drawn& d : clear) {
+        draw_mesh(d, false);
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+}
 
-    glUseProgram(quad_program_.id);
-    glBindVertexArray(quad_vao_);
+void GlRenderer::AddWorldQuads(const WorldFrame& world, const Viewport& viewport) {
+    if (!world.camera) {
+        return;
+    }
+    const CameraView& camera = *world.camera;
+    const glm::ivec4 whole(viewport.x, viewport.y, viewport.width, viewport.height);
     for (const WorldTextItem& t : world.texts) {
         const Texture* texture = TextTexture(t.text, kWorldTextPixels, 0);
         if (texture == nullptr) {
@@ -468,20 +577,19 @@ void GlRenderer::DrawWorld(const WorldFrame& world) {
         float k = t.line_height / static_cast<float>(kWorldTextPixels);
         float hw = static_cast<float>(texture->width) * k / 2;
         float hh = static_cast<float>(texture->height) * k / 2;
-        DrawQuad({glm::vec3(-hw, -hh, 0), {hw, -hh, 0}, {hw, hh, 0}, {-hw, hh, 0}}, {0, 0, 1, 1},
-                 view_projection * t.model, t.colour, *texture, false);
+        auto at = [&](float x, float y) { return glm::vec3(t.model * glm::vec4(x, y, 0, 1)); };
+        AddQuad({at(-hw, -hh), at(hw, -hh), at(hw, hh), at(-hw, hh)}, {0, 0, 1, 1}, t.colour,
+                *texture, false, true, whole);
     }
     for (const ParticleItem& p : world.particles) {
         glm::vec3 r = camera.right * (p.size / 2);
         glm::vec3 u = camera.up * (p.size / 2);
-        DrawQuad({p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u},
-                 {0, 0, 1, 1}, view_projection, p.colour, disc_, false);
+        AddQuad({p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u},
+                {0, 0, 1, 1}, p.colour, disc_, false, true, whole);
     }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_DEPTH_TEST);
 }
 
-void GlRenderer::DrawUi(const UiFrame& ui, const Viewport& viewport) {
+void GlRenderer::AddUiQuads(const UiFrame& ui, const Viewport& viewport) {
     if (!ui.view_rect) {
         return;
     }
@@ -490,10 +598,8 @@ void GlRenderer::DrawUi(const UiFrame& ui, const Viewport& viewport) {
     if (!(view_w > 0) || !(view_h > 0)) {
         return;
     }
-    glm::mat4 projection = glm::ortho(view.x, view.z, view.y, view.w, -1.0f, 1.0f);
+    ui_projection_ = glm::ortho(view.x, view.z, view.y, view.w, -1.0f, 1.0f);
     float pixels_per_unit = static_cast<float>(viewport.height) / view_h;
-    glUseProgram(quad_program_.id);
-    glBindVertexArray(quad_vao_);
     for (const UiItem& item : ui.items) {
         int sx = viewport.x, sy = viewport.y, sw = viewport.width, sh = viewport.height;
         if (item.clip) {
@@ -516,20 +622,20 @@ void GlRenderer::DrawUi(const UiFrame& ui, const Viewport& viewport) {
             }
             sx = x0, sy = y0, sw = x1 - x0, sh = y1 - y0;
         }
-        glScissor(sx, sy, sw, sh);
+        const glm::ivec4 scissor(sx, sy, sw, sh);
         auto flat = [](glm::vec2 p) { return glm::vec3(p, 0); };
         std::array<glm::vec3, 4> corners = {flat(item.corners[0]), flat(item.corners[1]),
                                             flat(item.corners[2]), flat(item.corners[3])};
         switch (item.kind) {
             case UiItemKind::Fill:
-                DrawQuad(corners, {0, 0, 1, 1}, projection, item.colour, white_, item.gray);
+                AddQuad(corners, {0, 0, 1, 1}, item.colour, white_, item.gray, false, scissor);
                 break;
             case UiItemKind::Disc:
-                DrawQuad(corners, {0, 0, 1, 1}, projection, item.colour, disc_, false);
+                AddQuad(corners, {0, 0, 1, 1}, item.colour, disc_, false, false, scissor);
                 break;
             case UiItemKind::Image:
                 if (const Texture* texture = ImageTexture(item)) {
-                    DrawQuad(corners, item.uv, projection, item.colour, *texture, item.gray);
+                    AddQuad(corners, item.uv, item.colour, *texture, item.gray, false, scissor);
                 }
                 break;
             case UiItemKind::Text: {
@@ -545,11 +651,11 @@ void GlRenderer::DrawUi(const UiFrame& ui, const Viewport& viewport) {
                 float hw = static_cast<float>(texture->width) / pixels_per_unit / 2;
                 float hh = static_cast<float>(texture->height) / pixels_per_unit / 2;
                 auto text_at = [&](glm::vec2 c, const glm::vec4& colour) {
-                    DrawQuad({glm::vec3(c.x - hw, c.y - hh, 0),
-                              {c.x + hw, c.y - hh, 0},
-                              {c.x + hw, c.y + hh, 0},
-                              {c.x - hw, c.y + hh, 0}},
-                             {0, 0, 1, 1}, projection, colour, *texture, false);
+                    AddQuad({glm::vec3(c.x - hw, c.y - hh, 0),
+                             {c.x + hw, c.y - hh, 0},
+                             {c.x + hw, c.y + hh, 0},
+                             {c.x - hw, c.y + hh, 0}},
+                            {0, 0, 1, 1}, colour, *texture, false, false, scissor);
                 };
                 for (glm::vec2 offset : item.effect_offsets) {
                     text_at(centre + offset, item.effect_colour);

@@ -1,7 +1,8 @@
 // Frames of a level-sized scene in a window: the simulation (one frame of the scene on the
 // virtual clock) and the drawing (building what the frame shows and drawing it with OpenGL,
-// then showing it) timed apart. Under scripts/virtual-display.sh the drawing is Mesa's
-// software renderer, the slowest case the game meets.
+// then showing it) timed apart, against a window that only clears and shows each frame. Under
+// scripts/virtual-display.sh the drawing is Mesa's software renderer, the slowest case the
+// game meets.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -171,6 +172,13 @@ double Since(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
+// What the last frame asked OpenGL for.
+void CountDrawing(benchmark::State& state, const display::Screen& screen) {
+    display::GlRenderer::FrameCounts counts = screen.last_frame_counts();
+    state.counters["draws"] = counts.draws;
+    state.counters["triangles"] = counts.triangles;
+}
+
 // Runs the benchmark's frames: simulate, then draw and show; reports frames per second and
 // the average milliseconds of each half.
 void TimeFrames(benchmark::State& state, Fixture& f) {
@@ -188,6 +196,7 @@ void TimeFrames(benchmark::State& state, Fixture& f) {
     state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
     state.counters["simulate_ms"] = simulate_ms / n;
     state.counters["draw_ms"] = draw_ms / n;
+    CountDrawing(state, *f.screen);
 }
 
 // One whole frame: simulate, then draw and show. Reports frames per second and the average
@@ -271,8 +280,28 @@ void BM_LevelDraw(benchmark::State& state) {
         f->screen->Present(f->scene);
         f->screen->PumpEvents(f->scene, false);
     }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    CountDrawing(state, *f->screen);
 }
 BENCHMARK(BM_LevelDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor under every frame: the same window cleared and shown with nothing in it.
+void BM_ClearAndSwap(benchmark::State& state) {
+    auto f = Open(state);
+    if (f == nullptr) {
+        return;
+    }
+    engine::Scene empty;
+    for (auto _ : state) {
+        f->screen->Present(empty);
+        f->screen->PumpEvents(empty, false);
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    CountDrawing(state, *f->screen);
+}
+BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
