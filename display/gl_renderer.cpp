@@ -23,49 +23,83 @@ namespace {
 constexpr uint64_t kKeepUnusedDraws = 600;
 // World text is drawn from glyphs of this many pixels per line height.
 constexpr int kWorldTextPixels = 64;
+// The vertex attributes a mesh instance's data fills (see kMeshVertex).
+constexpr GLuint kFirstInstanceLocation = 2;
+constexpr GLuint kEndInstanceLocation = 15;
+// The mesh shaders' kinds, as bits.
+constexpr int kTextured = 1;
+constexpr int kRim = 2;
 // Steps around a curved shape drawn large (smaller ones get fewer, see DetailSegments).
 constexpr int kMostSegments = 24;
 
-const char* const kMeshVertex = R"(#version 330 core
+// Each mesh drawn is an instance: its matrices and colours come with it (see MeshInstance).
+// Built in four kinds, with and without TEXTURED and RIM: a plain mesh samples no texture and a
+// mesh without a rim colour works out no rim, which would add nothing to its colour.
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
-uniform mat4 u_mvp;
-uniform mat4 u_model;
-uniform mat3 u_normal_matrix;
+layout(location = 2) in mat4 a_mvp;
+layout(location = 6) in mat4 a_model;
+layout(location = 10) in mat3 a_normal_matrix;
+layout(location = 13) in vec4 a_colour;
+layout(location = 14) in vec3 a_rim;
 out vec3 v_normal;
+flat out vec4 v_colour;
+#ifdef RIM
 out vec3 v_world;
+flat out vec3 v_rim;
+#endif
+#ifdef TEXTURED
 out vec2 v_uv;
+#endif
 void main() {
-    v_normal = u_normal_matrix * a_normal;
-    v_world = vec3(u_model * vec4(a_position, 1.0));
+    v_normal = a_normal_matrix * a_normal;
+    v_colour = a_colour;
+#ifdef RIM
+    v_world = vec3(a_model * vec4(a_position, 1.0));
+    v_rim = a_rim;
+#endif
+#ifdef TEXTURED
     // The texture wraps once around the shape's y axis, bottom to top over two units.
     v_uv = vec2(atan(a_position.z, a_position.x) / 6.2831853 + 0.5, a_position.y * 0.5 + 0.5);
-    gl_Position = u_mvp * vec4(a_position, 1.0);
+#endif
+    gl_Position = a_mvp * vec4(a_position, 1.0);
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
+const char* const kMeshFragment = R"(
 in vec3 v_normal;
+flat in vec4 v_colour;
+#ifdef RIM
 in vec3 v_world;
-in vec2 v_uv;
-uniform vec4 u_colour;
-uniform vec3 u_light;
-uniform vec3 u_rim;
+flat in vec3 v_rim;
 uniform vec3 u_eye;
+#endif
+#ifdef TEXTURED
+in vec2 v_uv;
 uniform sampler2D u_texture;
+#endif
+uniform vec3 u_light;
 out vec4 o_colour;
 void main() {
     vec3 n = normalize(v_normal);
     float lit = max(dot(n, u_light), 0.0);
+#ifdef TEXTURED
+    vec4 base = texture(u_texture, v_uv) * v_colour;
+#else
+    vec4 base = v_colour;
+#endif
+    vec3 shaded = base.rgb * (0.55 + 0.45 * lit);
+#ifdef RIM
     // The rim: the material's rim colour strongest where the surface turns away from the eye.
     float facing = abs(dot(n, normalize(u_eye - v_world)));
-    vec3 rim = u_rim * pow(1.0 - facing, 2.0);
-    vec4 base = texture(u_texture, v_uv) * u_colour;
-    o_colour = vec4(base.rgb * (0.55 + 0.45 * lit) + rim, base.a);
+    shaded += v_rim * pow(1.0 - facing, 2.0);
+#endif
+    o_colour = vec4(shaded, base.a);
 }
 )";
 
-const char* const kQuadVertex = R"(#version 330 core
+const char* const kQuadVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_colour;
@@ -82,7 +116,7 @@ void main() {
 }
 )";
 
-const char* const kQuadFragment = R"(#version 330 core
+const char* const kQuadFragment = R"(
 in vec2 v_uv;
 flat in vec4 v_colour;
 flat in float v_gray;
@@ -98,9 +132,12 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* source, std::string* why) {
+// Compiles `source` after the version line and `defines`.
+GLuint Compile(GLenum kind, const char* source, const std::string& defines, std::string* why) {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const std::string text = "#version 330 core\n" + defines + source;
+    const char* lines = text.c_str();
+    glShaderSource(shader, 1, &lines, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -114,9 +151,10 @@ GLuint Compile(GLenum kind, const char* source, std::string* why) {
     return shader;
 }
 
-GLuint Link(const char* vertex, const char* fragment, std::string* why) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, why);
-    GLuint fs = vs != 0 ? Compile(GL_FRAGMENT_SHADER, fragment, why) : 0;
+GLuint Link(const char* vertex, const char* fragment, const std::string& defines,
+            std::string* why) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, defines, why);
+    GLuint fs = vs != 0 ? Compile(GL_FRAGMENT_SHADER, fragment, defines, why) : 0;
     if (fs == 0) {
         glDeleteShader(vs);
         return 0;
@@ -174,20 +212,23 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::unique_ptr<TextRaster> text,
 }
 
 bool GlRenderer::Init(std::string* why) {
-    mesh_program_.id = Link(kMeshVertex, kMeshFragment, why);
-    quad_program_.id = Link(kQuadVertex, kQuadFragment, why);
-    if (mesh_program_.id == 0 || quad_program_.id == 0) {
+    quad_program_.id = Link(kQuadVertex, kQuadFragment, "", why);
+    if (quad_program_.id == 0) {
         return false;
     }
-    for (Program* p : {&mesh_program_, &quad_program_}) {
-        p->mvp = glGetUniformLocation(p->id, "u_mvp");
-        p->colour = glGetUniformLocation(p->id, "u_colour");
-        p->normal_matrix = glGetUniformLocation(p->id, "u_normal_matrix");
-        p->light = glGetUniformLocation(p->id, "u_light");
+    quad_program_.mvp = glGetUniformLocation(quad_program_.id, "u_mvp");
+    for (int kind = 0; kind < 4; ++kind) {
+        Program& p = mesh_programs_[kind];
+        std::string defines = std::string((kind & kTextured) != 0 ? "#define TEXTURED\n" : "") +
+                              ((kind & kRim) != 0 ? "#define RIM\n" : "");
+        p.id = Link(kMeshVertex, kMeshFragment, defines, why);
+        if (p.id == 0) {
+            return false;
+        }
+        p.light = glGetUniformLocation(p.id, "u_light");
+        p.eye = glGetUniformLocation(p.id, "u_eye");
     }
-    mesh_program_.model = glGetUniformLocation(mesh_program_.id, "u_model");
-    mesh_program_.rim = glGetUniformLocation(mesh_program_.id, "u_rim");
-    mesh_program_.eye = glGetUniformLocation(mesh_program_.id, "u_eye");
+    glGenBuffers(1, &instance_buffer_);
     glGenVertexArrays(1, &quad_vao_);
     glGenBuffers(1, &quad_buffer_);
     glBindVertexArray(quad_vao_);
@@ -236,8 +277,11 @@ GlRenderer::~GlRenderer() {
         glDeleteVertexArrays(1, &mesh.vao);
     }
     glDeleteBuffers(1, &quad_buffer_);
+    glDeleteBuffers(1, &instance_buffer_);
     glDeleteVertexArrays(1, &quad_vao_);
-    glDeleteProgram(mesh_program_.id);
+    for (const Program& p : mesh_programs_) {
+        glDeleteProgram(p.id);
+    }
     glDeleteProgram(quad_program_.id);
 }
 
@@ -291,6 +335,10 @@ const GlRenderer::Mesh& GlRenderer::MeshOf(PrimitiveShape shape, int segments) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
+    for (GLuint location = kFirstInstanceLocation; location < kEndInstanceLocation; ++location) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
     glBindVertexArray(0);
     return meshes_.emplace(std::pair(shape, segments), mesh).first->second;
 }
@@ -376,6 +424,36 @@ void GlRenderer::DropUnused() {
         }
         return true;
     });
+}
+
+void GlRenderer::PointInstances(int first) {
+    static_assert(sizeof(MeshInstance) == 48 * sizeof(float), "instances are packed floats");
+    // Each column of a matrix is an attribute of its own.
+    struct Part {
+        GLint size;
+        size_t offset;
+    };
+    static const Part kParts[kEndInstanceLocation - kFirstInstanceLocation] = {
+        {4, offsetof(MeshInstance, mvp)},
+        {4, offsetof(MeshInstance, mvp) + 16},
+        {4, offsetof(MeshInstance, mvp) + 32},
+        {4, offsetof(MeshInstance, mvp) + 48},
+        {4, offsetof(MeshInstance, model)},
+        {4, offsetof(MeshInstance, model) + 16},
+        {4, offsetof(MeshInstance, model) + 32},
+        {4, offsetof(MeshInstance, model) + 48},
+        {3, offsetof(MeshInstance, normal_matrix)},
+        {3, offsetof(MeshInstance, normal_matrix) + 12},
+        {3, offsetof(MeshInstance, normal_matrix) + 24},
+        {4, offsetof(MeshInstance, colour)},
+        {3, offsetof(MeshInstance, rim)},
+    };
+    size_t base = static_cast<size_t>(first) * sizeof(MeshInstance);
+    for (GLuint i = 0; i < kEndInstanceLocation - kFirstInstanceLocation; ++i) {
+        glVertexAttribPointer(kFirstInstanceLocation + i, kParts[i].size, GL_FLOAT, GL_FALSE,
+                              sizeof(MeshInstance),
+                              reinterpret_cast<void*>(base + kParts[i].offset));
+    }
 }
 
 void GlRenderer::CountDraw(int triangles) {
@@ -480,8 +558,7 @@ void GlRenderer::DrawWorld(const WorldFrame& world, const Viewport& viewport) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
-    // What is drawn of each visible mesh: how finely, and which way its front faces turn on the
-    // screen.
+    // A visible mesh and how finely it is drawn.
     struct Drawn {
         const MeshItem* item;
         int segments;
@@ -512,50 +589,86 @@ void GlRenderer::DrawWorld(const WorldFrame& world, const Viewport& viewport) {
                      [&](const Drawn& a, const Drawn& b) { return distance(a) > distance(b); });
     std::stable_sort(opaque.begin(), opaque.end(),
                      [&](const Drawn& a, const Drawn& b) { return distance(a) < distance(b); });
-    glUseProgram(mesh_program_.id);
-    glUniform3fv(mesh_program_.light, 1, glm::value_ptr(LightDirection()));
-    glUniform3fv(mesh_program_.eye, 1, glm::value_ptr(camera.position));
-    glActiveTexture(GL_TEXTURE0);
-    std::optional<GLenum> culled_front;  // nothing: both sides drawn
-    bool culling = false;
-    auto draw_mesh = [&](const Drawn& d, bool opaque_pass) {
+    // Runs of instances drawn at once: the opaque meshes that share a shape, a texture and a
+    // winding on the screen, in the order their nearest comes; each see-through one alone.
+    mesh_runs_.clear();
+    std::vector<std::vector<MeshInstance>> members;
+    std::map<std::tuple<const Mesh*, uint32_t, int, bool, GLenum>, size_t> run_of;
+    auto add = [&](const Drawn& d, bool opaque_pass) {
         const MeshItem& m = *d.item;
-        const Mesh& mesh = MeshOf(m.shape, d.segments);
-        glm::mat4 mvp = view_projection * m.model;
+        const Mesh* mesh = &MeshOf(m.shape, d.segments);
+        MeshInstance instance{view_projection * m.model, m.model,
+                              glm::transpose(glm::inverse(glm::mat3(m.model))), m.colour, m.rim};
+        const Texture* texture = m.texture.empty() ? nullptr : PathTexture(m.texture);
+        uint32_t texture_id = texture != nullptr ? texture->id : 0;
+        int kind = (texture != nullptr ? kTextured : 0) | (m.rim != glm::vec3(0) ? kRim : 0);
         // Only the outside of a solid shape shows; a see-through one shows its far side too.
         bool cull = opaque_pass && IsClosed(m.shape);
-        if (cull != culling) {
-            culling = cull;
-            (cull ? glEnable : glDisable)(GL_CULL_FACE);
+        // Triangles are counter-clockwise seen from outside; whether the transform to the
+        // screen mirrors decides which way round that looks there.
+        GLenum front = glm::determinant(instance.mvp) < 0 ? GL_CCW : GL_CW;
+        auto key = std::make_tuple(mesh, texture_id, kind, cull, cull ? front : GL_CCW);
+        auto found = opaque_pass ? run_of.find(key) : run_of.end();
+        if (found == run_of.end()) {
+            found = run_of.insert_or_assign(key, mesh_runs_.size()).first;
+            mesh_runs_.push_back({mesh, texture_id, kind, cull, front, 0, 0});
+            members.emplace_back();
         }
-        if (cull) {
-            // Triangles are counter-clockwise seen from outside; a transform that mirrors
-            // (clip space keeps or turns the hand) decides how that looks on the screen.
-            GLenum front = glm::determinant(mvp) < 0 ? GL_CCW : GL_CW;
-            if (culled_front != front) {
-                culled_front = front;
-                glFrontFace(front);
-            }
-        }
-        glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(m.model)));
-        glUniformMatrix4fv(mesh_program_.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
-        glUniformMatrix4fv(mesh_program_.model, 1, GL_FALSE, glm::value_ptr(m.model));
-        glUniformMatrix3fv(mesh_program_.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-        glUniform4fv(mesh_program_.colour, 1, glm::value_ptr(m.colour));
-        glUniform3fv(mesh_program_.rim, 1, glm::value_ptr(m.rim));
-        const Texture* texture = m.texture.empty() ? nullptr : PathTexture(m.texture);
-        glBindTexture(GL_TEXTURE_2D, texture != nullptr ? texture->id : white_.id);
-        glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr);
-        CountDraw(mesh.index_count / 3);
+        members[found->second].push_back(instance);
     };
-    glDepthMask(GL_TRUE);
     for (const Drawn& d : opaque) {
-        draw_mesh(d, true);
+        add(d, true);
     }
-    glDepthMask(GL_FALSE);
+    size_t opaque_runs = mesh_runs_.size();
+    run_of.clear();
     for (const Drawn& d : clear) {
-        draw_mesh(d, false);
+        add(d, false);
+    }
+    mesh_instances_.clear();
+    for (size_t i = 0; i < mesh_runs_.size(); ++i) {
+        mesh_runs_[i].first = static_cast<int>(mesh_instances_.size());
+        mesh_runs_[i].count = static_cast<int>(members[i].size());
+        mesh_instances_.insert(mesh_instances_.end(), members[i].begin(), members[i].end());
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh_instances_.size() * sizeof(MeshInstance)),
+                 mesh_instances_.data(), GL_STREAM_DRAW);
+    for (const Program& p : mesh_programs_) {
+        glUseProgram(p.id);
+        glUniform3fv(p.light, 1, glm::value_ptr(LightDirection()));
+        glUniform3fv(p.eye, 1, glm::value_ptr(camera.position));
+    }
+    int program = -1;
+    glActiveTexture(GL_TEXTURE0);
+    bool culling = false;
+    GLenum culled_front = GL_CCW;
+    glDepthMask(GL_TRUE);
+    for (size_t i = 0; i < mesh_runs_.size(); ++i) {
+        const MeshRun& run = mesh_runs_[i];
+        if (i == opaque_runs) {
+            glDepthMask(GL_FALSE);
+        }
+        if (run.cull != culling) {
+            culling = run.cull;
+            (culling ? glEnable : glDisable)(GL_CULL_FACE);
+        }
+        if (run.cull && run.front != culled_front) {
+            culled_front = run.front;
+            glFrontFace(culled_front);
+        }
+        if (run.kind != program) {
+            program = run.kind;
+            glUseProgram(mesh_programs_[program].id);
+        }
+        if ((run.kind & kTextured) != 0) {
+            glBindTexture(GL_TEXTURE_2D, run.texture);
+        }
+        glBindVertexArray(run.mesh->vao);
+        PointInstances(run.first);
+        glDrawElementsInstanced(GL_TRIANGLES, run.mesh->index_count, GL_UNSIGNED_INT, nullptr,
+                                run.count);
+        CountDraw(run.mesh->index_count / 3 * run.count);
     }
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);

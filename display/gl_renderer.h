@@ -73,11 +73,7 @@ class GlRenderer {
     struct Program {
         uint32_t id = 0;
         int mvp = -1;
-        int colour = -1;
-        int normal_matrix = -1;
         int light = -1;
-        int model = -1;
-        int rim = -1;
         int eye = -1;
     };
 
@@ -95,6 +91,8 @@ class GlRenderer {
                  const glm::ivec4& scissor);
     void DrawQuads(const Viewport& viewport);
     void CountDraw(int triangles);
+    // Points the bound mesh's instance attributes at the instance buffer from `first` on.
+    void PointInstances(int first);
     const Mesh& MeshOf(PrimitiveShape shape, int segments);
     Texture MakeTexture(const Image& image);
     const Texture* TextTexture(const std::string& text, int pixel_size, int wrap_width);
@@ -106,7 +104,7 @@ class GlRenderer {
 
     std::unique_ptr<TextRaster> text_;
     ImageSource images_;
-    Program mesh_program_;
+    Program mesh_programs_[4];  // with and without a texture (1) and a rim (2)
     Program quad_program_;
     uint32_t quad_vao_ = 0;
     uint32_t quad_buffer_ = 0;
@@ -127,6 +125,26 @@ class GlRenderer {
         int first = 0;  // vertices, six a quad
         int count = 0;
     };
+    // One drawn mesh: where it goes and how it looks.
+    struct MeshInstance {
+        glm::mat4 mvp;
+        glm::mat4 model;
+        glm::mat3 normal_matrix;
+        glm::vec4 colour;
+        glm::vec3 rim;
+    };
+    struct MeshRun {
+        const Mesh* mesh = nullptr;
+        uint32_t texture = 0;
+        int kind = 0;        // the mesh program's
+        bool cull = false;   // back faces skipped, the front turning `front` on the screen
+        uint32_t front = 0;  // GL_CW or GL_CCW
+        int first = 0;       // instances
+        int count = 0;
+    };
+    uint32_t instance_buffer_ = 0;
+    std::vector<MeshInstance> mesh_instances_;
+    std::vector<MeshRun> mesh_runs_;
     std::vector<QuadVertex> quad_vertices_;
     std::vector<QuadRun> quad_runs_;
     glm::mat4 world_projection_{1.0f};

@@ -6,9 +6,9 @@ namespace display {
 namespace {
 
 // The outline may fall this many pixels inside the round one.
-constexpr float kOutlineError = 0.25f;
+constexpr float kOutlineError = 0.5f;
 // The steps a curved shape is built with, fewest first.
-constexpr int kSegmentSteps[] = {8, 12, 16, 24};
+constexpr int kSegmentSteps[] = {6, 8, 12, 16, 24};
 
 }  // namespace
 

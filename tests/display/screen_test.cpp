@@ -492,4 +492,43 @@ TEST_F(ScreenTest, ShapesShowTheSideFacingTheCamera) {
     EXPECT_FALSE(pixels::Near(p, pixels::Rgb(display::GlRenderer::kSkyColour), 8));
 }
 
+// Spheres alike but for their colour and place are drawn together, each still where the camera
+// projects it and in its own colour; a see-through one over them is drawn alone.
+TEST_F(ScreenTest, RepeatedShapesKeepTheirOwnPlaceAndColour) {
+    const glm::vec4 colours[] = {
+        {0.9f, 0.1f, 0.1f, 1}, {0.1f, 0.9f, 0.1f, 1}, {0.1f, 0.1f, 0.9f, 1}};
+    engine::Scene row;
+    auto* eye = row.CreateObject("Camera")->AddComponent<engine::Camera>();
+    std::vector<glm::vec3> places;
+    for (int i = 0; i < 3; ++i) {
+        places.push_back({-1.5f + 1.5f * static_cast<float>(i), 0, 6});
+        SceneObject* o = row.CreateObject("Ball");
+        o->transform().SetPosition(places.back());
+        auto* r = o->AddComponent<engine::MeshRenderer>();
+        r->mesh = "Meshes/Sphere";
+        r->material().SetMainColor(colours[i]);
+    }
+    display::Image shot = screen->Capture(row);
+    EXPECT_EQ(screen->last_frame_counts().draws, 1);
+    for (int i = 0; i < 3; ++i) {
+        glm::vec3 at = eye->WorldToScreenPoint(places[static_cast<size_t>(i)]);
+        glm::u8vec4 p = shot.At(static_cast<int>(at.x * kScale),
+                                static_cast<int>((eye->screen_height - at.y) * kScale));
+        EXPECT_TRUE(ShadeOf(p, colours[i]))
+            << "ball " << i << ": " << int{p.r} << " " << int{p.g} << " " << int{p.b};
+    }
+    // Half-white glass in front of the middle ball: lighter than the ball, not hiding it.
+    SceneObject* glass = row.CreateObject("Glass");
+    glass->transform().SetPosition({0, 0, 4});
+    glass->transform().SetLocalScale({1, 1, 0.1f});
+    auto* r = glass->AddComponent<engine::MeshRenderer>();
+    r->mesh = "Meshes/Box";
+    r->material().SetMainColor({1, 1, 1, 0.5f});
+    shot = screen->Capture(row);
+    EXPECT_EQ(screen->last_frame_counts().draws, 2);
+    glm::u8vec4 p = shot.At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(p.r, 60);
+    EXPECT_GT(p.g, p.r + 30) << int{p.r} << " " << int{p.g} << " " << int{p.b};
+}
+
 }  // namespace

@@ -33,7 +33,7 @@ std::tuple<long, long, long> Key(glm::vec3 p) {
 // part of it could show; and the radius is not much larger than the shape.
 TEST(VisibilityTest, BoundingRadiusHoldsEveryPointOfTheShape) {
     for (PrimitiveShape shape : kShapes) {
-        for (int segments : {8, 24}) {
+        for (int segments : {6, 24}) {
             display::MeshData mesh = display::BuildPrimitive(shape, segments);
             float farthest = 0;
             for (glm::vec3 p : mesh.positions) {
@@ -51,7 +51,7 @@ TEST(VisibilityTest, BoundingRadiusHoldsEveryPointOfTheShape) {
 // gap opens. Flat shapes have a border and are drawn from both sides.
 TEST(VisibilityTest, ClosedShapesHaveEveryEdgeOnceEachWay) {
     for (PrimitiveShape shape : kShapes) {
-        for (int segments : {8, 12, 16, 24}) {
+        for (int segments : {6, 8, 12, 16, 24}) {
             display::MeshData mesh = display::BuildPrimitive(shape, segments);
             std::map<std::pair<std::tuple<long, long, long>, std::tuple<long, long, long>>, int>
                 walked;
@@ -107,8 +107,8 @@ TEST(VisibilityTest, FrustumSkipsOnlySpheresWhollyOutside) {
     EXPECT_FALSE(back.MaySee({0, 0, 30}, 0.5f));
 }
 
-// Curved shapes get the fewest steps whose outline stays within a quarter pixel of the round
-// one, down to 8 and never over the most asked for; boxes and flat shapes keep theirs.
+// Curved shapes get the fewest steps whose outline stays within half a pixel of the round one,
+// down to 6 and never over the most asked for; boxes and flat shapes keep theirs.
 TEST(VisibilityTest, DetailFallsWithTheSizeOnTheScreen) {
     for (PrimitiveShape shape :
          {PrimitiveShape::Sphere, PrimitiveShape::Capsule, PrimitiveShape::Cylinder}) {
@@ -116,15 +116,16 @@ TEST(VisibilityTest, DetailFallsWithTheSizeOnTheScreen) {
         for (float radius : {400.0f, 40.0f, 20.0f, 10.0f, 5.0f, 2.0f, 0.5f}) {
             int steps = display::DetailSegments(shape, radius, 24);
             EXPECT_LE(steps, last) << NameOf(shape) << " at " << radius << " px";
-            EXPECT_GE(steps, 8);
+            EXPECT_GE(steps, 6);
             if (steps < 24) {
-                EXPECT_LE(radius * (1 - std::cos(3.14159265f / static_cast<float>(steps))), 0.25f)
+                EXPECT_LE(radius * (1 - std::cos(3.14159265f / static_cast<float>(steps))), 0.5f)
                     << NameOf(shape) << " at " << radius << " px";
             }
             last = steps;
         }
         EXPECT_EQ(display::DetailSegments(shape, 400, 24), 24);
-        EXPECT_EQ(display::DetailSegments(shape, 0.5f, 24), 8);
+        EXPECT_EQ(display::DetailSegments(shape, 0.5f, 24), 6);
+        EXPECT_EQ(display::DetailSegments(shape, 10, 24), 12);
         EXPECT_EQ(display::DetailSegments(shape, 400, 12), 12);
         EXPECT_EQ(display::DetailSegments(shape, NAN, 24), 24);
     }
