@@ -116,14 +116,22 @@ void main() {
 }
 )";
 
+// Built with TEXTURED for quads of a texture; a plain fill samples none (white would change
+// nothing).
 const char* const kQuadFragment = R"(
 in vec2 v_uv;
 flat in vec4 v_colour;
 flat in float v_gray;
-uniform sampler2D u_texture;
 out vec4 o_colour;
+#ifdef TEXTURED
+uniform sampler2D u_texture;
+#endif
 void main() {
+#ifdef TEXTURED
     vec4 c = texture(u_texture, v_uv) * v_colour;
+#else
+    vec4 c = v_colour;
+#endif
     if (v_gray > 0.5) {
         float y = dot(c.rgb, vec3(0.299, 0.587, 0.114));
         c.rgb = vec3(y);
@@ -212,11 +220,14 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::unique_ptr<TextRaster> text,
 }
 
 bool GlRenderer::Init(std::string* why) {
-    quad_program_.id = Link(kQuadVertex, kQuadFragment, "", why);
-    if (quad_program_.id == 0) {
-        return false;
+    for (int textured = 0; textured < 2; ++textured) {
+        Program& p = quad_programs_[textured];
+        p.id = Link(kQuadVertex, kQuadFragment, textured != 0 ? "#define TEXTURED\n" : "", why);
+        if (p.id == 0) {
+            return false;
+        }
+        p.mvp = glGetUniformLocation(p.id, "u_mvp");
     }
-    quad_program_.mvp = glGetUniformLocation(quad_program_.id, "u_mvp");
     for (int kind = 0; kind < 4; ++kind) {
         Program& p = mesh_programs_[kind];
         std::string defines = std::string((kind & kTextured) != 0 ? "#define TEXTURED\n" : "") +
@@ -282,7 +293,9 @@ GlRenderer::~GlRenderer() {
     for (const Program& p : mesh_programs_) {
         glDeleteProgram(p.id);
     }
-    glDeleteProgram(quad_program_.id);
+    for (const Program& p : quad_programs_) {
+        glDeleteProgram(p.id);
+    }
 }
 
 GlRenderer::Texture GlRenderer::MakeTexture(const Image& image) {
@@ -486,13 +499,15 @@ void GlRenderer::DrawQuads(const Viewport& viewport) {
     if (quad_runs_.empty()) {
         return;
     }
-    glUseProgram(quad_program_.id);
     glBindVertexArray(quad_vao_);
     glBindBuffer(GL_ARRAY_BUFFER, quad_buffer_);
     glBufferData(GL_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(quad_vertices_.size() * sizeof(QuadVertex)),
                  quad_vertices_.data(), GL_STREAM_DRAW);
     std::optional<bool> world;
+    // The matrix each program was last given: the world's (true) or the UI's.
+    std::optional<bool> given[2];
+    const Program* program = nullptr;
     for (const QuadRun& run : quad_runs_) {
         if (world != run.world) {
             world = run.world;
@@ -502,11 +517,21 @@ void GlRenderer::DrawQuads(const Viewport& viewport) {
             } else {
                 glDisable(GL_DEPTH_TEST);
             }
-            glUniformMatrix4fv(quad_program_.mvp, 1, GL_FALSE,
+        }
+        int textured = run.texture != white_.id ? 1 : 0;
+        if (program != &quad_programs_[textured]) {
+            program = &quad_programs_[textured];
+            glUseProgram(program->id);
+        }
+        if (given[textured] != run.world) {
+            given[textured] = run.world;
+            glUniformMatrix4fv(program->mvp, 1, GL_FALSE,
                                glm::value_ptr(run.world ? world_projection_ : ui_projection_));
         }
         glScissor(run.scissor.x, run.scissor.y, run.scissor.z, run.scissor.w);
-        glBindTexture(GL_TEXTURE_2D, run.texture);
+        if (textured != 0) {
+            glBindTexture(GL_TEXTURE_2D, run.texture);
+        }
         glDrawArrays(GL_TRIANGLES, run.first, run.count);
         CountDraw(run.count / 3);
     }

@@ -105,7 +105,7 @@ class GlRenderer {
     std::unique_ptr<TextRaster> text_;
     ImageSource images_;
     Program mesh_programs_[4];  // with and without a texture (1) and a rim (2)
-    Program quad_program_;
+    Program quad_programs_[2];  // plain fills, textured quads
     uint32_t quad_vao_ = 0;
     uint32_t quad_buffer_ = 0;
     Texture white_;
