@@ -667,12 +667,19 @@ void GlRenderer::DrawWorld(const WorldFrame& world, const Viewport& viewport) {
     int program = -1;
     glActiveTexture(GL_TEXTURE0);
     bool culling = false;
+    bool blending = true;
     GLenum culled_front = GL_CCW;
     glDepthMask(GL_TRUE);
     for (size_t i = 0; i < mesh_runs_.size(); ++i) {
         const MeshRun& run = mesh_runs_[i];
         if (i == opaque_runs) {
             glDepthMask(GL_FALSE);
+        }
+        // An opaque plain mesh's alpha is 1, so blending would only copy its colour.
+        bool blend = i >= opaque_runs || (run.kind & kTextured) != 0;
+        if (blend != blending) {
+            blending = blend;
+            (blending ? glEnable : glDisable)(GL_BLEND);
         }
         if (run.cull != culling) {
             culling = run.cull;
@@ -696,6 +703,7 @@ void GlRenderer::DrawWorld(const WorldFrame& world, const Viewport& viewport) {
         CountDraw(run.mesh->index_count / 3 * run.count);
     }
     glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
     glFrontFace(GL_CCW);
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);

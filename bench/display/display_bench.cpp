@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -172,8 +173,20 @@ double Since(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
-// What the last frame asked OpenGL for.
-void CountDrawing(benchmark::State& state, const display::Screen& screen) {
+// The CPU time of every thread of the process (the software renderer draws on threads of its
+// own), in milliseconds.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Frames per second, the CPU time of all threads a frame since `cpu_start_ms`, and what the
+// last frame asked OpenGL for.
+void CountDrawing(benchmark::State& state, const display::Screen& screen, double cpu_start_ms) {
+    double n = static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["all_threads_cpu_ms"] = (ProcessCpuMs() - cpu_start_ms) / n;
     display::GlRenderer::FrameCounts counts = screen.last_frame_counts();
     state.counters["draws"] = counts.draws;
     state.counters["triangles"] = counts.triangles;
@@ -183,6 +196,7 @@ void CountDrawing(benchmark::State& state, const display::Screen& screen) {
 // the average milliseconds of each half.
 void TimeFrames(benchmark::State& state, Fixture& f) {
     double simulate_ms = 0, draw_ms = 0;
+    double cpu_start = ProcessCpuMs();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         f.driver.Step();
@@ -193,10 +207,9 @@ void TimeFrames(benchmark::State& state, Fixture& f) {
         draw_ms += Since(start);
     }
     double n = static_cast<double>(state.iterations());
-    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
     state.counters["simulate_ms"] = simulate_ms / n;
     state.counters["draw_ms"] = draw_ms / n;
-    CountDrawing(state, *f.screen);
+    CountDrawing(state, *f.screen, cpu_start);
 }
 
 // One whole frame: simulate, then draw and show. Reports frames per second and the average
@@ -276,13 +289,12 @@ void BM_LevelDraw(benchmark::State& state) {
     if (f == nullptr) {
         return;
     }
+    double cpu_start = ProcessCpuMs();
     for (auto _ : state) {
         f->screen->Present(f->scene);
         f->screen->PumpEvents(f->scene, false);
     }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    CountDrawing(state, *f->screen);
+    CountDrawing(state, *f->screen, cpu_start);
 }
 BENCHMARK(BM_LevelDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -293,13 +305,12 @@ void BM_ClearAndSwap(benchmark::State& state) {
         return;
     }
     engine::Scene empty;
+    double cpu_start = ProcessCpuMs();
     for (auto _ : state) {
         f->screen->Present(empty);
         f->screen->PumpEvents(empty, false);
     }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    CountDrawing(state, *f->screen);
+    CountDrawing(state, *f->screen, cpu_start);
 }
 BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
