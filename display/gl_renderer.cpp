@@ -29,12 +29,17 @@ constexpr GLuint kEndInstanceLocation = 15;
 // The mesh shaders' kinds, as bits.
 constexpr int kTextured = 1;
 constexpr int kRim = 2;
+// Alone: a plain flat-faced mesh, lit once a vertex (see kMeshVertex).
+constexpr int kFlat = 4;
+constexpr int kMeshKinds = 5;
 // Steps around a curved shape drawn large (smaller ones get fewer, see DetailSegments).
 constexpr int kMostSegments = 24;
 
 // Each mesh drawn is an instance: its matrices and colours come with it (see MeshInstance).
-// Built in four kinds, with and without TEXTURED and RIM: a plain mesh samples no texture and a
-// mesh without a rim colour works out no rim, which would add nothing to its colour.
+// Built in kinds, with and without TEXTURED and RIM: a plain mesh samples no texture and a mesh
+// without a rim colour works out no rim, which would add nothing to its colour. FLAT, for a
+// plain mesh of flat faces (every vertex of a face has the face's normal, so the normal does not
+// change across it), lights each vertex instead of each pixel, with the same sum.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -52,9 +57,14 @@ flat out vec3 v_rim;
 #ifdef TEXTURED
 out vec2 v_uv;
 #endif
+uniform vec3 u_light;
 void main() {
     v_normal = a_normal_matrix * a_normal;
     v_colour = a_colour;
+#ifdef FLAT
+    float lit = max(dot(normalize(v_normal), u_light), 0.0);
+    v_colour = vec4(a_colour.rgb * (0.55 + 0.45 * lit), a_colour.a);
+#endif
 #ifdef RIM
     v_world = vec3(a_model * vec4(a_position, 1.0));
     v_rim = a_rim;
@@ -82,6 +92,10 @@ uniform sampler2D u_texture;
 uniform vec3 u_light;
 out vec4 o_colour;
 void main() {
+#ifdef FLAT
+    o_colour = v_colour;
+    return;
+#endif
     vec3 n = normalize(v_normal);
     float lit = max(dot(n, u_light), 0.0);
 #ifdef TEXTURED
@@ -228,10 +242,11 @@ bool GlRenderer::Init(std::string* why) {
         }
         p.mvp = glGetUniformLocation(p.id, "u_mvp");
     }
-    for (int kind = 0; kind < 4; ++kind) {
+    for (int kind = 0; kind < kMeshKinds; ++kind) {
         Program& p = mesh_programs_[kind];
         std::string defines = std::string((kind & kTextured) != 0 ? "#define TEXTURED\n" : "") +
-                              ((kind & kRim) != 0 ? "#define RIM\n" : "");
+                              ((kind & kRim) != 0 ? "#define RIM\n" : "") +
+                              (kind == kFlat ? "#define FLAT\n" : "");
         p.id = Link(kMeshVertex, kMeshFragment, defines, why);
         if (p.id == 0) {
             return false;
@@ -627,6 +642,9 @@ void GlRenderer::DrawWorld(const WorldFrame& world, const Viewport& viewport) {
         const Texture* texture = m.texture.empty() ? nullptr : PathTexture(m.texture);
         uint32_t texture_id = texture != nullptr ? texture->id : 0;
         int kind = (texture != nullptr ? kTextured : 0) | (m.rim != glm::vec3(0) ? kRim : 0);
+        if (kind == 0 && IsFlatFaced(m.shape)) {
+            kind = kFlat;
+        }
         // Only the outside of a solid shape shows; a see-through one shows its far side too.
         bool cull = opaque_pass && IsClosed(m.shape);
         // Triangles are counter-clockwise seen from outside; whether the transform to the

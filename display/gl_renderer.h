@@ -104,7 +104,8 @@ class GlRenderer {
 
     std::unique_ptr<TextRaster> text_;
     ImageSource images_;
-    Program mesh_programs_[4];  // with and without a texture (1) and a rim (2)
+    // With and without a texture (1) and a rim (2); plain flat-faced ones (4).
+    Program mesh_programs_[5];
     Program quad_programs_[2];  // plain fills, textured quads
     uint32_t quad_vao_ = 0;
     uint32_t quad_buffer_ = 0;

@@ -33,6 +33,11 @@ bool IsClosed(PrimitiveShape shape) {
     return shape != PrimitiveShape::Plane && shape != PrimitiveShape::Quad;
 }
 
+bool IsFlatFaced(PrimitiveShape shape) {
+    return shape == PrimitiveShape::Box || shape == PrimitiveShape::Plane ||
+           shape == PrimitiveShape::Quad;
+}
+
 Frustum::Frustum(const glm::mat4& m) {
     // Rows of the matrix: a point is inside while w +/- x, y, z are not negative.
     glm::vec4 row[4];

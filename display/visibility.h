@@ -14,6 +14,9 @@ float BoundingRadius(PrimitiveShape shape);
 // True when the shape's outside is all the eye can see of it, so its back faces may be skipped.
 bool IsClosed(PrimitiveShape shape);
 
+// True when every face of the shape is flat and its vertices carry the face's normal.
+bool IsFlatFaced(PrimitiveShape shape);
+
 // The six planes of what a view-projection (OpenGL clip space, -w..w on every axis) shows.
 class Frustum {
   public:

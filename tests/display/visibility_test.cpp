@@ -72,6 +72,24 @@ TEST(VisibilityTest, ClosedShapesHaveEveryEdgeOnceEachWay) {
     }
 }
 
+// A shape called flat-faced carries on every vertex of a triangle the triangle's own normal, so
+// lighting it once a vertex gives what lighting each pixel would; a round shape does not.
+TEST(VisibilityTest, FlatFacedShapesHaveTheFaceNormalOnEveryVertex) {
+    for (PrimitiveShape shape : kShapes) {
+        display::MeshData mesh = display::BuildPrimitive(shape, 8);
+        bool flat = true;
+        for (size_t t = 0; t < mesh.indices.size(); t += 3) {
+            glm::vec3 a = mesh.positions[mesh.indices[t]];
+            glm::vec3 face = glm::normalize(glm::cross(mesh.positions[mesh.indices[t + 1]] - a,
+                                                       mesh.positions[mesh.indices[t + 2]] - a));
+            for (int k = 0; k < 3; ++k) {
+                flat = flat && glm::length(mesh.normals[mesh.indices[t + k]] - face) < 1e-5f;
+            }
+        }
+        EXPECT_EQ(flat, display::IsFlatFaced(shape)) << NameOf(shape);
+    }
+}
+
 struct SightCase {
     const char* what;
     glm::vec3 centre;
