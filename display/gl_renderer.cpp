@@ -607,9 +607,7 @@ void GlRenderer::DrawWorld(const WorldFrame& world, const Viewport& viewport) {
     std::vector<Drawn> opaque, clear;
     for (const MeshItem& m : world.meshes) {
         glm::vec3 centre(m.model[3]);
-        float scale =
-            std::max({glm::length(glm::vec3(m.model[0])), glm::length(glm::vec3(m.model[1])),
-                      glm::length(glm::vec3(m.model[2]))});
+        float scale = LargestStretch(glm::mat3(m.model));
         if (!frustum.MaySee(centre, BoundingRadius(m.shape) * scale)) {
             continue;
         }

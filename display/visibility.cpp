@@ -1,5 +1,6 @@
 #include "display/visibility.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace display {
@@ -27,6 +28,20 @@ float BoundingRadius(PrimitiveShape shape) {
             return 0.7071068f;
     }
     return 1.0f;
+}
+
+float LargestStretch(const glm::mat3& m) {
+    // The square root of the largest row sum of |m^T m| bounds its largest eigenvalue from
+    // above (Gershgorin), and is that eigenvalue when the columns are orthogonal.
+    float largest = 0;
+    for (int i = 0; i < 3; ++i) {
+        float row = 0;
+        for (int j = 0; j < 3; ++j) {
+            row += std::abs(glm::dot(m[i], m[j]));
+        }
+        largest = std::max(largest, row);
+    }
+    return std::sqrt(largest);
 }
 
 bool IsClosed(PrimitiveShape shape) {

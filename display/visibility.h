@@ -11,6 +11,10 @@ namespace display {
 // How far a shape's points lie from its local origin at most (see PrimitiveShape for sizes).
 float BoundingRadius(PrimitiveShape shape);
 
+// The most `m` lengthens any vector: its largest scale when its axes stay square to each other
+// (rotations and scales), more than that but never too little when they do not (a shear).
+float LargestStretch(const glm::mat3& m);
+
 // True when the shape's outside is all the eye can see of it, so its back faces may be skipped.
 bool IsClosed(PrimitiveShape shape);
 

@@ -90,6 +90,28 @@ TEST(VisibilityTest, FlatFacedShapesHaveTheFaceNormalOnEveryVertex) {
     }
 }
 
+// No vector grows by more than the stretch, so a bounding sphere scaled by it holds the shape
+// under any transform; without a shear it is exactly the largest scale.
+TEST(VisibilityTest, LargestStretchBoundsEveryDirection) {
+    glm::mat3 turned =
+        glm::mat3(glm::rotate(glm::mat4(1.0f), 0.7f, glm::normalize(glm::vec3(1, 2, 3))));
+    glm::mat3 scaled = turned * glm::mat3(glm::scale(glm::mat4(1.0f), {0.5f, 3, 1.5f}));
+    EXPECT_NEAR(display::LargestStretch(scaled), 3.0f, 1e-4f);
+    EXPECT_NEAR(display::LargestStretch(glm::mat3(2.0f)), 2.0f, 1e-5f);
+    // A parent scaled along x over a turned child: the axes no longer square.
+    glm::mat3 sheared = glm::mat3(glm::scale(glm::mat4(1.0f), {4, 1, 1})) * turned;
+    float stretch = display::LargestStretch(sheared);
+    float longest = 0;
+    for (int i = 0; i < 2000; ++i) {
+        float a = static_cast<float>(i) * 0.61803f, b = static_cast<float>(i) * 0.0031416f;
+        glm::vec3 v(std::cos(a) * std::sin(b), std::cos(b), std::sin(a) * std::sin(b));
+        longest = std::max(longest, glm::length(sheared * v));
+    }
+    EXPECT_LE(longest, stretch + 1e-4f);
+    EXPECT_GT(longest, 3.9f);  // it does reach near 4
+    EXPECT_LT(stretch, 4.0f * 1.8f);
+}
+
 struct SightCase {
     const char* what;
     glm::vec3 centre;
