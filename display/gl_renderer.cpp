@@ -627,8 +627,9 @@ void GlRenderer::DrawWorld(const WorldFrame& world, const Viewport& viewport) {
                      [&](const Drawn& a, const Drawn& b) { return distance(a) > distance(b); });
     std::stable_sort(opaque.begin(), opaque.end(),
                      [&](const Drawn& a, const Drawn& b) { return distance(a) < distance(b); });
-    // Runs of instances drawn at once: the opaque meshes that share a shape, a texture and a
-    // winding on the screen, in the order their nearest comes; each see-through one alone.
+    // Runs of instances drawn at once: the opaque meshes that share a shape and its steps, a
+    // texture, a shader kind and a winding on the screen, in the order their nearest comes;
+    // each see-through one alone.
     mesh_runs_.clear();
     std::vector<std::vector<MeshInstance>> members;
     std::map<std::tuple<const Mesh*, uint32_t, int, bool, GLenum>, size_t> run_of;
