@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "display/visibility.h"
 #include "engine/log.h"
 #include "engine/texture.h"
 
@@ -21,66 +23,130 @@ namespace {
 constexpr uint64_t kKeepUnusedDraws = 600;
 // World text is drawn from glyphs of this many pixels per line height.
 constexpr int kWorldTextPixels = 64;
+// The vertex attributes a mesh instance's data fills (see kMeshVertex).
+constexpr GLuint kFirstInstanceLocation = 2;
+constexpr GLuint kEndInstanceLocation = 15;
+// The mesh shaders' kinds, as bits.
+constexpr int kTextured = 1;
+constexpr int kRim = 2;
+// Alone: a plain flat-faced mesh, lit once a vertex (see kMeshVertex).
+constexpr int kFlat = 4;
+constexpr int kMeshKinds = 5;
+// Steps around a curved shape drawn large (smaller ones get fewer, see DetailSegments).
+constexpr int kMostSegments = 24;
 
-const char* const kMeshVertex = R"(#version 330 core
+// Each mesh drawn is an instance: its matrices and colours come with it (see MeshInstance).
+// Built in kinds, with and without TEXTURED and RIM: a plain mesh samples no texture and a mesh
+// without a rim colour works out no rim, which would add nothing to its colour. FLAT, for a
+// plain mesh of flat faces (every vertex of a face has the face's normal, so the normal does not
+// change across it), lights each vertex instead of each pixel, with the same sum.
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
-uniform mat4 u_mvp;
-uniform mat4 u_model;
-uniform mat3 u_normal_matrix;
+layout(location = 2) in mat4 a_mvp;
+layout(location = 6) in mat4 a_model;
+layout(location = 10) in mat3 a_normal_matrix;
+layout(location = 13) in vec4 a_colour;
+layout(location = 14) in vec3 a_rim;
 out vec3 v_normal;
+flat out vec4 v_colour;
+#ifdef RIM
 out vec3 v_world;
+flat out vec3 v_rim;
+#endif
+#ifdef TEXTURED
 out vec2 v_uv;
+#endif
+uniform vec3 u_light;
 void main() {
-    v_normal = u_normal_matrix * a_normal;
-    v_world = vec3(u_model * vec4(a_position, 1.0));
+    v_normal = a_normal_matrix * a_normal;
+    v_colour = a_colour;
+#ifdef FLAT
+    float lit = max(dot(normalize(v_normal), u_light), 0.0);
+    v_colour = vec4(a_colour.rgb * (0.55 + 0.45 * lit), a_colour.a);
+#endif
+#ifdef RIM
+    v_world = vec3(a_model * vec4(a_position, 1.0));
+    v_rim = a_rim;
+#endif
+#ifdef TEXTURED
     // The texture wraps once around the shape's y axis, bottom to top over two units.
     v_uv = vec2(atan(a_position.z, a_position.x) / 6.2831853 + 0.5, a_position.y * 0.5 + 0.5);
-    gl_Position = u_mvp * vec4(a_position, 1.0);
+#endif
+    gl_Position = a_mvp * vec4(a_position, 1.0);
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
+const char* const kMeshFragment = R"(
 in vec3 v_normal;
+flat in vec4 v_colour;
+#ifdef RIM
 in vec3 v_world;
-in vec2 v_uv;
-uniform vec4 u_colour;
-uniform vec3 u_light;
-uniform vec3 u_rim;
+flat in vec3 v_rim;
 uniform vec3 u_eye;
+#endif
+#ifdef TEXTURED
+in vec2 v_uv;
 uniform sampler2D u_texture;
+#endif
+uniform vec3 u_light;
 out vec4 o_colour;
 void main() {
+#ifdef FLAT
+    o_colour = v_colour;
+    return;
+#endif
     vec3 n = normalize(v_normal);
     float lit = max(dot(n, u_light), 0.0);
+#ifdef TEXTURED
+    vec4 base = texture(u_texture, v_uv) * v_colour;
+#else
+    vec4 base = v_colour;
+#endif
+    vec3 shaded = base.rgb * (0.55 + 0.45 * lit);
+#ifdef RIM
     // The rim: the material's rim colour strongest where the surface turns away from the eye.
     float facing = abs(dot(n, normalize(u_eye - v_world)));
-    vec3 rim = u_rim * pow(1.0 - facing, 2.0);
-    vec4 base = texture(u_texture, v_uv) * u_colour;
-    o_colour = vec4(base.rgb * (0.55 + 0.45 * lit) + rim, base.a);
+    shaded += v_rim * pow(1.0 - facing, 2.0);
+#endif
+    o_colour = vec4(shaded, base.a);
 }
 )";
 
-const char* const kQuadVertex = R"(#version 330 core
+const char* const kQuadVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_colour;
+layout(location = 3) in float a_gray;
 uniform mat4 u_mvp;
 out vec2 v_uv;
+flat out vec4 v_colour;
+flat out float v_gray;
 void main() {
     v_uv = a_uv;
+    v_colour = a_colour;
+    v_gray = a_gray;
     gl_Position = u_mvp * vec4(a_position, 1.0);
 }
 )";
 
-const char* const kQuadFragment = R"(#version 330 core
+// Built with TEXTURED for quads of a texture; a plain fill samples none (white would change
+// nothing).
+const char* const kQuadFragment = R"(
 in vec2 v_uv;
-uniform sampler2D u_texture;
-uniform vec4 u_colour;
-uniform int u_gray;
+flat in vec4 v_colour;
+flat in float v_gray;
 out vec4 o_colour;
+#ifdef TEXTURED
+uniform sampler2D u_texture;
+#endif
 void main() {
-    vec4 c = texture(u_texture, v_uv) * u_colour;
-    if (u_gray != 0) {
+#ifdef TEXTURED
+    vec4 c = texture(u_texture, v_uv) * v_colour;
+#else
+    vec4 c = v_colour;
+#endif
+    if (v_gray > 0.5) {
         float y = dot(c.rgb, vec3(0.299, 0.587, 0.114));
         c.rgb = vec3(y);
     }
@@ -88,9 +154,12 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* source, std::string* why) {
+// Compiles `source` after the version line and `defines`.
+GLuint Compile(GLenum kind, const char* source, const std::string& defines, std::string* why) {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const std::string text = "#version 330 core\n" + defines + source;
+    const char* lines = text.c_str();
+    glShaderSource(shader, 1, &lines, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -104,9 +173,10 @@ GLuint Compile(GLenum kind, const char* source, std::string* why) {
     return shader;
 }
 
-GLuint Link(const char* vertex, const char* fragment, std::string* why) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, why);
-    GLuint fs = vs != 0 ? Compile(GL_FRAGMENT_SHADER, fragment, why) : 0;
+GLuint Link(const char* vertex, const char* fragment, const std::string& defines,
+            std::string* why) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, defines, why);
+    GLuint fs = vs != 0 ? Compile(GL_FRAGMENT_SHADER, fragment, defines, why) : 0;
     if (fs == 0) {
         glDeleteShader(vs);
         return 0;
@@ -164,31 +234,40 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::unique_ptr<TextRaster> text,
 }
 
 bool GlRenderer::Init(std::string* why) {
-    mesh_program_.id = Link(kMeshVertex, kMeshFragment, why);
-    quad_program_.id = Link(kQuadVertex, kQuadFragment, why);
-    if (mesh_program_.id == 0 || quad_program_.id == 0) {
-        return false;
+    for (int textured = 0; textured < 2; ++textured) {
+        Program& p = quad_programs_[textured];
+        p.id = Link(kQuadVertex, kQuadFragment, textured != 0 ? "#define TEXTURED\n" : "", why);
+        if (p.id == 0) {
+            return false;
+        }
+        p.mvp = glGetUniformLocation(p.id, "u_mvp");
     }
-    for (Program* p : {&mesh_program_, &quad_program_}) {
-        p->mvp = glGetUniformLocation(p->id, "u_mvp");
-        p->colour = glGetUniformLocation(p->id, "u_colour");
-        p->normal_matrix = glGetUniformLocation(p->id, "u_normal_matrix");
-        p->light = glGetUniformLocation(p->id, "u_light");
-        p->gray = glGetUniformLocation(p->id, "u_gray");
+    for (int kind = 0; kind < kMeshKinds; ++kind) {
+        Program& p = mesh_programs_[kind];
+        std::string defines = std::string((kind & kTextured) != 0 ? "#define TEXTURED\n" : "") +
+                              ((kind & kRim) != 0 ? "#define RIM\n" : "") +
+                              (kind == kFlat ? "#define FLAT\n" : "");
+        p.id = Link(kMeshVertex, kMeshFragment, defines, why);
+        if (p.id == 0) {
+            return false;
+        }
+        p.light = glGetUniformLocation(p.id, "u_light");
+        p.eye = glGetUniformLocation(p.id, "u_eye");
     }
-    mesh_program_.model = glGetUniformLocation(mesh_program_.id, "u_model");
-    mesh_program_.rim = glGetUniformLocation(mesh_program_.id, "u_rim");
-    mesh_program_.eye = glGetUniformLocation(mesh_program_.id, "u_eye");
+    glGenBuffers(1, &instance_buffer_);
     glGenVertexArrays(1, &quad_vao_);
     glGenBuffers(1, &quad_buffer_);
     glBindVertexArray(quad_vao_);
     glBindBuffer(GL_ARRAY_BUFFER, quad_buffer_);
-    glBufferData(GL_ARRAY_BUFFER, 4 * 5 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
-                          reinterpret_cast<void*>(3 * sizeof(float)));
+    auto attribute = [](GLuint index, GLint size, size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                              reinterpret_cast<void*>(offset));
+    };
+    attribute(0, 3, offsetof(QuadVertex, position));
+    attribute(1, 2, offsetof(QuadVertex, uv));
+    attribute(2, 4, offsetof(QuadVertex, colour));
+    attribute(3, 1, offsetof(QuadVertex, gray));
     glBindVertexArray(0);
     Image white(1, 1);
     white.Set(0, 0, {255, 255, 255, 255});
@@ -224,9 +303,14 @@ GlRenderer::~GlRenderer() {
         glDeleteVertexArrays(1, &mesh.vao);
     }
     glDeleteBuffers(1, &quad_buffer_);
+    glDeleteBuffers(1, &instance_buffer_);
     glDeleteVertexArrays(1, &quad_vao_);
-    glDeleteProgram(mesh_program_.id);
-    glDeleteProgram(quad_program_.id);
+    for (const Program& p : mesh_programs_) {
+        glDeleteProgram(p.id);
+    }
+    for (const Program& p : quad_programs_) {
+        glDeleteProgram(p.id);
+    }
 }
 
 GlRenderer::Texture GlRenderer::MakeTexture(const Image& image) {
@@ -253,12 +337,12 @@ GlRenderer::Texture GlRenderer::MakeTexture(const Image& image) {
     return t;
 }
 
-const GlRenderer::Mesh& GlRenderer::MeshOf(PrimitiveShape shape) {
-    auto it = meshes_.find(shape);
+const GlRenderer::Mesh& GlRenderer::MeshOf(PrimitiveShape shape, int segments) {
+    auto it = meshes_.find({shape, segments});
     if (it != meshes_.end()) {
         return it->second;
     }
-    MeshData data = BuildPrimitive(shape);
+    MeshData data = BuildPrimitive(shape, segments);
     Mesh mesh;
     mesh.index_count = static_cast<int>(data.indices.size());
     glGenVertexArrays(1, &mesh.vao);
@@ -279,8 +363,12 @@ const GlRenderer::Mesh& GlRenderer::MeshOf(PrimitiveShape shape) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
+    for (GLuint location = kFirstInstanceLocation; location < kEndInstanceLocation; ++location) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
     glBindVertexArray(0);
-    return meshes_.emplace(shape, mesh).first->second;
+    return meshes_.emplace(std::pair(shape, segments), mesh).first->second;
 }
 
 const GlRenderer::Texture* GlRenderer::TextTexture(const std::string& text, int pixel_size,
@@ -366,28 +454,111 @@ void GlRenderer::DropUnused() {
     });
 }
 
-void GlRenderer::DrawQuad(const std::array<glm::vec3, 4>& corners, const glm::vec4& uv,
-                          const glm::mat4& mvp, const glm::vec4& colour, const Texture& texture,
-                          bool gray) {
-    float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.z, v1 = uv.y + uv.w;
-    const float vertices[4][5] = {
-        {corners[0].x, corners[0].y, corners[0].z, u0, v0},
-        {corners[1].x, corners[1].y, corners[1].z, u1, v0},
-        {corners[2].x, corners[2].y, corners[2].z, u1, v1},
-        {corners[3].x, corners[3].y, corners[3].z, u0, v1},
+void GlRenderer::PointInstances(int first) {
+    static_assert(sizeof(MeshInstance) == 48 * sizeof(float), "instances are packed floats");
+    // Each column of a matrix is an attribute of its own.
+    struct Part {
+        GLint size;
+        size_t offset;
     };
-    glUniformMatrix4fv(quad_program_.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
-    glUniform4fv(quad_program_.colour, 1, glm::value_ptr(colour));
-    glUniform1i(quad_program_.gray, gray ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, texture.id);
+    static const Part kParts[kEndInstanceLocation - kFirstInstanceLocation] = {
+        {4, offsetof(MeshInstance, mvp)},
+        {4, offsetof(MeshInstance, mvp) + 16},
+        {4, offsetof(MeshInstance, mvp) + 32},
+        {4, offsetof(MeshInstance, mvp) + 48},
+        {4, offsetof(MeshInstance, model)},
+        {4, offsetof(MeshInstance, model) + 16},
+        {4, offsetof(MeshInstance, model) + 32},
+        {4, offsetof(MeshInstance, model) + 48},
+        {3, offsetof(MeshInstance, normal_matrix)},
+        {3, offsetof(MeshInstance, normal_matrix) + 12},
+        {3, offsetof(MeshInstance, normal_matrix) + 24},
+        {4, offsetof(MeshInstance, colour)},
+        {3, offsetof(MeshInstance, rim)},
+    };
+    size_t base = static_cast<size_t>(first) * sizeof(MeshInstance);
+    for (GLuint i = 0; i < kEndInstanceLocation - kFirstInstanceLocation; ++i) {
+        glVertexAttribPointer(kFirstInstanceLocation + i, kParts[i].size, GL_FLOAT, GL_FALSE,
+                              sizeof(MeshInstance),
+                              reinterpret_cast<void*>(base + kParts[i].offset));
+    }
+}
+
+void GlRenderer::CountDraw(int triangles) {
+    ++counts_.draws;
+    counts_.triangles += triangles;
+}
+
+void GlRenderer::AddQuad(const std::array<glm::vec3, 4>& corners, const glm::vec4& uv,
+                         const glm::vec4& colour, const Texture& texture, bool gray, bool world,
+                         const glm::ivec4& scissor) {
+    float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.z, v1 = uv.y + uv.w;
+    const glm::vec2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    float shade = gray ? 1.0f : 0.0f;
+    int first = static_cast<int>(quad_vertices_.size());
+    // The two triangles a fan of the four corners makes.
+    for (int corner : {0, 1, 2, 0, 2, 3}) {
+        quad_vertices_.push_back({corners[corner], uvs[corner], colour, shade});
+    }
+    if (!quad_runs_.empty()) {
+        QuadRun& last = quad_runs_.back();
+        if (last.texture == texture.id && last.world == world && last.scissor == scissor) {
+            last.count += 6;
+            return;
+        }
+    }
+    quad_runs_.push_back({texture.id, scissor, world, first, 6});
+}
+
+void GlRenderer::DrawQuads(const Viewport& viewport) {
+    if (quad_runs_.empty()) {
+        return;
+    }
+    glBindVertexArray(quad_vao_);
     glBindBuffer(GL_ARRAY_BUFFER, quad_buffer_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof vertices, vertices);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(quad_vertices_.size() * sizeof(QuadVertex)),
+                 quad_vertices_.data(), GL_STREAM_DRAW);
+    std::optional<bool> world;
+    // The matrix each program was last given: the world's (true) or the UI's.
+    std::optional<bool> given[2];
+    const Program* program = nullptr;
+    for (const QuadRun& run : quad_runs_) {
+        if (world != run.world) {
+            world = run.world;
+            if (run.world) {
+                glEnable(GL_DEPTH_TEST);
+                glDepthMask(GL_FALSE);
+            } else {
+                glDisable(GL_DEPTH_TEST);
+            }
+        }
+        int textured = run.texture != white_.id ? 1 : 0;
+        if (program != &quad_programs_[textured]) {
+            program = &quad_programs_[textured];
+            glUseProgram(program->id);
+        }
+        if (given[textured] != run.world) {
+            given[textured] = run.world;
+            glUniformMatrix4fv(program->mvp, 1, GL_FALSE,
+                               glm::value_ptr(run.world ? world_projection_ : ui_projection_));
+        }
+        glScissor(run.scissor.x, run.scissor.y, run.scissor.z, run.scissor.w);
+        if (textured != 0) {
+            glBindTexture(GL_TEXTURE_2D, run.texture);
+        }
+        glDrawArrays(GL_TRIANGLES, run.first, run.count);
+        CountDraw(run.count / 3);
+    }
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::Draw(const WorldFrame& world, const UiFrame& ui, glm::ivec2 framebuffer,
                       const Viewport& viewport) {
     ++draws_;
+    counts_ = {};
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, framebuffer.x, framebuffer.y);
     glClearColor(kBarColour.r, kBarColour.g, kBarColour.b, kBarColour.a);
@@ -403,63 +574,164 @@ void GlRenderer::Draw(const WorldFrame& world, const UiFrame& ui, glm::ivec2 fra
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
-    DrawWorld(world);
-    DrawUi(ui, viewport);
+    DrawWorld(world, viewport);
+    quad_vertices_.clear();
+    quad_runs_.clear();
+    AddWorldQuads(world, viewport);
+    AddUiQuads(ui, viewport);
+    DrawQuads(viewport);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     DropUnused();
 }
 
-void GlRenderer::DrawWorld(const WorldFrame& world) {
+void GlRenderer::DrawWorld(const WorldFrame& world, const Viewport& viewport) {
     if (!world.camera) {
         return;
     }
     const CameraView& camera = *world.camera;
     glm::mat4 view_projection = camera.projection * camera.view;
+    world_projection_ = view_projection;
+    const Frustum frustum(view_projection);
+    // Pixels on the screen per world unit across, at one unit of depth.
+    const float pixels_per_unit = camera.projection[1][1] * static_cast<float>(viewport.height) / 2;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
 
+    // A visible mesh and how finely it is drawn.
+    struct Drawn {
+        const MeshItem* item;
+        int segments;
+    };
     // Opaque meshes first, then the see-through ones from far to near.
-    std::vector<const MeshItem*> opaque, clear;
+    std::vector<Drawn> opaque, clear;
     for (const MeshItem& m : world.meshes) {
-        (m.colour.a < 1 ? clear : opaque).push_back(&m);
+        glm::vec3 centre(m.model[3]);
+        float scale = LargestStretch(glm::mat3(m.model));
+        if (!frustum.MaySee(centre, BoundingRadius(m.shape) * scale)) {
+            continue;
+        }
+        // The nearest the round part comes to the eye, along the view.
+        float round = 0.5f * scale;
+        float depth = (view_projection * glm::vec4(centre, 1)).w - round;
+        int segments = kMostSegments;
+        if (depth > 0) {
+            segments = DetailSegments(m.shape, round * pixels_per_unit / depth, kMostSegments);
+        }
+        (m.colour.a < 1 ? clear : opaque).push_back({&m, segments});
     }
-    auto distance = [&](const MeshItem* m) {
-        return glm::length(glm::vec3(m->model[3]) - camera.position);
+    auto distance = [&](const Drawn& d) {
+        return glm::length(glm::vec3(d.item->model[3]) - camera.position);
     };
-    std::stable_sort(clear.begin(), clear.end(), [&](const MeshItem* a, const MeshItem* b) {
-        return distance(a) > distance(b);
-    });
-    glUseProgram(mesh_program_.id);
-    glUniform3fv(mesh_program_.light, 1, glm::value_ptr(LightDirection()));
-    glUniform3fv(mesh_program_.eye, 1, glm::value_ptr(camera.position));
-    glActiveTexture(GL_TEXTURE0);
-    auto draw_mesh = [&](const MeshItem& m) {
-        const Mesh& mesh = MeshOf(m.shape);
-        glm::mat4 mvp = view_projection * m.model;
-        glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(m.model)));
-        glUniformMatrix4fv(mesh_program_.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
-        glUniformMatrix4fv(mesh_program_.model, 1, GL_FALSE, glm::value_ptr(m.model));
-        glUniformMatrix3fv(mesh_program_.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-        glUniform4fv(mesh_program_.colour, 1, glm::value_ptr(m.colour));
-        glUniform3fv(mesh_program_.rim, 1, glm::value_ptr(m.rim));
+    std::stable_sort(clear.begin(), clear.end(),
+                     [&](const Drawn& a, const Drawn& b) { return distance(a) > distance(b); });
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [&](const Drawn& a, const Drawn& b) { return distance(a) < distance(b); });
+    // Runs of instances drawn at once: the opaque meshes that share a shape and its steps, a
+    // texture, a shader kind and a winding on the screen, in the order their nearest comes;
+    // each see-through one alone.
+    mesh_runs_.clear();
+    std::vector<std::vector<MeshInstance>> members;
+    std::map<std::tuple<const Mesh*, uint32_t, int, bool, GLenum>, size_t> run_of;
+    auto add = [&](const Drawn& d, bool opaque_pass) {
+        const MeshItem& m = *d.item;
+        const Mesh* mesh = &MeshOf(m.shape, d.segments);
+        MeshInstance instance{view_projection * m.model, m.model,
+                              glm::transpose(glm::inverse(glm::mat3(m.model))), m.colour, m.rim};
         const Texture* texture = m.texture.empty() ? nullptr : PathTexture(m.texture);
-        glBindTexture(GL_TEXTURE_2D, texture != nullptr ? texture->id : white_.id);
-        glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr);
+        uint32_t texture_id = texture != nullptr ? texture->id : 0;
+        int kind = (texture != nullptr ? kTextured : 0) | (m.rim != glm::vec3(0) ? kRim : 0);
+        if (kind == 0 && IsFlatFaced(m.shape)) {
+            kind = kFlat;
+        }
+        // Only the outside of a solid shape shows; a see-through one shows its far side too.
+        bool cull = opaque_pass && IsClosed(m.shape);
+        // Triangles are counter-clockwise seen from outside; whether the transform to the
+        // screen mirrors decides which way round that looks there.
+        GLenum front = glm::determinant(instance.mvp) < 0 ? GL_CCW : GL_CW;
+        auto key = std::make_tuple(mesh, texture_id, kind, cull, cull ? front : GL_CCW);
+        auto found = opaque_pass ? run_of.find(key) : run_of.end();
+        if (found == run_of.end()) {
+            found = run_of.insert_or_assign(key, mesh_runs_.size()).first;
+            mesh_runs_.push_back({mesh, texture_id, kind, cull, front, 0, 0});
+            members.emplace_back();
+        }
+        members[found->second].push_back(instance);
     };
+    for (const Drawn& d : opaque) {
+        add(d, true);
+    }
+    size_t opaque_runs = mesh_runs_.size();
+    run_of.clear();
+    for (const Drawn& d : clear) {
+        add(d, false);
+    }
+    mesh_instances_.clear();
+    for (size_t i = 0; i < mesh_runs_.size(); ++i) {
+        mesh_runs_[i].first = static_cast<int>(mesh_instances_.size());
+        mesh_runs_[i].count = static_cast<int>(members[i].size());
+        mesh_instances_.insert(mesh_instances_.end(), members[i].begin(), members[i].end());
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh_instances_.size() * sizeof(MeshInstance)),
+                 mesh_instances_.data(), GL_STREAM_DRAW);
+    for (const Program& p : mesh_programs_) {
+        glUseProgram(p.id);
+        glUniform3fv(p.light, 1, glm::value_ptr(LightDirection()));
+        glUniform3fv(p.eye, 1, glm::value_ptr(camera.position));
+    }
+    int program = -1;
+    glActiveTexture(GL_TEXTURE0);
+    bool culling = false;
+    bool blending = true;
+    GLenum culled_front = GL_CCW;
     glDepthMask(GL_TRUE);
-    for (const MeshItem* m : opaque) {
-        draw_mesh(*m);
+    for (size_t i = 0; i < mesh_runs_.size(); ++i) {
+        const MeshRun& run = mesh_runs_[i];
+        if (i == opaque_runs) {
+            glDepthMask(GL_FALSE);
+        }
+        // An opaque plain mesh's alpha is 1, so blending would only copy its colour.
+        bool blend = i >= opaque_runs || (run.kind & kTextured) != 0;
+        if (blend != blending) {
+            blending = blend;
+            (blending ? glEnable : glDisable)(GL_BLEND);
+        }
+        if (run.cull != culling) {
+            culling = run.cull;
+            (culling ? glEnable : glDisable)(GL_CULL_FACE);
+        }
+        if (run.cull && run.front != culled_front) {
+            culled_front = run.front;
+            glFrontFace(culled_front);
+        }
+        if (run.kind != program) {
+            program = run.kind;
+            glUseProgram(mesh_programs_[program].id);
+        }
+        if ((run.kind & kTextured) != 0) {
+            glBindTexture(GL_TEXTURE_2D, run.texture);
+        }
+        glBindVertexArray(run.mesh->vao);
+        PointInstances(run.first);
+        glDrawElementsInstanced(GL_TRIANGLES, run.mesh->index_count, GL_UNSIGNED_INT, nullptr,
+                                run.count);
+        CountDraw(run.mesh->index_count / 3 * run.count);
     }
-    glDepthMask(GL_FALSE);
-    for (const MeshItem* m : clear) {
-        draw_mesh(*m);
-    }
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glFrontFace(GL_CCW);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+}
 
-    glUseProgram(quad_program_.id);
-    glBindVertexArray(quad_vao_);
+void GlRenderer::AddWorldQuads(const WorldFrame& world, const Viewport& viewport) {
+    if (!world.camera) {
+        return;
+    }
+    const CameraView& camera = *world.camera;
+    const glm::ivec4 whole(viewport.x, viewport.y, viewport.width, viewport.height);
     for (const WorldTextItem& t : world.texts) {
         const Texture* texture = TextTexture(t.text, kWorldTextPixels, 0);
         if (texture == nullptr) {
@@ -468,20 +740,19 @@ void GlRenderer::DrawWorld(const WorldFrame& world) {
         float k = t.line_height / static_cast<float>(kWorldTextPixels);
         float hw = static_cast<float>(texture->width) * k / 2;
         float hh = static_cast<float>(texture->height) * k / 2;
-        DrawQuad({glm::vec3(-hw, -hh, 0), {hw, -hh, 0}, {hw, hh, 0}, {-hw, hh, 0}}, {0, 0, 1, 1},
-                 view_projection * t.model, t.colour, *texture, false);
+        auto at = [&](float x, float y) { return glm::vec3(t.model * glm::vec4(x, y, 0, 1)); };
+        AddQuad({at(-hw, -hh), at(hw, -hh), at(hw, hh), at(-hw, hh)}, {0, 0, 1, 1}, t.colour,
+                *texture, false, true, whole);
     }
     for (const ParticleItem& p : world.particles) {
         glm::vec3 r = camera.right * (p.size / 2);
         glm::vec3 u = camera.up * (p.size / 2);
-        DrawQuad({p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u},
-                 {0, 0, 1, 1}, view_projection, p.colour, disc_, false);
+        AddQuad({p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u},
+                {0, 0, 1, 1}, p.colour, disc_, false, true, whole);
     }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_DEPTH_TEST);
 }
 
-void GlRenderer::DrawUi(const UiFrame& ui, const Viewport& viewport) {
+void GlRenderer::AddUiQuads(const UiFrame& ui, const Viewport& viewport) {
     if (!ui.view_rect) {
         return;
     }
@@ -490,10 +761,8 @@ void GlRenderer::DrawUi(const UiFrame& ui, const Viewport& viewport) {
     if (!(view_w > 0) || !(view_h > 0)) {
         return;
     }
-    glm::mat4 projection = glm::ortho(view.x, view.z, view.y, view.w, -1.0f, 1.0f);
+    ui_projection_ = glm::ortho(view.x, view.z, view.y, view.w, -1.0f, 1.0f);
     float pixels_per_unit = static_cast<float>(viewport.height) / view_h;
-    glUseProgram(quad_program_.id);
-    glBindVertexArray(quad_vao_);
     for (const UiItem& item : ui.items) {
         int sx = viewport.x, sy = viewport.y, sw = viewport.width, sh = viewport.height;
         if (item.clip) {
@@ -516,20 +785,20 @@ void GlRenderer::DrawUi(const UiFrame& ui, const Viewport& viewport) {
             }
             sx = x0, sy = y0, sw = x1 - x0, sh = y1 - y0;
         }
-        glScissor(sx, sy, sw, sh);
+        const glm::ivec4 scissor(sx, sy, sw, sh);
         auto flat = [](glm::vec2 p) { return glm::vec3(p, 0); };
         std::array<glm::vec3, 4> corners = {flat(item.corners[0]), flat(item.corners[1]),
                                             flat(item.corners[2]), flat(item.corners[3])};
         switch (item.kind) {
             case UiItemKind::Fill:
-                DrawQuad(corners, {0, 0, 1, 1}, projection, item.colour, white_, item.gray);
+                AddQuad(corners, {0, 0, 1, 1}, item.colour, white_, item.gray, false, scissor);
                 break;
             case UiItemKind::Disc:
-                DrawQuad(corners, {0, 0, 1, 1}, projection, item.colour, disc_, false);
+                AddQuad(corners, {0, 0, 1, 1}, item.colour, disc_, false, false, scissor);
                 break;
             case UiItemKind::Image:
                 if (const Texture* texture = ImageTexture(item)) {
-                    DrawQuad(corners, item.uv, projection, item.colour, *texture, item.gray);
+                    AddQuad(corners, item.uv, item.colour, *texture, item.gray, false, scissor);
                 }
                 break;
             case UiItemKind::Text: {
@@ -545,11 +814,11 @@ void GlRenderer::DrawUi(const UiFrame& ui, const Viewport& viewport) {
                 float hw = static_cast<float>(texture->width) / pixels_per_unit / 2;
                 float hh = static_cast<float>(texture->height) / pixels_per_unit / 2;
                 auto text_at = [&](glm::vec2 c, const glm::vec4& colour) {
-                    DrawQuad({glm::vec3(c.x - hw, c.y - hh, 0),
-                              {c.x + hw, c.y - hh, 0},
-                              {c.x + hw, c.y + hh, 0},
-                              {c.x - hw, c.y + hh, 0}},
-                             {0, 0, 1, 1}, projection, colour, *texture, false);
+                    AddQuad({glm::vec3(c.x - hw, c.y - hh, 0),
+                             {c.x + hw, c.y - hh, 0},
+                             {c.x + hw, c.y + hh, 0},
+                             {c.x - hw, c.y + hh, 0}},
+                            {0, 0, 1, 1}, colour, *texture, false, false, scissor);
                 };
                 for (glm::vec2 offset : item.effect_offsets) {
                     text_at(centre + offset, item.effect_colour);

@@ -52,6 +52,9 @@ class Screen {
     // Returns false once the window has been asked to close (it stays false).
     bool PumpEvents(engine::Scene& scene, bool pointer_input);
 
+    // What drawing the last frame shown or captured asked OpenGL for.
+    GlRenderer::FrameCounts last_frame_counts() const { return renderer_->last_counts(); }
+
     // The window's drawing size in pixels.
     glm::ivec2 framebuffer_size() const;
     // Where the scene's game screen lies in the window.

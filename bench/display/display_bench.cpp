@@ -1,12 +1,14 @@
 // Frames of a level-sized scene in a window: the simulation (one frame of the scene on the
 // virtual clock) and the drawing (building what the frame shows and drawing it with OpenGL,
-// then showing it) timed apart. Under scripts/virtual-display.sh the drawing is Mesa's
-// software renderer, the slowest case the game meets.
+// then showing it) timed apart, against a window that only clears and shows each frame. Under
+// scripts/virtual-display.sh the drawing is Mesa's software renderer, the slowest case the
+// game meets.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -171,10 +173,30 @@ double Since(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
+// The CPU time of every thread of the process (the software renderer draws on threads of its
+// own), in milliseconds.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Frames per second, the CPU time of all threads a frame since `cpu_start_ms`, and what the
+// last frame asked OpenGL for.
+void CountDrawing(benchmark::State& state, const display::Screen& screen, double cpu_start_ms) {
+    double n = static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["all_threads_cpu_ms"] = (ProcessCpuMs() - cpu_start_ms) / n;
+    display::GlRenderer::FrameCounts counts = screen.last_frame_counts();
+    state.counters["draws"] = counts.draws;
+    state.counters["triangles"] = counts.triangles;
+}
+
 // Runs the benchmark's frames: simulate, then draw and show; reports frames per second and
 // the average milliseconds of each half.
 void TimeFrames(benchmark::State& state, Fixture& f) {
     double simulate_ms = 0, draw_ms = 0;
+    double cpu_start = ProcessCpuMs();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         f.driver.Step();
@@ -185,9 +207,9 @@ void TimeFrames(benchmark::State& state, Fixture& f) {
         draw_ms += Since(start);
     }
     double n = static_cast<double>(state.iterations());
-    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
     state.counters["simulate_ms"] = simulate_ms / n;
     state.counters["draw_ms"] = draw_ms / n;
+    CountDrawing(state, *f.screen, cpu_start);
 }
 
 // One whole frame: simulate, then draw and show. Reports frames per second and the average
@@ -267,12 +289,30 @@ void BM_LevelDraw(benchmark::State& state) {
     if (f == nullptr) {
         return;
     }
+    double cpu_start = ProcessCpuMs();
     for (auto _ : state) {
         f->screen->Present(f->scene);
         f->screen->PumpEvents(f->scene, false);
     }
+    CountDrawing(state, *f->screen, cpu_start);
 }
 BENCHMARK(BM_LevelDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor under every frame: the same window cleared and shown with nothing in it.
+void BM_ClearAndSwap(benchmark::State& state) {
+    auto f = Open(state);
+    if (f == nullptr) {
+        return;
+    }
+    engine::Scene empty;
+    double cpu_start = ProcessCpuMs();
+    for (auto _ : state) {
+        f->screen->Present(empty);
+        f->screen->PumpEvents(empty, false);
+    }
+    CountDrawing(state, *f->screen, cpu_start);
+}
+BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "display/gl_renderer.h"
 #include "display/screen.h"
 #include "engine/application.h"
@@ -435,6 +437,98 @@ TEST_F(ScreenTest, ScreenshotIsThePngOfTheFrame) {
     ASSERT_TRUE(back) << why;
     EXPECT_EQ(back->rgba, screen->Capture(scene).rgba);
     EXPECT_FALSE(screen->SaveScreenshot(scene, dir / "missing" / "frame.png", &why));
+}
+
+struct FacingCase {
+    const char* mesh;
+    glm::vec3 scale;
+    glm::quat rotation;
+};
+
+// Solid shapes show the side facing the camera, lit from the light over the eye, and never the
+// unlit inside of their far side, mirrored or not; a flat shape seen from behind still shows.
+TEST_F(ScreenTest, ShapesShowTheSideFacingTheCamera) {
+    const glm::quat none(1, 0, 0, 0);
+    const glm::quat turned = glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0));
+    const FacingCase cases[] = {
+        {"Meshes/Box", glm::vec3(1), none},
+        {"Meshes/Box", {-1, 1, 1}, none},
+        {"Meshes/Sphere", glm::vec3(1), none},
+        {"Meshes/Sphere", {1, 1, -1}, turned},
+        {"Meshes/Capsule", glm::vec3(0.6f), none},
+        {"Meshes/Capsule", {-0.6f, 0.6f, 0.6f}, none},
+        {"Meshes/Cylinder", glm::vec3(0.6f), turned},
+        {"Meshes/Cylinder", {0.6f, -0.6f, 0.6f}, none},
+    };
+    const glm::ivec2 middle(kWidth / 2, kHeight / 2);
+    auto drawn = [&](const std::string& mesh, glm::vec3 scale, glm::quat rotation) {
+        engine::Scene shapes;
+        shapes.CreateObject("Camera")->AddComponent<engine::Camera>();
+        SceneObject* o = shapes.CreateObject(mesh);
+        o->transform().SetPosition({0, 0, 4});
+        o->transform().SetRotation(rotation);
+        o->transform().SetLocalScale(scale);
+        auto* r = o->AddComponent<engine::MeshRenderer>();
+        r->mesh = mesh;
+        r->material().SetMainColor(glm::vec4(1));
+        return screen->Capture(shapes);
+    };
+    for (const FacingCase& c : cases) {
+        display::Image shot = drawn(c.mesh, c.scale, c.rotation);
+        for (glm::ivec2 at : {middle, middle + glm::ivec2(-4, 3), middle + glm::ivec2(4, -3)}) {
+            glm::u8vec4 p = shot.At(at.x, at.y);
+            // Lit: 0.55 of the colour plus a share of 0.45; the far side's inside gets 0.55.
+            EXPECT_GT(p.r, 175) << c.mesh << " scaled " << c.scale.x << "," << c.scale.y << ","
+                                << c.scale.z << " at " << at.x << "," << at.y;
+            EXPECT_LT(p.r, 215) << c.mesh;
+            EXPECT_EQ(p.r, p.b) << c.mesh;
+        }
+    }
+    // A plane turned to face away from the camera shows its back, dark.
+    display::Image back = drawn("Meshes/Plane", glm::vec3(2),
+                                glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    glm::u8vec4 p = back.At(middle.x, middle.y);
+    EXPECT_NEAR(p.r, 140, 4);
+    EXPECT_FALSE(pixels::Near(p, pixels::Rgb(display::GlRenderer::kSkyColour), 8));
+}
+
+// Spheres alike but for their colour and place are drawn together, each still where the camera
+// projects it and in its own colour; a see-through one over them is drawn alone.
+TEST_F(ScreenTest, RepeatedShapesKeepTheirOwnPlaceAndColour) {
+    const glm::vec4 colours[] = {
+        {0.9f, 0.1f, 0.1f, 1}, {0.1f, 0.9f, 0.1f, 1}, {0.1f, 0.1f, 0.9f, 1}};
+    engine::Scene row;
+    auto* eye = row.CreateObject("Camera")->AddComponent<engine::Camera>();
+    std::vector<glm::vec3> places;
+    for (int i = 0; i < 3; ++i) {
+        places.push_back({-1.5f + 1.5f * static_cast<float>(i), 0, 6});
+        SceneObject* o = row.CreateObject("Ball");
+        o->transform().SetPosition(places.back());
+        auto* r = o->AddComponent<engine::MeshRenderer>();
+        r->mesh = "Meshes/Sphere";
+        r->material().SetMainColor(colours[i]);
+    }
+    display::Image shot = screen->Capture(row);
+    EXPECT_EQ(screen->last_frame_counts().draws, 1);
+    for (int i = 0; i < 3; ++i) {
+        glm::vec3 at = eye->WorldToScreenPoint(places[static_cast<size_t>(i)]);
+        glm::u8vec4 p = shot.At(static_cast<int>(at.x * kScale),
+                                static_cast<int>((eye->screen_height - at.y) * kScale));
+        EXPECT_TRUE(ShadeOf(p, colours[i]))
+            << "ball " << i << ": " << int{p.r} << " " << int{p.g} << " " << int{p.b};
+    }
+    // Half-white glass in front of the middle ball: lighter than the ball, not hiding it.
+    SceneObject* glass = row.CreateObject("Glass");
+    glass->transform().SetPosition({0, 0, 4});
+    glass->transform().SetLocalScale({1, 1, 0.1f});
+    auto* r = glass->AddComponent<engine::MeshRenderer>();
+    r->mesh = "Meshes/Box";
+    r->material().SetMainColor({1, 1, 1, 0.5f});
+    shot = screen->Capture(row);
+    EXPECT_EQ(screen->last_frame_counts().draws, 2);
+    glm::u8vec4 p = shot.At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(p.r, 60);
+    EXPECT_GT(p.g, p.r + 30) << int{p.r} << " " << int{p.g} << " " << int{p.b};
 }
 
 }  // namespace
