@@ -83,6 +83,7 @@ class PhysicsWorld {
     Scene& scene_;
     uint64_t next_id_ = 1;
     std::vector<Collider*> colliders_;              // in registration order
+    std::vector<Collider*> sweep_order_;            // by low z of the bounds at the last pass
     std::vector<RigidBody*> bodies_;                // in registration order
     using PairKey = std::pair<uint64_t, uint64_t>;  // lower id first
     std::map<PairKey, std::pair<Handle<Collider>, Handle<Collider>>> touching_;
