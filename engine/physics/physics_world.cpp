@@ -51,6 +51,17 @@ struct PhysicsWorld::Event {
     Handle<Collider> a, b;
 };
 
+struct PhysicsWorld::PassBuffers {
+    std::vector<Handle<Component>> bodies;
+    std::vector<Event> events;
+    std::vector<Posed> posed;
+    std::vector<const Posed*> movers, static_triggers, static_solids;
+};
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), buffers_(new PassBuffers) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
 std::shared_ptr<PhysicsWorld> PhysicsWorld::Of(Scene& scene) {
     return SceneServiceOf<PhysicsWorld>(scene);
 }
@@ -94,8 +105,8 @@ bool PhysicsWorld::InContact(const Collider& a, const Collider& b) const {
 }
 
 void PhysicsWorld::Step(float dt) {
-    std::vector<Handle<Component>> bodies;
-    bodies.reserve(bodies_.size());
+    std::vector<Handle<Component>>& bodies = buffers_->bodies;
+    bodies.clear();
     for (RigidBody* body : bodies_) {
         bodies.push_back(body->handle());
     }
@@ -104,7 +115,8 @@ void PhysicsWorld::Step(float dt) {
             body->Integrate(dt, gravity);
         }
     }
-    std::vector<Event> events;
+    std::vector<Event>& events = buffers_->events;
+    events.clear();
     FindContacts(events);
     std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
         if (x.t != y.t) {
@@ -121,8 +133,8 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::FindContacts(std::vector<Event>& events) {
-    std::vector<Posed> posed;
-    posed.reserve(colliders_.size());
+    std::vector<Posed>& posed = buffers_->posed;
+    posed.clear();
     for (Collider* c : colliders_) {
         const Collider::KeptShape& kept = c->Kept();
         Posed p{c, c->attached_rigid_body(), &kept.shape, {}, {}, {}, c->placed_, c->is_trigger};
@@ -213,7 +225,12 @@ void PhysicsWorld::FindContacts(std::vector<Event>& events) {
     }
     // The colliders met so far whose bounds may still reach the next ones along z. A pair
     // needs a body; of the colliders without one, a solid pairs only with a trigger.
-    std::vector<const Posed*> movers, static_triggers, static_solids;
+    std::vector<const Posed*>& movers = buffers_->movers;
+    std::vector<const Posed*>& static_triggers = buffers_->static_triggers;
+    std::vector<const Posed*>& static_solids = buffers_->static_solids;
+    movers.clear();
+    static_triggers.clear();
+    static_solids.clear();
     auto reaching = [](std::vector<const Posed*>& active, float z) -> std::vector<const Posed*>& {
         std::erase_if(active, [z](const Posed* a) { return a->high.z < z; });
         return active;
