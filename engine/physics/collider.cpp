@@ -1,8 +1,9 @@
 #include "engine/physics/collider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
@@ -23,20 +24,31 @@ RigidBody* Collider::attached_rigid_body() const {
     return body_ != nullptr && body_->IsActiveAndEnabled() ? body_ : nullptr;
 }
 
+namespace {
+
+// Bits, not values: a field going from -0 to 0 or staying NaN must be seen as it is.
+bool SameBits(const float* a, const float* b) {
+    for (int i = 0; i < 3; ++i) {
+        if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void Collider::KeepShape() const {
     const uint64_t version = transform().world_version();
     const ShapeFields fields = Fields();
-    std::array<float, 6> inputs;
-    std::copy_n(&center.x, 3, inputs.begin());
-    std::copy(fields.begin(), fields.end(), inputs.begin() + 3);
-    // Bits, not values: -0 and NaN fields must not count as unchanged or changed by mistake.
-    if (kept_.transform_version == version &&
-        std::memcmp(kept_.inputs.data(), inputs.data(), sizeof inputs) == 0) {
+    if (kept_.transform_version == version && SameBits(&kept_.center.x, &center.x) &&
+        SameBits(kept_.fields.data(), fields.data())) {
         return;
     }
     kept_.shape = ComputeWorldShape();
     kept_.shape.Bounds(kept_.low, kept_.high);
-    kept_.inputs = inputs;
+    kept_.center = center;
+    kept_.fields = fields;
     kept_.transform_version = version;
 }
 

@@ -49,7 +49,8 @@ class Collider : public Component {
 
     struct KeptShape {
         uint64_t transform_version = 0;  // 0: nothing kept
-        std::array<float, 6> inputs{};   // `center`, then the fields
+        glm::vec3 center{0.0f};          // `center` and the fields it was made from
+        ShapeFields fields{};
         physics::WorldShape shape;
         glm::vec3 low{0.0f}, high{0.0f};
     };
