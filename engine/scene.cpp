@@ -87,6 +87,7 @@ void Scene::Destroy(Component* component) {
         return;
     }
     component->destroy_requested_ = true;
+    ++hierarchy_version_;
     destroy_queue_.push_back({{}, component->handle()});
 }
 
@@ -115,6 +116,7 @@ void Scene::DestroyImmediate(Component* component) {
                      "' has a hook running; destroyed at the end of the frame instead");
         if (!component->destroy_requested_) {
             component->destroy_requested_ = true;
+            ++hierarchy_version_;
             destroy_queue_.push_back({{}, component->handle()});
         }
         return;

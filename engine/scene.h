@@ -138,6 +138,10 @@ class Scene {
         calls_.Run(&component, what, std::forward<F>(fn));
     }
 
+    // A number that changes whenever an object changes parent or a component is attached, asked
+    // to be destroyed or torn down: what a cached look-up along the hierarchy compares.
+    uint64_t hierarchy_version() const { return hierarchy_version_; }
+
     // Routines of the scene; components use Component::StartRoutine.
     RoutineScheduler& routines() { return routines_; }
 
@@ -180,6 +184,7 @@ class Scene {
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
     std::vector<Component*> registry_;  // creation order; nullptr where destroyed
+    uint64_t hierarchy_version_ = 0;
     size_t registry_holes_ = 0;
     // Per frame phase (fixed step, update, late update), the registry slots of the components
     // not yet found without that hook, in creation order: a phase visits only these.

@@ -133,6 +133,7 @@ void Scene::TearDown(Component* c) {
         return;
     }
     c->torn_down_ = true;  // from here on it refuses routines and re-enabling
+    ++hierarchy_version_;
     Deactivate(c);
     if (c->routine_count_ > 0) {
         routines_.StopAll(*c);
@@ -177,6 +178,7 @@ void Scene::DestroyObjectNow(SceneObject* object) {
     }
     std::erase(object->Siblings(), object);
     object->parent_ = nullptr;
+    ++hierarchy_version_;
     object->transform_.Invalidate();
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         SceneObject* o = it->Get();

@@ -55,6 +55,7 @@ bool SceneObject::SetParent(SceneObject* parent, Reparent mode) {
     std::erase(Siblings(), this);
     parent_ = parent;
     Siblings().push_back(this);
+    ++scene_.hierarchy_version_;
     transform_.Invalidate();
     if (mode == Reparent::KeepWorldPose) {
         transform_.SetWorldPose(pose);
@@ -128,6 +129,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->object_ = this;
     components_.push_back(std::move(component));
+    ++scene_.hierarchy_version_;
     scene_.Register(raw);
     if (active_in_hierarchy_) {
         scene_.Activate(raw);

@@ -58,6 +58,7 @@ void Transform::Refresh() const {
         lossy_scale_ = local_scale_;
     }
     world_valid_ = true;
+    ++world_version_;
 }
 
 glm::mat4 Transform::LocalMatrix() const {

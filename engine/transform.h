@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -78,6 +80,15 @@ class Transform {
     // owner when its parent changes.
     void Invalidate();
 
+    // A number that changes each time the world values are computed anew (this transform, an
+    // ancestor or the parent changed), so values derived from them can be kept until it does.
+    uint64_t world_version() const {
+        if (!world_valid_) {
+            Refresh();
+        }
+        return world_version_;
+    }
+
   private:
     const Transform* ParentTransform() const;
     // Computes the kept world values (the parent's first) when they are out of date.
@@ -91,6 +102,7 @@ class Transform {
     // Kept world values. Invariant: when this transform is out of date, so is every
     // descendant, so invalidation stops at a transform already out of date.
     mutable bool world_valid_ = false;
+    mutable uint64_t world_version_ = 0;
     mutable bool inverse_valid_ = false;
     mutable glm::mat4 local_to_world_{1.0f};
     mutable glm::mat4 world_to_local_{1.0f};

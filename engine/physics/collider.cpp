@@ -1,17 +1,66 @@
 #include "engine/physics/collider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/scene.h"
 #include "engine/scene_object.h"
 
 namespace engine {
 
 RigidBody* Collider::attached_rigid_body() const {
-    RigidBody* body = object().GetComponentInParent<RigidBody>();
-    return body != nullptr && body->IsActiveAndEnabled() ? body : nullptr;
+    // Which body is nearest changes only with the hierarchy (a parent, a component added or
+    // destroyed); whether it is active is asked each time.
+    const uint64_t version = scene().hierarchy_version();
+    if (!body_found_ || body_version_ != version) {
+        body_ = object().GetComponentInParent<RigidBody>();
+        body_version_ = version;
+        body_found_ = true;
+    }
+    return body_ != nullptr && body_->IsActiveAndEnabled() ? body_ : nullptr;
+}
+
+namespace {
+
+// Bits, not values: a field going from -0 to 0 or staying NaN must be seen as it is.
+bool SameBits(const float* a, const float* b) {
+    for (int i = 0; i < 3; ++i) {
+        if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void Collider::KeepShape() const {
+    const uint64_t version = transform().world_version();
+    const ShapeFields fields = Fields();
+    if (kept_.transform_version == version && SameBits(&kept_.center.x, &center.x) &&
+        SameBits(kept_.fields.data(), fields.data())) {
+        return;
+    }
+    kept_.shape = ComputeWorldShape();
+    kept_.shape.Bounds(kept_.low, kept_.high);
+    kept_.center = center;
+    kept_.fields = fields;
+    kept_.transform_version = version;
+}
+
+const physics::WorldShape& Collider::WorldShape() const {
+    KeepShape();
+    return kept_.shape;
+}
+
+void Collider::WorldBounds(glm::vec3& low, glm::vec3& high) const {
+    KeepShape();
+    low = kept_.low;
+    high = kept_.high;
 }
 
 int Collider::layer() const {
@@ -43,7 +92,19 @@ void SetCollidersEnabled(SceneObject& object, bool enabled, bool include_childre
     }
 }
 
-physics::WorldShape BoxCollider::WorldShape() const {
+Collider::ShapeFields BoxCollider::Fields() const {
+    return {size.x, size.y, size.z};
+}
+
+Collider::ShapeFields SphereCollider::Fields() const {
+    return {radius, 0.0f, 0.0f};
+}
+
+Collider::ShapeFields CapsuleCollider::Fields() const {
+    return {radius, height, static_cast<float>(direction)};
+}
+
+physics::WorldShape BoxCollider::ComputeWorldShape() const {
     physics::WorldShape s;
     s.kind = physics::WorldShape::Kind::Box;
     s.a = s.b = transform().TransformPoint(center);
@@ -52,7 +113,7 @@ physics::WorldShape BoxCollider::WorldShape() const {
     return s;
 }
 
-physics::WorldShape SphereCollider::WorldShape() const {
+physics::WorldShape SphereCollider::ComputeWorldShape() const {
     const glm::vec3 scale = glm::abs(transform().LossyScale());
     physics::WorldShape s;
     s.kind = physics::WorldShape::Kind::Sphere;
@@ -61,7 +122,7 @@ physics::WorldShape SphereCollider::WorldShape() const {
     return s;
 }
 
-physics::WorldShape CapsuleCollider::WorldShape() const {
+physics::WorldShape CapsuleCollider::ComputeWorldShape() const {
     const int axis = std::clamp(static_cast<int>(direction), 0, 2);
     const glm::vec3 scale = glm::abs(transform().LossyScale());
     float across = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -24,21 +25,50 @@ class Collider : public Component {
     bool is_trigger = false;
     glm::vec3 center{0.0f};  // shape centre in the object's local space
 
-    // The shape where the object is now.
-    virtual physics::WorldShape WorldShape() const = 0;
+    // The shape where the object is now. Kept, with its bounds, until the transform or a field
+    // of the shape changes.
+    const physics::WorldShape& WorldShape() const;
+    // Corners of the axis-aligned box around WorldShape().
+    void WorldBounds(glm::vec3& low, glm::vec3& high) const;
     // The rigid body this collider moves with (on its object or the nearest ancestor), or
     // nullptr. Valid for the current call only.
     RigidBody* attached_rigid_body() const;
     int layer() const;
 
+  protected:
+    // What the shape is made from besides the transform and `center`, as bits to compare.
+    using ShapeFields = std::array<float, 3>;
+
   private:
     void OnEnable() final;
     void OnDisable() final;
+    virtual physics::WorldShape ComputeWorldShape() const = 0;
+    virtual ShapeFields Fields() const = 0;
+    // Brings the kept shape up to date.
+    void KeepShape() const;
+
+    struct KeptShape {
+        uint64_t transform_version = 0;  // 0: nothing kept
+        glm::vec3 center{0.0f};          // `center` and the fields it was made from
+        ShapeFields fields{};
+        physics::WorldShape shape;
+        glm::vec3 low{0.0f}, high{0.0f};
+    };
+    mutable KeptShape kept_;
+    // The kept shape and bounds, brought up to date.
+    const KeptShape& Kept() const {
+        KeepShape();
+        return kept_;
+    }
+    mutable RigidBody* body_ = nullptr;  // the nearest rigid body up the hierarchy
+    mutable uint64_t body_version_ = 0;  // the scene's hierarchy version it was found at
+    mutable bool body_found_ = false;
 
     friend class PhysicsWorld;
     friend void MarkPlaced(SceneObject& object);
     std::shared_ptr<PhysicsWorld> world_;
     uint64_t id_ = 0;              // registration order in the world; 0 while not registered
+    size_t pass_slot_ = 0;         // its place in the running contact pass
     glm::vec3 last_center_{0.0f};  // shape centre at the end of the last contact pass
     bool has_last_center_ = false;
     bool placed_ = false;  // placed since the last contact pass (see placement.h)
@@ -48,14 +78,20 @@ class Collider : public Component {
 class BoxCollider : public Collider {
   public:
     glm::vec3 size{1.0f};
-    physics::WorldShape WorldShape() const override;
+
+  private:
+    physics::WorldShape ComputeWorldShape() const override;
+    ShapeFields Fields() const override;
 };
 
 // A sphere; its radius grows with the largest axis of the object's scale.
 class SphereCollider : public Collider {
   public:
     float radius = 0.5f;
-    physics::WorldShape WorldShape() const override;
+
+  private:
+    physics::WorldShape ComputeWorldShape() const override;
+    ShapeFields Fields() const override;
 };
 
 // Which local axis a capsule runs along.
@@ -67,7 +103,10 @@ class CapsuleCollider : public Collider {
     float radius = 0.5f;
     float height = 2.0f;
     CapsuleAxis direction = CapsuleAxis::Y;
-    physics::WorldShape WorldShape() const override;
+
+  private:
+    physics::WorldShape ComputeWorldShape() const override;
+    ShapeFields Fields() const override;
 };
 
 // Switches every collider of `object` (and, with `include_children`, of its whole hierarchy,

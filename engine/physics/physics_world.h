@@ -48,7 +48,8 @@ class PhysicsWorld {
     // The scene's world; nullptr only while the scene is being torn down.
     static std::shared_ptr<PhysicsWorld> Of(Scene& scene);
 
-    explicit PhysicsWorld(Scene& scene) : scene_(scene) {}
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
     void InstallHooks(const std::shared_ptr<PhysicsWorld>& self);
@@ -73,6 +74,7 @@ class PhysicsWorld {
     friend class Collider;
     friend class RigidBody;
     struct Event;
+    struct PassBuffers;
     void Add(Collider& collider);
     void Remove(Collider& collider);
     void Add(RigidBody& body);
@@ -83,9 +85,11 @@ class PhysicsWorld {
     Scene& scene_;
     uint64_t next_id_ = 1;
     std::vector<Collider*> colliders_;              // in registration order
+    std::vector<Collider*> sweep_order_;            // by low z of the bounds at the last pass
     std::vector<RigidBody*> bodies_;                // in registration order
     using PairKey = std::pair<uint64_t, uint64_t>;  // lower id first
     std::map<PairKey, std::pair<Handle<Collider>, Handle<Collider>>> touching_;
+    std::unique_ptr<PassBuffers> buffers_;  // kept from step to step for their capacity
 };
 
 // PhysicsWorld::Of(scene)->Raycast(...); nothing when the scene is being torn down.

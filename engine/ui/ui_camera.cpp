@@ -97,10 +97,7 @@ SceneObject* UiCamera::Raycast(glm::vec2 screen) const {
     glm::vec3 world = ScreenToWorldPoint({screen, 0.0f});
     SceneObject* best = nullptr;
     std::pair<int, int> best_order;
-    for (WidgetCollider* collider : scene().FindComponents<WidgetCollider>()) {
-        if (!collider->enabled()) {
-            continue;
-        }
+    for (WidgetCollider* collider : WidgetCollider::Enabled(scene())) {
         SceneObject& object = collider->object();
         if (!Inside(WorldRectOf(object, collider->TouchSize()), world) ||
             !InsideEveryPanel(object, world) || Leaving(object)) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -168,6 +169,128 @@ TEST_F(PhysicsTest, AListenerMayDestroyTheTriggerItTouches) {
     // The gem is gone before its own side of the contact is delivered.
     EXPECT_THAT(trace, ElementsAre("2 enter ball->gem"));
     EXPECT_EQ(scene.Find("gem"), nullptr);
+}
+
+// What a collider moves with and where its shape is follow the hierarchy and the fields as they
+// change between steps: a body added above it, the collider moved under or away from one, the
+// body destroyed, the parent moved, a field of the shape changed.
+struct HierarchyChangeCase {
+    using Change = std::function<void(engine::Scene&, engine::SceneObject& holder,
+                                      engine::SphereCollider& probe)>;
+    const char* name;
+    Change change;
+    Change later;                       // after one more step; may be empty
+    std::vector<std::string> expected;  // the zone's contacts after the changes
+};
+
+class HierarchyChangeTest : public PhysicsTest,
+                            public ::testing::WithParamInterface<HierarchyChangeCase> {};
+
+TEST_P(HierarchyChangeTest, ContactsFollowTheChange) {
+    // A trigger zone at z = 0; a probe sphere, first without a body, on a holder at z = 10; a
+    // carrier body at z = 0, in the zone, that the probe may be moved under.
+    engine::BoxCollider* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, true);
+    zone->object().AddComponent<Recorder>()->trace = &trace;
+    engine::SceneObject* holder = scene.CreateObject("holder");
+    holder->transform().SetPosition({0, 0, 10});
+    engine::SceneObject* probe_object = scene.CreateObject("probe", holder);
+    auto* probe = probe_object->AddComponent<engine::SphereCollider>();
+    probe->radius = 0.5f;
+    engine::SceneObject* carrier = scene.CreateObject("carrier");
+    carrier->AddComponent<engine::RigidBody>()->use_gravity = false;
+    driver.Run(2);
+    ASSERT_THAT(trace, IsEmpty());
+
+    GetParam().change(scene, *holder, *probe);
+    driver.Step();
+    if (GetParam().later) {
+        GetParam().later(scene, *holder, *probe);
+    }
+    driver.Run(2);
+
+    EXPECT_EQ(trace, GetParam().expected);
+}
+
+namespace {
+
+void AddBodyToHolder(engine::Scene&, engine::SceneObject& holder, engine::SphereCollider&) {
+    holder.AddComponent<engine::RigidBody>()->use_gravity = false;
+}
+
+void MoveUnderTheCarrier(engine::Scene& scene, engine::SceneObject&,
+                         engine::SphereCollider& probe) {
+    probe.object().SetParent(scene.Find("carrier"), engine::Reparent::ResetLocalPose);
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, HierarchyChangeTest,
+    ::testing::Values(
+        HierarchyChangeCase{
+            "BodyAddedAboveThenMovedIntoTheZone",
+            AddBodyToHolder,
+            [](engine::Scene&, engine::SceneObject& holder, engine::SphereCollider&) {
+                holder.transform().SetPosition({0, 0, 0});
+            },
+            {"4 enter zone->probe"}},
+        HierarchyChangeCase{
+            "MovedUnderABodyInTheZone", MoveUnderTheCarrier, {}, {"3 enter zone->probe"}},
+        // Without a body the pair no longer qualifies: it ends with an exit.
+        HierarchyChangeCase{
+            "BodyAboveDestroyed",
+            MoveUnderTheCarrier,
+            [](engine::Scene& scene, engine::SceneObject&, engine::SphereCollider&) {
+                scene.DestroyImmediate(scene.Find("carrier")->GetComponent<engine::RigidBody>());
+            },
+            {"3 enter zone->probe", "4 exit zone->probe"}},
+        HierarchyChangeCase{
+            "MovedAwayFromTheBody",
+            MoveUnderTheCarrier,
+            [](engine::Scene&, engine::SceneObject&, engine::SphereCollider& probe) {
+                probe.object().SetParent(nullptr);
+            },
+            {"3 enter zone->probe", "4 exit zone->probe"}},
+        HierarchyChangeCase{"ShapeGrownIntoTheZone",
+                            AddBodyToHolder,
+                            [](engine::Scene&, engine::SceneObject&,
+                               engine::SphereCollider& probe) { probe.radius = 9.5f; },
+                            {"4 enter zone->probe"}},
+        HierarchyChangeCase{
+            "CentreMovedIntoTheZone",
+            AddBodyToHolder,
+            [](engine::Scene&, engine::SceneObject&, engine::SphereCollider& probe) {
+                engine::MarkPlaced(probe.object());
+                probe.center = {0, 0, -10};
+            },
+            {"4 enter zone->probe"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever order the colliders have along z, and however it changes from step to step, every
+// pair whose shapes meet is found: a long trigger that starts far behind the body, short ones
+// around it, and bodies that overtake each other.
+TEST_F(PhysicsTest, PairsAreFoundWhateverTheOrderAlongTheTrack) {
+    Box("long", {0, 0, 0}, {1, 1, 100}, true);  // from z = -50 to 50
+    for (int i = 0; i < 10; ++i) {
+        Box("short" + std::to_string(i), {0, 0, -45.0f + 10.0f * static_cast<float>(i)},
+            {1, 1, 0.5f}, true);
+    }
+    Runner<engine::SphereCollider>("fast", {0, 0, -46}, {0, 0, 2})->radius = 0.1f;
+    auto* slow = Runner<engine::SphereCollider>("slow", {0, 0, -40}, {0, 0, 0.5f});
+    slow->radius = 0.1f;
+    slow->is_trigger = true;
+
+    driver.Run(12);
+
+    // Both stay in the long trigger throughout; the fast one (z = -46 + 2 per step) sweeps
+    // through the short triggers at -35 and -25 and overtakes the slow one (z = -40 + 0.5 per
+    // step) where both are at -38; the slow one is in the short trigger at -35 in steps 10 and
+    // 11. (The first step is not swept: the one at -45 is never met.)
+    EXPECT_THAT(trace, ElementsAre("1 enter fast->long", "1 enter slow->long", "4 enter fast->slow",
+                                   "4 enter slow->fast", "5 exit fast->slow", "5 exit slow->fast",
+                                   "6 enter fast->short1", "6 exit fast->short1",
+                                   "10 enter slow->short1", "11 enter fast->short2",
+                                   "11 exit fast->short2", "11 exit slow->short1"));
 }
 
 // How a test gets the runner (or the track under it) from z = 100 back to z = 0.
@@ -374,6 +497,9 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"RightWall", {0, 1, 0}, {1, 0, 0}, 10, 4096, "wall_right", 3},
         RayCase{"LeftWall", {0, 1, 0}, {-1, 0, 0}, 10, 4096, "wall_left", 3},
         RayCase{"WallBeyondLength", {0, 1, 0}, {1, 0, 0}, 2.5f, 4096, "", 0},
+        RayCase{"WallAtExactlyTheLength", {0, 1, 0}, {1, 0, 0}, 3, 4096, "wall_right", 3},
+        RayCase{"GroundFarAlongTheTrack", {0, 5, 95}, {0, -1, 0}, 10, 2048, "ground", 5},
+        RayCase{"SlantedDownOntoTheGround", {0, 5, 0}, {0, -1, 1}, 10, 2048, "ground", 7.0710678f},
         RayCase{"WallMaskedOut", {0, 1, 0}, {1, 0, 0}, 10, 2048, "", 0},
         RayCase{"StartsInsideGround", {0, -0.5f, 0}, {0, -1, 0}, 10, 2048, "", 0},
         RayCase{"SphereBeforeGround", {0, 5, 20}, {0, -2, 0}, 1000, 2048, "ball", 3},

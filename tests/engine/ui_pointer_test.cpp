@@ -11,6 +11,7 @@
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/widget_collider.h"
 #include "engine/virtual_clock_driver.h"
+#include "test_support.h"
 
 namespace {
 
@@ -123,6 +124,90 @@ TEST_F(PointerTest, TheWidgetOnTopTakesTheTouch) {
     EXPECT_FALSE(camera->TapObject(*below));  // covered at its centre
     EXPECT_EQ(camera->Raycast(Screen(-45, 0)), below);
     EXPECT_EQ(camera->Raycast(Screen(300, 300)), nullptr);
+}
+
+// A touch finds the colliders switched on at that moment: as they are switched off and on, their
+// objects deactivated and activated, destroyed or added.
+struct ColliderChangeCase {
+    const char* name;
+    void (*change)(engine::Scene& scene, SceneObject& window, SceneObject& above);
+    const char* expected;  // the object the touch finds
+};
+
+class ColliderChangeTest : public PointerTest,
+                           public ::testing::WithParamInterface<ColliderChangeCase> {};
+
+TEST_P(ColliderChangeTest, TheTouchFindsTheCollidersOnNow) {
+    Button("Below", window, 0, 0, 1);
+    SceneObject* above = Button("Above", window, 10, 0, 5);
+    ASSERT_EQ(camera->Raycast(Screen(0, 0)), above);
+
+    GetParam().change(scene, *window, *above);
+
+    SceneObject* hit = camera->Raycast(Screen(0, 0));
+    EXPECT_EQ(hit != nullptr ? hit->name() : "", GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ColliderChangeTest,
+    ::testing::Values(
+        ColliderChangeCase{"SwitchedOff",
+                           [](engine::Scene&, SceneObject&, SceneObject& above) {
+                               above.GetComponent<WidgetCollider>()->SetEnabled(false);
+                           },
+                           "Below"},
+        ColliderChangeCase{"SwitchedOffAndOnAgain",
+                           [](engine::Scene&, SceneObject&, SceneObject& above) {
+                               above.GetComponent<WidgetCollider>()->SetEnabled(false);
+                               above.GetComponent<WidgetCollider>()->SetEnabled(true);
+                           },
+                           "Above"},
+        ColliderChangeCase{
+            "ObjectDeactivated",
+            [](engine::Scene&, SceneObject&, SceneObject& above) { above.SetActive(false); },
+            "Below"},
+        ColliderChangeCase{
+            "WindowDeactivated",
+            [](engine::Scene&, SceneObject& window, SceneObject&) { window.SetActive(false); }, ""},
+        ColliderChangeCase{"WindowDeactivatedAndActivatedAgain",
+                           [](engine::Scene&, SceneObject& window, SceneObject&) {
+                               window.SetActive(false);
+                               window.SetActive(true);
+                           },
+                           "Above"},
+        ColliderChangeCase{"ColliderDestroyed",
+                           [](engine::Scene& scene, SceneObject&, SceneObject& above) {
+                               scene.Destroy(above.GetComponent<WidgetCollider>());
+                           },
+                           "Below"},
+        ColliderChangeCase{"ColliderAddedOnTop",
+                           [](engine::Scene& scene, SceneObject& window, SceneObject&) {
+                               SceneObject* top = scene.CreateObject("Top", &window);
+                               auto* sprite = top->AddComponent<Sprite>();
+                               sprite->width = 100;
+                               sprite->height = 50;
+                               sprite->depth = 9;
+                               top->AddComponent<WidgetCollider>();
+                           },
+                           "Top"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A collider whose destruction was asked for during a frame takes no touch for the rest of it.
+TEST_F(PointerTest, AColliderBeingDestroyedTakesNoTouch) {
+    Button("Below", window, 0, 0, 1);
+    SceneObject* above = Button("Above", window, 10, 0, 5);
+    engine_test::Trace trace;
+    SceneObject* hit = above;
+    auto* probe = scene.CreateObject("Probe")->AddComponent<engine_test::Probe>(trace, "probe");
+    probe->On("Update", [&](engine_test::Probe&) {
+        scene.Destroy(above->GetComponent<WidgetCollider>());
+        hit = camera->Raycast(Screen(0, 0));
+    });
+
+    driver.Step();
+
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->name(), "Below");
 }
 
 // At the same depths the later in hierarchy order is drawn on top, and takes the touch, however
