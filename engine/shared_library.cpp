@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "engine/log.h"
+
 namespace engine {
 namespace {
 
@@ -30,6 +32,10 @@ std::optional<SharedLibrary> SharedLibrary::Open(const std::string& file, std::s
 
 void* SharedLibrary::Symbol(const char* name) const {
     return ::dlsym(handle_, name);
+}
+
+void LogMissingLibrary(const std::string& why, const char* without) {
+    log::Error(why + "; " + without);
 }
 
 }  // namespace engine
