@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "engine/log.h"
@@ -12,12 +14,14 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kSchema =
-    "BEGIN IMMEDIATE;"  // both tables in one transaction: one commit for a fresh file
-    "CREATE TABLE IF NOT EXISTS save_data (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY, kind TEXT NOT NULL,"
+#define QX_STORE_TABLES                                                                 \
+    "CREATE TABLE IF NOT EXISTS save_data (key TEXT PRIMARY KEY, value TEXT NOT NULL);" \
+    "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY, kind TEXT NOT NULL," \
     " value TEXT NOT NULL);"
-    "COMMIT;";
+constexpr const char* kTables = QX_STORE_TABLES;
+// Both tables in one transaction: one commit.
+constexpr const char* kSchema = "BEGIN IMMEDIATE;" QX_STORE_TABLES "COMMIT;";
+#undef QX_STORE_TABLES
 
 // The whole stored text as a number of type T; nothing when absent or malformed.
 template <class T>
@@ -162,12 +166,20 @@ std::string WriteRefusal(sqlite3* db) {
 }  // namespace
 
 std::unique_ptr<StorageDb> StorageDb::Open(const std::filesystem::path& file, std::string* error) {
+    // A missing or empty file holds nothing to check: only whether it can be written. Its
+    // tables come with its first write, in that write's transaction.
+    std::error_code size_error;
+    const uintmax_t size = std::filesystem::file_size(file, size_error);
+    const bool fresh = size_error ? size_error == std::errc::no_such_file_or_directory : size == 0;
     sqlite3* db = nullptr;
     std::string why;
     int rc =
         sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    } else if (fresh) {
+        sqlite3_busy_timeout(db, 2000);
+        why = WriteRefusal(db);
     } else {
         sqlite3_busy_timeout(db, 2000);
         // Reading the schema tells a database from another file without writing to it.
@@ -192,7 +204,9 @@ std::unique_ptr<StorageDb> StorageDb::Open(const std::filesystem::path& file, st
         sqlite3_close(db);
         return nullptr;
     }
-    return std::unique_ptr<StorageDb>(new StorageDb(db));
+    auto store = std::unique_ptr<StorageDb>(new StorageDb(db));
+    store->tablesPending_ = fresh;
+    return store;
 }
 
 StorageDb::~StorageDb() {
@@ -214,6 +228,12 @@ bool StorageDb::Put(const char* sql, std::string_view key, std::string_view valu
         log::Error("storage: cannot write '" + std::string(key) + "': write refused");
         return false;
     }
+    if (tablesPending_ && !inTransaction_) {
+        // The tables and the write in one transaction (which makes the tables).
+        bool written = false;
+        const bool committed = InTransaction([&] { written = Put(sql, key, value); });
+        return written && committed;
+    }
     if (writesLeft_ > 0) {
         --writesLeft_;
     }
@@ -234,6 +254,9 @@ bool StorageDb::Put(const char* sql, std::string_view key, std::string_view valu
 std::optional<std::string> StorageDb::Get(const char* sql, std::string_view key, bool* failed) {
     if (failed != nullptr) {
         *failed = false;
+    }
+    if (tablesPending_) {
+        return std::nullopt;  // a new store: nothing written yet
     }
     Statement s(db_, sql);
     int rc = SQLITE_ERROR;
@@ -320,17 +343,27 @@ bool StorageDb::InTransaction(const std::function<void()>& body) {
     if (!Exec("BEGIN IMMEDIATE")) {
         return false;
     }
+    // A new store's tables are made by its first transaction and are gone again with it when it
+    // rolls back.
+    const bool making_tables = std::exchange(tablesPending_, false);
+    if (making_tables && !Exec(kTables)) {
+        Exec("ROLLBACK");
+        tablesPending_ = true;
+        return false;
+    }
     inTransaction_ = true;
     try {
         body();
     } catch (...) {
         Exec("ROLLBACK");
         inTransaction_ = false;
+        tablesPending_ = making_tables;
         throw;
     }
     inTransaction_ = false;
     if (!Exec("COMMIT")) {
         Exec("ROLLBACK");
+        tablesPending_ = making_tables;
         return false;
     }
     return true;

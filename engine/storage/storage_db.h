@@ -32,7 +32,8 @@ class StorageDb {
     // Opens (creating when missing; a zero-length file is taken as a new store) the database
     // file at `file`; nothing, with `error` naming the file and why, when it cannot be opened,
     // is damaged (SQLite's quick check), holds another program's tables or cannot be written.
-    // A refused file is left as it is.
+    // A refused file is left as it is. A new store's tables are made by its first write, in
+    // the same transaction, so a fresh save's first records cost one commit.
     static std::unique_ptr<StorageDb> Open(const std::filesystem::path& file, std::string* error);
     ~StorageDb();
     StorageDb(const StorageDb&) = delete;
@@ -88,6 +89,8 @@ class StorageDb {
 
     sqlite3* db_;
     bool inTransaction_ = false;
+    // A new store's tables are not made yet: reads find nothing, the first write makes them.
+    bool tablesPending_ = false;
     int writesLeft_ = -1;
 };
 

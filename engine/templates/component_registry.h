@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -165,6 +167,9 @@ class ComponentRegistry {
   private:
     ComponentType& Put(ComponentType type);
     std::vector<std::unique_ptr<ComponentType>> types_;
+    // The same types by name and by run-time type: every template component is looked up.
+    std::map<std::string, ComponentType*, std::less<>> by_name_;
+    std::unordered_map<std::type_index, ComponentType*> by_type_;
 };
 
 }  // namespace engine
