@@ -37,16 +37,32 @@ std::optional<T> Number(const std::optional<std::string>& text) {
     return value;
 }
 
+void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
     Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
     ~Statement() { sqlite3_finalize(stmt); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    void Bind(int index, std::string_view text) {
-        sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT);
+    void Bind(int index, std::string_view text) { BindText(stmt, index, text); }
+};
+
+// One use of a store's kept statement: bound, stepped, then reset for the next use.
+struct Use {
+    sqlite3_stmt* stmt;
+    explicit Use(sqlite3_stmt* statement) : stmt(statement) {}
+    ~Use() {
+        if (stmt != nullptr) {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
     }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+    void Bind(int index, std::string_view text) { BindText(stmt, index, text); }
 };
 
 }  // namespace
@@ -210,7 +226,24 @@ std::unique_ptr<StorageDb> StorageDb::Open(const std::filesystem::path& file, st
 }
 
 StorageDb::~StorageDb() {
+    for (auto& [sql, stmt] : statements_) {
+        sqlite3_finalize(stmt);
+    }
     sqlite3_close(db_);
+}
+
+sqlite3_stmt* StorageDb::Prepared(const char* sql) {
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) {
+        return it->second;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK || stmt == nullptr) {
+        sqlite3_finalize(stmt);
+        return nullptr;  // not kept: the next use tries again
+    }
+    statements_.emplace(sql, stmt);
+    return stmt;
 }
 
 bool StorageDb::Exec(const char* sql) {
@@ -237,7 +270,7 @@ bool StorageDb::Put(const char* sql, std::string_view key, std::string_view valu
     if (writesLeft_ > 0) {
         --writesLeft_;
     }
-    Statement s(db_, sql);
+    Use s(Prepared(sql));
     if (s.stmt == nullptr) {
         log::Error(std::string("storage: ") + sqlite3_errmsg(db_));
         return false;
@@ -258,7 +291,7 @@ std::optional<std::string> StorageDb::Get(const char* sql, std::string_view key,
     if (tablesPending_) {
         return std::nullopt;  // a new store: nothing written yet
     }
-    Statement s(db_, sql);
+    Use s(Prepared(sql));
     int rc = SQLITE_ERROR;
     if (s.stmt != nullptr) {
         s.Bind(1, key);

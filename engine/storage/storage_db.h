@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -87,7 +89,12 @@ class StorageDb {
     // `failed`.
     std::optional<std::string> Get(const char* sql, std::string_view key, bool* failed = nullptr);
 
+    // The statement of `sql`, prepared on its first use and kept; nullptr when it does not
+    // prepare.
+    sqlite3_stmt* Prepared(const char* sql);
+
     sqlite3* db_;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
     bool inTransaction_ = false;
     // A new store's tables are not made yet: reads find nothing, the first write makes them.
     bool tablesPending_ = false;

@@ -22,7 +22,7 @@ ComponentRegistry& ComponentRegistry::Global() {
 
 const ComponentType* ComponentRegistry::Find(std::string_view name) const {
     const auto it = by_name_.find(name);
-    return it != by_name_.end() ? it->second : nullptr;
+    return it != by_name_.end() ? it->second.get() : nullptr;
 }
 
 const ComponentType* ComponentRegistry::TypeOf(const Component& component) const {
@@ -32,19 +32,19 @@ const ComponentType* ComponentRegistry::TypeOf(const Component& component) const
 
 ComponentType& ComponentRegistry::Put(ComponentType type) {
     // A type registered again, or a name given to another type, replaces the old entry.
-    if (by_name_.contains(type.name) || by_type_.contains(type.type)) {
-        std::erase_if(types_, [&](const std::unique_ptr<ComponentType>& old) {
-            const bool replaced = old->name == type.name || old->type == type.type;
-            if (replaced) {
-                by_name_.erase(old->name);
-                by_type_.erase(old->type);
-            }
-            return replaced;
-        });
+    if (auto old = by_type_.find(type.type); old != by_type_.end()) {
+        const std::string name = old->second->name;
+        by_type_.erase(old);
+        by_name_.erase(name);
     }
-    ComponentType& added = *types_.emplace_back(std::make_unique<ComponentType>(std::move(type)));
-    by_name_[added.name] = &added;
+    if (auto old = by_name_.find(type.name); old != by_name_.end()) {
+        by_type_.erase(old->second->type);
+        by_name_.erase(old);
+    }
+    auto owned = std::make_unique<ComponentType>(std::move(type));
+    ComponentType& added = *owned;
     by_type_[added.type] = &added;
+    by_name_[added.name] = std::move(owned);
     return added;
 }
 

@@ -166,9 +166,8 @@ class ComponentRegistry {
 
   private:
     ComponentType& Put(ComponentType type);
-    std::vector<std::unique_ptr<ComponentType>> types_;
-    // The same types by name and by run-time type: every template component is looked up.
-    std::map<std::string, ComponentType*, std::less<>> by_name_;
+    // Every type by name (the owner) and by run-time type; each name and type at most once.
+    std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> by_name_;
     std::unordered_map<std::type_index, ComponentType*> by_type_;
 };
 
