@@ -1,8 +1,13 @@
 #include "engine/storage/storage_db.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -179,6 +184,20 @@ std::string WriteRefusal(sqlite3* db) {
     return "it cannot be written (" + why + ")";
 }
 
+// Makes the missing file `file` empty (a new store), setting `made`; "" when it was made or
+// another writer made it first, else why not.
+std::string CreateRefusal(const std::filesystem::path& file, bool* made) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    *made = fd >= 0;
+    if (fd < 0) {
+        return errno == EEXIST
+                   ? ""
+                   : std::string("its folder cannot be written (") + std::strerror(errno) + ")";
+    }
+    ::close(fd);
+    return "";
+}
+
 }  // namespace
 
 std::unique_ptr<StorageDb> StorageDb::Open(const std::filesystem::path& file, std::string* error) {
@@ -186,30 +205,37 @@ std::unique_ptr<StorageDb> StorageDb::Open(const std::filesystem::path& file, st
     // tables come with its first write, in that write's transaction.
     std::error_code size_error;
     const uintmax_t size = std::filesystem::file_size(file, size_error);
-    const bool fresh = size_error ? size_error == std::errc::no_such_file_or_directory : size == 0;
+    const bool missing = size_error == std::errc::no_such_file_or_directory;
+    const bool fresh = size_error ? missing : size == 0;
     sqlite3* db = nullptr;
-    std::string why;
-    int rc =
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    } else if (fresh) {
-        sqlite3_busy_timeout(db, 2000);
-        why = WriteRefusal(db);
-    } else {
-        sqlite3_busy_timeout(db, 2000);
-        // Reading the schema tells a database from another file without writing to it.
-        if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-            SQLITE_OK) {
-            why = sqlite3_errmsg(db);
-        } else if (why = Damage(db); !why.empty()) {
-        } else if (why = ForeignTables(db); !why.empty()) {
-        } else if (why = OthersTables(db); why.empty()) {
-            why = WriteRefusal(db);
-        }
-        if (why.empty() && sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-            why = sqlite3_errmsg(db);
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // A missing file is made here, empty: making it is the proof that its folder takes writes.
+    bool made = false;
+    std::string why = missing ? CreateRefusal(file, &made) : "";
+    if (why.empty()) {
+        const int rc =
+            sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        } else if (fresh) {
+            sqlite3_busy_timeout(db, 2000);
+            if (!made) {
+                why = WriteRefusal(db);
+            }
+        } else {
+            sqlite3_busy_timeout(db, 2000);
+            // Reading the schema tells a database from another file without writing to it.
+            if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+                SQLITE_OK) {
+                why = sqlite3_errmsg(db);
+            } else if (why = Damage(db); !why.empty()) {
+            } else if (why = ForeignTables(db); !why.empty()) {
+            } else if (why = OthersTables(db); why.empty()) {
+                why = WriteRefusal(db);
+            }
+            if (why.empty() && sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+                why = sqlite3_errmsg(db);
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            }
         }
     }
     if (!why.empty()) {

@@ -228,6 +228,16 @@ TEST_F(StorageDbTest, ANewStoreMakesItsTablesWithItsFirstTransaction) {
     EXPECT_EQ(db_->GetInt("ResVersion"), 7);
 }
 
+// A new store whose folder takes no files is refused when it opens, not at its first write.
+TEST_F(StorageDbTest, ANewStoreInAFolderThatCannotBeWrittenIsRefused) {
+    const std::filesystem::path file = folder_ / "no_such_folder" / "save.db";
+    std::string error;
+    EXPECT_EQ(StorageDb::Open(file, &error), nullptr);
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_NE(error.find("its folder cannot be written"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(file.parent_path()));
+}
+
 // A zero-length file (a save made but never written) is a new, empty store.
 TEST_F(StorageDbTest, AZeroLengthFileIsANewStore) {
     db_.reset();
