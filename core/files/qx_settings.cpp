@@ -27,7 +27,7 @@ struct SettingsFile {
     fs::path path;
     bool exists = false;
     uintmax_t size = 0;
-    int64_t time_ns = 0;  // of the last change
+    int64_t time_ns = 0;                   // of the last change
     std::optional<nlohmann::json> object;  // nothing when it does not parse as an object
     std::string error;                     // why, with the file, line and column
 };
