@@ -90,3 +90,10 @@ const Table* LoadLibraryTable(const std::string& file,
         why = library.file() + " has no function " #prefix #name; \
         return false;                                             \
     }
+// The fill function (for engine::LoadLibraryTable) that binds every function of `LIST` into a
+// `Table` and asks nothing more of the library.
+#define QX_LIBRARY_FILL(Table, LIST)                                                   \
+    [](const engine::SharedLibrary& library, Table& table, std::string& why) -> bool { \
+        LIST(QX_LIBRARY_BIND)                                                          \
+        return true;                                                                   \
+    }
