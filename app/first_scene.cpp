@@ -57,8 +57,8 @@ void RegisterComponents(engine::ComponentRegistry& registry) {
 
 std::vector<core::QxStartupStep> StartupManagers() {
     return {
-        // Before any manager: templates name these types and sprites these atlases.
-        [] { RegisterComponents(engine::ComponentRegistry::Global()); },
+        // Before any manager: sprites name these atlases (the template components are
+        // registered before the scene template is placed, so before this object wakes).
         [] {
             engine::ui::LoadAtlasFolder(engine::Resources::Global(), kAtlasFolder,
                                         engine::ui::AtlasLibrary::Global());
@@ -116,8 +116,8 @@ void ConnectPlatformQueries() {
 // The level's objects as the scene template lays them out: the level manager with everything it
 // refers to, the player, and the camera rig, each part a root of the scene.
 void PlaceSceneTemplate(engine::Scene& scene) {
-    // The template's component types must be known before it is read; registering again when
-    // the start-up object wakes replaces these same registrations.
+    // The template's component types must be known before it is read, and before the start-up
+    // object wakes and makes the managers.
     RegisterComponents(engine::ComponentRegistry::Global());
     core::PlaceSceneParts(scene, engine::Resources::Global(), kSceneTemplate);
 }

@@ -30,9 +30,9 @@ inline constexpr const char* kAtlasFolder = "Atlases";
 // Registers every engine, core, level-play and screen template component in `registry`.
 void RegisterComponents(engine::ComponentRegistry& registry);
 
-// What QxAppManager does when it wakes, in order: registers the template components, loads
-// the atlases of kAtlasFolder into the atlas library, then makes the resource, pool and timer
-// managers, the platform bridge and the HTTP client.
+// What QxAppManager does when it wakes, in order: loads the atlases of kAtlasFolder into the
+// atlas library, then makes the resource, pool and timer managers, the platform bridge and the
+// HTTP client. The template components are registered before (BuildFirstScene).
 std::vector<core::QxStartupStep> StartupManagers();
 
 // Loads the game data before the first scene is built: the data folder's settings file (when

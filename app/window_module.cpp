@@ -1,9 +1,10 @@
 #include "app/window_module.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
+#include <optional>
 #include <system_error>
+
+#include "engine/shared_library.h"
 
 namespace app {
 namespace {
@@ -18,23 +19,18 @@ void Tell(std::string* why, std::string text) {
 
 std::unique_ptr<GameWindow> OpenGameWindow(const AppOptions& options, std::string* why) {
 #ifdef QX_WINDOW_MODULE
-    // The module stays loaded for the rest of the process: its code runs the window.
-    static void* module = nullptr;
-    if (module == nullptr) {
-        std::error_code error;
-        const std::filesystem::path program =
-            std::filesystem::read_symlink("/proc/self/exe", error);
-        const std::filesystem::path file = program.parent_path() / QX_WINDOW_MODULE;
-        module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (module == nullptr) {
-            const char* reason = ::dlerror();
-            Tell(why, "cannot load the window module " + file.string() + ": " +
-                          (reason != nullptr ? reason : "unknown error"));
-            return nullptr;
-        }
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path file = program.parent_path() / QX_WINDOW_MODULE;
+    std::string reason;
+    std::optional<engine::SharedLibrary> module =
+        engine::SharedLibrary::Open(file.string(), &reason);
+    if (!module) {
+        Tell(why, "the window module: " + reason);
+        return nullptr;
     }
-    auto entry = reinterpret_cast<OpenGameWindowEntry>(::dlsym(module, kOpenGameWindowEntry));
-    if (entry == nullptr) {
+    OpenGameWindowEntry entry = nullptr;
+    if (!module->Bind(entry, kOpenGameWindowEntry)) {
         Tell(why, std::string("the window module has no entry ") + kOpenGameWindowEntry);
         return nullptr;
     }

@@ -9,26 +9,14 @@
 #include "engine/app_paths.h"
 #include "engine/log.h"
 #include "engine/relative_path.h"
+#include "engine/whole_file.h"
 
 namespace core {
 
 namespace fs = std::filesystem;
 
 std::optional<std::vector<uint8_t>> QxFileUtils::ReadWholeFile(const fs::path& path) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) {
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
+    return engine::ReadWholeFileBytes(path);
 }
 
 namespace {

@@ -1,10 +1,11 @@
 #include "core/files/qx_settings.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -26,7 +27,7 @@ struct SettingsFile {
     fs::path path;
     bool exists = false;
     uintmax_t size = 0;
-    fs::file_time_type time{};
+    int64_t time_ns = 0;                   // of the last change
     std::optional<nlohmann::json> object;  // nothing when it does not parse as an object
     std::string error;                     // why, with the file, line and column
 };
@@ -61,20 +62,22 @@ std::string ParseErrorAt(const fs::path& path, const std::string& text,
 
 // Brings `file` up to date with the file at `path` (read and parsed only when it changed).
 void Refresh(SettingsFile& file, const fs::path& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    const bool exists = !error && fs::exists(status);
-    const uintmax_t size = exists && fs::is_regular_file(status) ? fs::file_size(path, error) : 0;
-    const fs::file_time_type time =
-        exists ? fs::last_write_time(path, error) : fs::file_time_type{};
-    if (file.path == path && file.exists == exists && file.size == size && file.time == time) {
+    // One stat a look-up: every setting read asks whether the file changed.
+    struct stat info {};
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    const bool regular = exists && S_ISREG(info.st_mode);
+    const uintmax_t size = regular ? static_cast<uintmax_t>(info.st_size) : 0;
+    const int64_t time_ns =
+        exists ? static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec : 0;
+    if (file.path == path && file.exists == exists && file.size == size &&
+        file.time_ns == time_ns) {
         return;
     }
-    file = SettingsFile{path, exists, size, time, std::nullopt, ""};
+    file = SettingsFile{path, exists, size, time_ns, std::nullopt, ""};
     if (!exists) {
         return;
     }
-    if (!fs::is_regular_file(status)) {
+    if (!regular) {
         file.error = path.string() + " is no regular file";
         return;
     }

@@ -1,12 +1,12 @@
 #include "core/files/qx_zip_archive.h"
 
 #include <sys/stat.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <fstream>
 #include <system_error>
 
+#include "core/files/zip_library.h"
 #include "engine/relative_path.h"
 
 namespace core {
@@ -17,17 +17,21 @@ std::unique_ptr<QxZipArchive> QxZipArchive::Open(const fs::path& path) {
     if (path.empty()) {
         return nullptr;
     }
+    const ZipLibrary* zip = LoadZip(nullptr);
+    if (zip == nullptr) {
+        return nullptr;
+    }
     int error = 0;
-    zip* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    ::zip* archive = zip->open(path.c_str(), ZIP_RDONLY, &error);
     if (archive == nullptr) {
         return nullptr;
     }
-    std::unique_ptr<QxZipArchive> opened(new QxZipArchive(archive));
-    zip_int64_t count = zip_get_num_entries(archive, 0);
+    std::unique_ptr<QxZipArchive> opened(new QxZipArchive(*zip, archive));
+    zip_int64_t count = zip->get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0 ||
+        zip->stat_init(&stat);
+        if (zip->stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0 ||
             stat.name == nullptr) {
             return nullptr;
         }
@@ -37,8 +41,8 @@ std::unique_ptr<QxZipArchive> QxZipArchive::Open(const fs::path& path) {
         entry.is_directory = !entry.name.empty() && entry.name.back() == '/';
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(i), 0, &system,
-                                             &attributes) == 0 &&
+        if (zip->file_get_external_attributes(archive, static_cast<zip_uint64_t>(i), 0, &system,
+                                              &attributes) == 0 &&
             system == ZIP_OPSYS_UNIX) {
             entry.is_symlink = ((attributes >> 16) & S_IFMT) == S_IFLNK;
         }
@@ -47,10 +51,10 @@ std::unique_ptr<QxZipArchive> QxZipArchive::Open(const fs::path& path) {
     return opened;
 }
 
-QxZipArchive::QxZipArchive(zip* archive) : archive_(archive) {}
+QxZipArchive::QxZipArchive(const ZipLibrary& zip, ::zip* archive) : zip_(zip), archive_(archive) {}
 
 QxZipArchive::~QxZipArchive() {
-    zip_discard(archive_);
+    zip_.discard(archive_);
 }
 
 std::string_view QxZipArchive::FolderPart(std::string_view name) {
@@ -121,7 +125,7 @@ std::string QxZipArchive::ExtractUntil(size_t index, const fs::path& root, size_
     if (fs::is_symlink(target, error) || !IsInside(root, target)) {
         return "entry \"" + entry.name + "\" leads outside the target folder";
     }
-    zip_file_t* source = zip_fopen_index(archive_, index, 0);
+    zip_file_t* source = zip_.fopen_index(archive_, index, 0);
     if (source == nullptr) {
         return "cannot read entry \"" + entry.name + "\"";
     }
@@ -134,7 +138,7 @@ std::string QxZipArchive::ExtractUntil(size_t index, const fs::path& root, size_
         std::vector<char> buffer(chunk == 0 ? 2048 : chunk);
         uint64_t written = 0;
         while (failure.empty()) {
-            zip_int64_t got = zip_fread(source, buffer.data(), buffer.size());
+            zip_int64_t got = zip_.fread(source, buffer.data(), buffer.size());
             if (got < 0) {
                 failure = "cannot read entry \"" + entry.name + "\"";
                 break;
@@ -154,7 +158,7 @@ std::string QxZipArchive::ExtractUntil(size_t index, const fs::path& root, size_
             }
         }
     }
-    zip_fclose(source);
+    zip_.fclose(source);
     if (!failure.empty()) {
         fs::remove(target, error);
     }

@@ -12,6 +12,8 @@ struct zip;
 
 namespace core {
 
+struct ZipLibrary;
+
 // A zip archive opened for reading (libzip), with extraction that never writes outside its
 // target folder. One instance per thread; instances are independent.
 class QxZipArchive {
@@ -23,8 +25,8 @@ class QxZipArchive {
         bool is_symlink = false;  // marked as a link by a Unix archiver
     };
 
-    // Opens the archive; returns nullptr when the path is empty or the file is no readable zip
-    // archive.
+    // Opens the archive; returns nullptr when the path is empty, the file is no readable zip
+    // archive or libzip cannot be loaded (the engine log then says why, once).
     static std::unique_ptr<QxZipArchive> Open(const std::filesystem::path& path);
     ~QxZipArchive();
     QxZipArchive(const QxZipArchive&) = delete;
@@ -56,8 +58,9 @@ class QxZipArchive {
     static constexpr std::string_view kStopped = "stopped";
 
   private:
-    explicit QxZipArchive(zip* archive);
-    zip* archive_;
+    QxZipArchive(const ZipLibrary& zip, ::zip* archive);
+    const ZipLibrary& zip_;
+    ::zip* archive_;
     std::vector<Entry> entries_;
 };
 

@@ -1,19 +1,23 @@
 #include "core/utils/qx_md5.h"
 
-#include <openssl/evp.h>
-
 #include <memory>
+
+#include "core/utils/crypto_library.h"
 
 namespace core {
 
 std::string Md5Name(std::string_view text) {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                    &EVP_MD_CTX_free);
+    const CryptoLibrary* crypto = LoadCrypto(nullptr);
+    if (crypto == nullptr) {
+        return "";
+    }
+    std::unique_ptr<EVP_MD_CTX, decltype(crypto->MD_CTX_free)> context(crypto->MD_CTX_new(),
+                                                                       crypto->MD_CTX_free);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1 ||
-        EVP_DigestUpdate(context.get(), text.data(), text.size()) != 1 ||
-        EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
+    if (!context || crypto->DigestInit_ex(context.get(), crypto->md5(), nullptr) != 1 ||
+        crypto->DigestUpdate(context.get(), text.data(), text.size()) != 1 ||
+        crypto->DigestFinal_ex(context.get(), digest, &length) != 1) {
         return "";
     }
     static constexpr char kHex[] = "0123456789abcdef";

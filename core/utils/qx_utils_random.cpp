@@ -1,9 +1,8 @@
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "core/utils/crypto_library.h"
 #include "core/utils/qx_utils.h"
 
 namespace core {
@@ -40,7 +39,8 @@ std::optional<RandomObject> QxUtils::GetRandomWeight(const std::vector<RandomObj
 
 int32_t QxUtils::GetRandomSeed() {
     unsigned char bytes[4] = {};
-    if (RAND_bytes(bytes, sizeof bytes) != 1) {
+    const CryptoLibrary* crypto = LoadCrypto(nullptr);
+    if (crypto == nullptr || crypto->bytes(bytes, sizeof bytes) != 1) {
         std::random_device device;
         uint32_t fallback = device();
         std::memcpy(bytes, &fallback, sizeof bytes);

@@ -1,9 +1,16 @@
 #include "engine/storage/storage_db.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "engine/log.h"
@@ -12,12 +19,14 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kSchema =
-    "BEGIN IMMEDIATE;"  // both tables in one transaction: one commit for a fresh file
-    "CREATE TABLE IF NOT EXISTS save_data (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY, kind TEXT NOT NULL,"
+#define QX_STORE_TABLES                                                                 \
+    "CREATE TABLE IF NOT EXISTS save_data (key TEXT PRIMARY KEY, value TEXT NOT NULL);" \
+    "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY, kind TEXT NOT NULL," \
     " value TEXT NOT NULL);"
-    "COMMIT;";
+constexpr const char* kTables = QX_STORE_TABLES;
+// Both tables in one transaction: one commit.
+constexpr const char* kSchema = "BEGIN IMMEDIATE;" QX_STORE_TABLES "COMMIT;";
+#undef QX_STORE_TABLES
 
 // The whole stored text as a number of type T; nothing when absent or malformed.
 template <class T>
@@ -33,16 +42,32 @@ std::optional<T> Number(const std::optional<std::string>& text) {
     return value;
 }
 
+void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
     Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
     ~Statement() { sqlite3_finalize(stmt); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    void Bind(int index, std::string_view text) {
-        sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT);
+    void Bind(int index, std::string_view text) { BindText(stmt, index, text); }
+};
+
+// One use of a store's kept statement: bound, stepped, then reset for the next use.
+struct Use {
+    sqlite3_stmt* stmt;
+    explicit Use(sqlite3_stmt* statement) : stmt(statement) {}
+    ~Use() {
+        if (stmt != nullptr) {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
     }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+    void Bind(int index, std::string_view text) { BindText(stmt, index, text); }
 };
 
 }  // namespace
@@ -159,29 +184,58 @@ std::string WriteRefusal(sqlite3* db) {
     return "it cannot be written (" + why + ")";
 }
 
+// Makes the missing file `file` empty (a new store), setting `made`; "" when it was made or
+// another writer made it first, else why not.
+std::string CreateRefusal(const std::filesystem::path& file, bool* made) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    *made = fd >= 0;
+    if (fd < 0) {
+        return errno == EEXIST
+                   ? ""
+                   : std::string("its folder cannot be written (") + std::strerror(errno) + ")";
+    }
+    ::close(fd);
+    return "";
+}
+
 }  // namespace
 
 std::unique_ptr<StorageDb> StorageDb::Open(const std::filesystem::path& file, std::string* error) {
+    // A missing or empty file holds nothing to check: only whether it can be written. Its
+    // tables come with its first write, in that write's transaction.
+    std::error_code size_error;
+    const uintmax_t size = std::filesystem::file_size(file, size_error);
+    const bool missing = size_error == std::errc::no_such_file_or_directory;
+    const bool fresh = size_error ? missing : size == 0;
     sqlite3* db = nullptr;
-    std::string why;
-    int rc =
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    } else {
-        sqlite3_busy_timeout(db, 2000);
-        // Reading the schema tells a database from another file without writing to it.
-        if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-            SQLITE_OK) {
-            why = sqlite3_errmsg(db);
-        } else if (why = Damage(db); !why.empty()) {
-        } else if (why = ForeignTables(db); !why.empty()) {
-        } else if (why = OthersTables(db); why.empty()) {
-            why = WriteRefusal(db);
-        }
-        if (why.empty() && sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-            why = sqlite3_errmsg(db);
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // A missing file is made here, empty: making it is the proof that its folder takes writes.
+    bool made = false;
+    std::string why = missing ? CreateRefusal(file, &made) : "";
+    if (why.empty()) {
+        const int rc =
+            sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        } else if (fresh) {
+            sqlite3_busy_timeout(db, 2000);
+            if (!made) {
+                why = WriteRefusal(db);
+            }
+        } else {
+            sqlite3_busy_timeout(db, 2000);
+            // Reading the schema tells a database from another file without writing to it.
+            if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+                SQLITE_OK) {
+                why = sqlite3_errmsg(db);
+            } else if (why = Damage(db); !why.empty()) {
+            } else if (why = ForeignTables(db); !why.empty()) {
+            } else if (why = OthersTables(db); why.empty()) {
+                why = WriteRefusal(db);
+            }
+            if (why.empty() && sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+                why = sqlite3_errmsg(db);
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            }
         }
     }
     if (!why.empty()) {
@@ -192,11 +246,30 @@ std::unique_ptr<StorageDb> StorageDb::Open(const std::filesystem::path& file, st
         sqlite3_close(db);
         return nullptr;
     }
-    return std::unique_ptr<StorageDb>(new StorageDb(db));
+    auto store = std::unique_ptr<StorageDb>(new StorageDb(db));
+    store->tablesPending_ = fresh;
+    return store;
 }
 
 StorageDb::~StorageDb() {
+    for (auto& [sql, stmt] : statements_) {
+        sqlite3_finalize(stmt);
+    }
     sqlite3_close(db_);
+}
+
+sqlite3_stmt* StorageDb::Prepared(const char* sql) {
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) {
+        return it->second;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK || stmt == nullptr) {
+        sqlite3_finalize(stmt);
+        return nullptr;  // not kept: the next use tries again
+    }
+    statements_.emplace(sql, stmt);
+    return stmt;
 }
 
 bool StorageDb::Exec(const char* sql) {
@@ -214,10 +287,16 @@ bool StorageDb::Put(const char* sql, std::string_view key, std::string_view valu
         log::Error("storage: cannot write '" + std::string(key) + "': write refused");
         return false;
     }
+    if (tablesPending_ && !inTransaction_) {
+        // The tables and the write in one transaction (which makes the tables).
+        bool written = false;
+        const bool committed = InTransaction([&] { written = Put(sql, key, value); });
+        return written && committed;
+    }
     if (writesLeft_ > 0) {
         --writesLeft_;
     }
-    Statement s(db_, sql);
+    Use s(Prepared(sql));
     if (s.stmt == nullptr) {
         log::Error(std::string("storage: ") + sqlite3_errmsg(db_));
         return false;
@@ -235,7 +314,10 @@ std::optional<std::string> StorageDb::Get(const char* sql, std::string_view key,
     if (failed != nullptr) {
         *failed = false;
     }
-    Statement s(db_, sql);
+    if (tablesPending_) {
+        return std::nullopt;  // a new store: nothing written yet
+    }
+    Use s(Prepared(sql));
     int rc = SQLITE_ERROR;
     if (s.stmt != nullptr) {
         s.Bind(1, key);
@@ -320,17 +402,27 @@ bool StorageDb::InTransaction(const std::function<void()>& body) {
     if (!Exec("BEGIN IMMEDIATE")) {
         return false;
     }
+    // A new store's tables are made by its first transaction and are gone again with it when it
+    // rolls back.
+    const bool making_tables = std::exchange(tablesPending_, false);
+    if (making_tables && !Exec(kTables)) {
+        Exec("ROLLBACK");
+        tablesPending_ = true;
+        return false;
+    }
     inTransaction_ = true;
     try {
         body();
     } catch (...) {
         Exec("ROLLBACK");
         inTransaction_ = false;
+        tablesPending_ = making_tables;
         throw;
     }
     inTransaction_ = false;
     if (!Exec("COMMIT")) {
         Exec("ROLLBACK");
+        tablesPending_ = making_tables;
         return false;
     }
     return true;

@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -32,7 +34,8 @@ class StorageDb {
     // Opens (creating when missing; a zero-length file is taken as a new store) the database
     // file at `file`; nothing, with `error` naming the file and why, when it cannot be opened,
     // is damaged (SQLite's quick check), holds another program's tables or cannot be written.
-    // A refused file is left as it is.
+    // A refused file is left as it is. A new store's tables are made by its first write, in
+    // the same transaction, so a fresh save's first records cost one commit.
     static std::unique_ptr<StorageDb> Open(const std::filesystem::path& file, std::string* error);
     ~StorageDb();
     StorageDb(const StorageDb&) = delete;
@@ -86,8 +89,15 @@ class StorageDb {
     // `failed`.
     std::optional<std::string> Get(const char* sql, std::string_view key, bool* failed = nullptr);
 
+    // The statement of `sql`, prepared on its first use and kept; nullptr when it does not
+    // prepare.
+    sqlite3_stmt* Prepared(const char* sql);
+
     sqlite3* db_;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
     bool inTransaction_ = false;
+    // A new store's tables are not made yet: reads find nothing, the first write makes them.
+    bool tablesPending_ = false;
     int writesLeft_ = -1;
 };
 

@@ -21,30 +21,31 @@ ComponentRegistry& ComponentRegistry::Global() {
 }
 
 const ComponentType* ComponentRegistry::Find(std::string_view name) const {
-    for (const auto& type : types_) {
-        if (type->name == name) {
-            return type.get();
-        }
-    }
-    return nullptr;
+    const auto it = by_name_.find(name);
+    return it != by_name_.end() ? it->second.get() : nullptr;
 }
 
 const ComponentType* ComponentRegistry::TypeOf(const Component& component) const {
-    std::type_index wanted(typeid(component));
-    for (const auto& type : types_) {
-        if (type->type == wanted) {
-            return type.get();
-        }
-    }
-    return nullptr;
+    const auto it = by_type_.find(std::type_index(typeid(component)));
+    return it != by_type_.end() ? it->second : nullptr;
 }
 
 ComponentType& ComponentRegistry::Put(ComponentType type) {
-    std::erase_if(types_, [&](const std::unique_ptr<ComponentType>& old) {
-        return old->name == type.name || old->type == type.type;
-    });
-    types_.push_back(std::make_unique<ComponentType>(std::move(type)));
-    return *types_.back();
+    // A type registered again, or a name given to another type, replaces the old entry.
+    if (auto old = by_type_.find(type.type); old != by_type_.end()) {
+        const std::string name = old->second->name;
+        by_type_.erase(old);
+        by_name_.erase(name);
+    }
+    if (auto old = by_name_.find(type.name); old != by_name_.end()) {
+        by_type_.erase(old->second->type);
+        by_name_.erase(old);
+    }
+    auto owned = std::make_unique<ComponentType>(std::move(type));
+    ComponentType& added = *owned;
+    by_type_[added.type] = &added;
+    by_name_[added.name] = std::move(owned);
+    return added;
 }
 
 }  // namespace engine

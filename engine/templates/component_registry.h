@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -164,7 +166,9 @@ class ComponentRegistry {
 
   private:
     ComponentType& Put(ComponentType type);
-    std::vector<std::unique_ptr<ComponentType>> types_;
+    // Every type by name (the owner) and by run-time type; each name and type at most once.
+    std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> by_name_;
+    std::unordered_map<std::type_index, ComponentType*> by_type_;
 };
 
 }  // namespace engine

@@ -1,14 +1,13 @@
 #include "engine/templates/resources.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "engine/app_paths.h"
 #include "engine/log.h"
 #include "engine/relative_path.h"
 #include "engine/templates/component_registry.h"
+#include "engine/whole_file.h"
 
 namespace engine {
 
@@ -74,8 +73,11 @@ std::optional<nlohmann::json> Resources::ReadJson(std::string_view path, std::st
         // A missing file is an ordinary answer: no reason.
         return fail("");
     }
-    std::ifstream in(file, std::ios::binary);
-    nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
+    const std::optional<std::string> text = ReadWholeFile(file);
+    if (!text) {
+        return fail(file.string() + " cannot be read");
+    }
+    nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
     if (document.is_discarded()) {
         return fail(file.string() + " is not JSON");
     }
@@ -85,16 +87,10 @@ std::optional<nlohmann::json> Resources::ReadJson(std::string_view path, std::st
 std::optional<std::string> Resources::ReadText(std::string_view path,
                                                std::string_view extension) const {
     std::filesystem::path file = FileOf(path, extension);
-    std::error_code error;
-    if (file.empty() || !std::filesystem::is_regular_file(file, error)) {
+    if (file.empty()) {
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return text;
+    return ReadWholeFile(file);
 }
 
 namespace {

@@ -1,7 +1,5 @@
 #include "net/download/pack_transfer.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -9,6 +7,7 @@
 #include <system_error>
 
 #include "net/download/pack_url.h"
+#include "platform/http/curl_library.h"
 
 namespace net {
 
@@ -28,6 +27,7 @@ struct ReplyHead {
 
 // One request and its reply, shared with the libcurl callbacks.
 struct Attempt {
+    const platform::CurlLibrary* curl = nullptr;
     CURL* easy = nullptr;
     std::FILE* file = nullptr;
     int64_t offset = 0;  // the length already on disk, asked for as a range when above 0
@@ -107,7 +107,7 @@ bool Decide(Attempt& a) {
         return a.accepted;
     }
     a.decided = true;
-    curl_easy_getinfo(a.easy, CURLINFO_RESPONSE_CODE, &a.status);
+    a.curl->easy_getinfo(a.easy, CURLINFO_RESPONSE_CODE, &a.status);
     if (a.offset > 0) {
         a.accepted = a.status == 206 && a.head.range_start == a.offset;
     } else {
@@ -157,39 +157,41 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 void Configure(Attempt& a, const std::string& url, const DownloadOptions& options) {
+    const platform::CurlLibrary& curl = *a.curl;
     CURL* easy = a.easy;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(easy, CURLOPT_URL, url.c_str());
     // A pack fetched over https is never redirected to plain HTTP (the policy's rule).
-    options.tls.ApplyTo(easy, url);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options.connect_timeout_ms);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, options.low_speed_limit);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, options.low_speed_time_s);
+    options.tls.ApplyTo(curl, easy, url);
+    curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options.connect_timeout_ms);
+    curl.easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, options.low_speed_limit);
+    curl.easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, options.low_speed_time_s);
     if (a.offset > 0) {
-        curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(a.offset));
+        curl.easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(a.offset));
     }
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &a);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &a);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &a);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, a.error);
+    curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl.easy_setopt(easy, CURLOPT_HEADERDATA, &a);
+    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl.easy_setopt(easy, CURLOPT_WRITEDATA, &a);
+    curl.easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl.easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl.easy_setopt(easy, CURLOPT_XFERINFODATA, &a);
+    curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, a.error);
 }
 
 // Runs the request on the token's multi handle until it ends or the token is raised.
 CURLcode Run(Attempt& a) {
+    const platform::CurlLibrary& curl = *a.curl;
     auto* multi = static_cast<CURLM*>(a.token->multi());
-    if (curl_multi_add_handle(multi, a.easy) != CURLM_OK) {
+    if (curl.multi_add_handle(multi, a.easy) != CURLM_OK) {
         return CURLE_FAILED_INIT;
     }
     CURLcode code = CURLE_OK;
     int running = 1;
     while (running > 0) {
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        if (curl.multi_perform(multi, &running) != CURLM_OK) {
             code = CURLE_FAILED_INIT;
             break;
         }
@@ -200,28 +202,31 @@ CURLcode Run(Attempt& a) {
             a.cancelled = true;
             break;
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        curl.multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* msg = curl.multi_info_read(multi, &left)) {
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == a.easy) {
             code = msg->data.result;
         }
     }
-    curl_multi_remove_handle(multi, a.easy);
+    curl.multi_remove_handle(multi, a.easy);
     return code;
 }
 
 }  // namespace
 
-CancelToken::CancelToken() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi_ = curl_multi_init();
+CancelToken::CancelToken() : curl_(platform::LoadCurl(&why_no_curl_)) {
+    multi_ = curl_ != nullptr ? curl_->multi_init() : nullptr;
+    if (curl_ != nullptr && multi_ == nullptr) {
+        why_no_curl_ = "libcurl could not make a transfer set";
+    }
 }
 
 CancelToken::~CancelToken() {
-    curl_multi_cleanup(static_cast<CURLM*>(multi_));
-    curl_global_cleanup();
+    if (multi_ != nullptr) {
+        curl_->multi_cleanup(static_cast<CURLM*>(multi_));
+    }
 }
 
 void CancelToken::Cancel() {
@@ -230,7 +235,9 @@ void CancelToken::Cancel() {
         cancelled_ = true;
     }
     wake_.notify_all();
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    if (multi_ != nullptr) {
+        curl_->multi_wakeup(static_cast<CURLM*>(multi_));
+    }
 }
 
 bool CancelToken::Pause(std::chrono::milliseconds pause) {
@@ -242,6 +249,10 @@ FetchResult FetchPack(const std::string& url, const fs::path& temp, const Downlo
                       CancelToken& token, TransferCounters& counters) {
     using End = FetchResult::End;
     const std::string where = UrlForLog(url) + ": ";
+    if (token.multi() == nullptr) {
+        return {End::kFailed, where + token.why_no_curl()};
+    }
+    const platform::CurlLibrary& curl = *token.curl();
     bool restarted = false;
     for (;;) {
         counters.received->store(0);
@@ -265,7 +276,8 @@ FetchResult FetchPack(const std::string& url, const fs::path& temp, const Downlo
         counters.received->store(offset);
 
         Attempt a;
-        a.easy = curl_easy_init();
+        a.curl = &curl;
+        a.easy = curl.easy_init();
         a.file = file;
         a.offset = offset;
         a.token = &token;
@@ -275,18 +287,18 @@ FetchResult FetchPack(const std::string& url, const fs::path& temp, const Downlo
             Configure(a, url, options);
             code = Run(a);
             if (!a.decided) {
-                curl_easy_getinfo(a.easy, CURLINFO_RESPONSE_CODE, &a.status);
+                curl.easy_getinfo(a.easy, CURLINFO_RESPONSE_CODE, &a.status);
             }
         }
         const bool flushed = std::fclose(file) == 0;
         if (a.cancelled || token.IsCancelled()) {
-            curl_easy_cleanup(a.easy);
+            curl.easy_cleanup(a.easy);
             return {End::kCancelled, ""};
         }
         if (code == CURLE_OK && !a.decided) {
             Decide(a);  // a reply without a body
         }
-        curl_easy_cleanup(a.easy);
+        curl.easy_cleanup(a.easy);
         if (a.write_failed || !flushed) {
             return {End::kFailed, where + "cannot write " + temp.string()};
         }
@@ -317,7 +329,7 @@ FetchResult FetchPack(const std::string& url, const fs::path& temp, const Downlo
         }
         if (code != CURLE_OK) {
             return {End::kFailed,
-                    where + (a.error[0] != '\0' ? std::string(a.error) : curl_easy_strerror(code))};
+                    where + (a.error[0] != '\0' ? std::string(a.error) : curl.easy_strerror(code))};
         }
         if (a.head.content_length < 0) {
             return {End::kShort, where + "the reply announced no length"};

@@ -11,11 +11,16 @@
 
 #include "net/download/download_options.h"
 
+namespace platform {
+struct CurlLibrary;
+}
+
 namespace net {
 
 // The quit request of one batch of downloads: raised from any thread, seen by the batch's
 // transfer after each block and at once while it waits on the network, and by its pauses.
-// Owns the network wait of the transfers run under it. Not copyable.
+// Owns the network wait of the transfers run under it (loading libcurl when it is first made;
+// without it every transfer under the token fails, saying why). Not copyable.
 class CancelToken {
   public:
     CancelToken();
@@ -28,11 +33,16 @@ class CancelToken {
     bool IsCancelled() const { return cancelled_.load(); }
     // Waits up to `pause`; false when the request was raised (before or during the wait).
     bool Pause(std::chrono::milliseconds pause);
-    // The libcurl multi handle the transfers of this token run on (internal).
+    // The libcurl multi handle the transfers of this token run on (internal); nullptr when
+    // libcurl could not be loaded, why_no_curl() then saying why.
     void* multi() const { return multi_; }
+    const platform::CurlLibrary* curl() const { return curl_; }
+    const std::string& why_no_curl() const { return why_no_curl_; }
 
   private:
     std::atomic<bool> cancelled_{false};
+    std::string why_no_curl_;
+    const platform::CurlLibrary* curl_;
     void* multi_ = nullptr;
     std::mutex mutex_;
     std::condition_variable wake_;

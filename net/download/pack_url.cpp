@@ -1,10 +1,9 @@
 #include "net/download/pack_url.h"
 
-#include <curl/curl.h>
-
 #include <memory>
 
 #include "net/unzip/pack_unzip.h"
+#include "platform/http/curl_library.h"
 
 namespace net {
 
@@ -59,24 +58,29 @@ bool IsSafeFileName(std::string_view name) {
 }
 
 struct UrlHandleDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    const platform::CurlLibrary* curl;
+    void operator()(CURLU* url) const { curl->url_cleanup(url); }
 };
 
 }  // namespace
 
 std::optional<std::string> PackFileNameFromUrl(std::string_view url) {
-    std::unique_ptr<CURLU, UrlHandleDeleter> parsed(curl_url());
+    const platform::CurlLibrary* curl = platform::LoadCurl(nullptr);
+    if (curl == nullptr) {
+        return std::nullopt;
+    }
+    std::unique_ptr<CURLU, UrlHandleDeleter> parsed(curl->url(), UrlHandleDeleter{curl});
     if (!parsed || url.find('\0') != std::string_view::npos ||
-        curl_url_set(parsed.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) {
+        curl->url_set(parsed.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) {
         return std::nullopt;
     }
     char* path = nullptr;
-    if (curl_url_get(parsed.get(), CURLUPART_PATH, &path, 0) != CURLUE_OK || path == nullptr) {
+    if (curl->url_get(parsed.get(), CURLUPART_PATH, &path, 0) != CURLUE_OK || path == nullptr) {
         return std::nullopt;
     }
     std::string_view raw(path);
     std::optional<std::string> name = PercentDecoded(raw.substr(raw.rfind('/') + 1));
-    curl_free(path);
+    curl->free(path);
     if (!name || !IsSafeFileName(*name)) {
         return std::nullopt;
     }

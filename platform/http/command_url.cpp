@@ -1,29 +1,29 @@
 #include "platform/http/command_url.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <memory>
 #include <string>
 
 #include "core/files/qx_settings.h"
+#include "platform/http/curl_library.h"
 
 namespace platform {
 namespace {
 
 struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    const CurlLibrary* curl;
+    void operator()(CURLU* url) const { curl->url_cleanup(url); }
 };
 
 // The text of one part of `url`, or "" when it has none.
-std::string UrlPart(CURLU* url, CURLUPart what) {
+std::string UrlPart(const CurlLibrary& curl, CURLU* url, CURLUPart what) {
     char* part = nullptr;
-    if (curl_url_get(url, what, &part, 0) != CURLUE_OK || part == nullptr) {
+    if (curl.url_get(url, what, &part, 0) != CURLUE_OK || part == nullptr) {
         return "";
     }
     std::string text(part);
-    curl_free(part);
+    curl.free(part);
     return text;
 }
 
@@ -51,13 +51,17 @@ bool IsLoopbackHost(std::string host) {
 }  // namespace
 
 CommandUrlKind ClassifyCommandUrl(std::string_view url) {
-    std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
-    const std::string text(url);
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
+    const CurlLibrary* curl = LoadCurl(nullptr);
+    if (curl == nullptr) {
         return CommandUrlKind::Unusable;
     }
-    const std::string scheme = UrlPart(parsed.get(), CURLUPART_SCHEME);
-    const std::string host = UrlPart(parsed.get(), CURLUPART_HOST);
+    std::unique_ptr<CURLU, UrlDeleter> parsed(curl->url(), UrlDeleter{curl});
+    const std::string text(url);
+    if (!parsed || curl->url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
+        return CommandUrlKind::Unusable;
+    }
+    const std::string scheme = UrlPart(*curl, parsed.get(), CURLUPART_SCHEME);
+    const std::string host = UrlPart(*curl, parsed.get(), CURLUPART_HOST);
     if (host.empty()) {
         return CommandUrlKind::Unusable;
     }

@@ -9,7 +9,7 @@ enum class CommandUrlKind {
     Https,          // https://, any host
     PlainLoopback,  // http:// to localhost, 127.0.0.0/8 or [::1]
     PlainRemote,    // http:// to any other host
-    Unusable,       // not an http or https address libcurl can parse
+    Unusable,       // not an http or https address libcurl can parse, or no libcurl
 };
 
 // The kind of `url`. Safe from any thread.

@@ -70,18 +70,26 @@ class HttpCall {
         std::make_shared<core::WebRequestOperation>();
 };
 
+struct CurlLibrary;
+
 // An HTTP client over libcurl's multi interface: one worker thread sends every request, the
 // outcomes wait in a queue until the main thread drains it, so no frame ever blocks on the
-// network. Post and DrainCompleted are for the main thread; the worker is internal.
+// network. libcurl is loaded and the worker started by the first Post, so a run that sends
+// nothing pays for neither; when libcurl cannot be loaded every call fails with the reason.
+// Post and DrainCompleted are for the main thread; the worker is internal.
 class HttpClient {
   public:
+    // Over the system's libcurl.
     HttpClient();
+    // Over the libcurl of `curl_file` (a name the dynamic loader looks up, or a path).
+    explicit HttpClient(std::string curl_file);
     // Stops the worker; requests still in flight are dropped without completing.
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // Queues the request and returns its call, completed by a later DrainCompleted.
+    // Queues the request and returns its call, completed by a later DrainCompleted (failed,
+    // saying why, when libcurl cannot be loaded).
     std::shared_ptr<HttpCall> Post(HttpRequest request);
     // Completes every call whose outcome has arrived, in arrival order; returns how many.
     size_t DrainCompleted();
@@ -92,6 +100,8 @@ class HttpClient {
     struct Job;
 
   private:
+    // Loads libcurl and starts the worker, once; false with `why` set when it cannot.
+    bool Start(std::string* why);
     void Run();
 
     mutable std::mutex mutex_;
@@ -100,6 +110,9 @@ class HttpClient {
     std::deque<std::pair<std::shared_ptr<HttpCall>, HttpResult>> finished_;
     size_t in_flight_ = 0;
     bool stopping_ = false;
+    std::string curl_file_;
+    std::string start_error_;  // why Start failed; it is not tried again
+    const CurlLibrary* curl_ = nullptr;
     void* multi_ = nullptr;
     std::thread worker_;
 };

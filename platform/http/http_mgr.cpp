@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "platform/http/command_url.h"
+#include "platform/http/curl_library.h"
 #include "platform/http/tls_policy.h"
 
 namespace platform {
@@ -172,6 +173,11 @@ void HttpMgr::_Request(const std::string& url, int32_t msgId, const std::vector<
     if (!framing) {
         engine::log::Error("message " + std::to_string(msgId) + " not sent: no framing");
         onFailed(std::string("nothing can send it"));
+        return;
+    }
+    if (std::string why; LoadCurl(&why) == nullptr) {
+        RejectRecord(msgId, why.c_str());
+        onFailed(std::string("HTTP: ") + why);
         return;
     }
     if (!CommandUrlAllowed(ClassifyCommandUrl(url), m_commandsHttpsOnly,

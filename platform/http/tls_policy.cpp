@@ -1,12 +1,11 @@
 #include "platform/http/tls_policy.h"
 
-#include <curl/curl.h>
-
 #include <fstream>
 #include <iterator>
 #include <utility>
 
 #include "core/files/qx_settings.h"
+#include "platform/http/curl_library.h"
 #include "platform/http/trusted_authority.h"
 
 namespace platform {
@@ -14,17 +13,18 @@ namespace platform {
 namespace {
 
 std::string ReadBundle() {
-    CURL* probe = curl_easy_init();
+    const CurlLibrary* curl = LoadCurl(nullptr);
+    CURL* probe = curl != nullptr ? curl->easy_init() : nullptr;
     if (probe == nullptr) {
         return "";
     }
     char* path = nullptr;
     std::string text;
-    if (curl_easy_getinfo(probe, CURLINFO_CAINFO, &path) == CURLE_OK && path != nullptr) {
+    if (curl->easy_getinfo(probe, CURLINFO_CAINFO, &path) == CURLE_OK && path != nullptr) {
         std::ifstream in(path, std::ios::binary);
         text.assign(std::istreambuf_iterator<char>(in), {});
     }
-    curl_easy_cleanup(probe);
+    curl->easy_cleanup(probe);
     return text;
 }
 
@@ -57,20 +57,20 @@ TlsPolicy TlsPolicy::FromSettings() {
                      core::QxSettings::Get("TrustOnlyTrustedAuthority") == "true");
 }
 
-void TlsPolicy::ApplyTo(CURL* easy, std::string_view url) const {
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
+void TlsPolicy::ApplyTo(const CurlLibrary& curl, CURL* easy, std::string_view url) const {
+    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
                      url.starts_with("https:") ? "https" : "http,https");
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (store_pem_.empty()) {
         return;
     }
     curl_blob authorities{const_cast<char*>(store_pem_.data()), store_pem_.size(), CURL_BLOB_COPY};
-    curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &authorities);
+    curl.easy_setopt(easy, CURLOPT_CAINFO_BLOB, &authorities);
     if (only_extra_) {
         // The folder of the system's authorities is not looked in either.
-        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+        curl.easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     }
 }
 

@@ -7,6 +7,8 @@ typedef void CURL;
 
 namespace platform {
 
+struct CurlLibrary;
+
 // How every HTTPS transfer of the program (protocol commands, web API calls, pack downloads)
 // checks its server, decided here for all of them: the certificate and the host name are always
 // verified; the authorities trusted are the system's store, plus the PEM authorities of the
@@ -31,7 +33,7 @@ class TlsPolicy {
     bool OnlyExtra() const { return only_extra_; }
 
     // Sets on `easy` the verification, the store and the protocols for a transfer to `url`.
-    void ApplyTo(CURL* easy, std::string_view url) const;
+    void ApplyTo(const CurlLibrary& curl, CURL* easy, std::string_view url) const;
 
   private:
     std::string store_pem_;
@@ -39,7 +41,7 @@ class TlsPolicy {
 };
 
 // The system's store as PEM text: the bundle file libcurl reads by default; "" when it names
-// none or it cannot be read. Read once a process.
+// none, it cannot be read or libcurl cannot be loaded. Read once a process.
 const std::string& SystemAuthorityBundle();
 
 }  // namespace platform

@@ -181,6 +181,63 @@ TEST_F(StorageDbTest, ADamagedStoreIsRefusedAndAFailedReadIsNoMissingRecord) {
     EXPECT_EQ(db_->ReadRecord("Record3").status, StorageDb::ReadStatus::Unreadable);
 }
 
+// The tables of the file as another program sees them, in name order.
+std::string TablesOf(const std::filesystem::path& file) {
+    sqlite3* raw = nullptr;
+    std::string names;
+    if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_exec(
+            raw, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name",
+            [](void* out, int, char** values, char**) {
+                auto& text = *static_cast<std::string*>(out);
+                text += (text.empty() ? "" : ",") + std::string(values[0]);
+                return 0;
+            },
+            &names, nullptr);
+    }
+    sqlite3_close(raw);
+    return names;
+}
+
+// A new store's tables come with its first transaction: until then reads find nothing (and
+// fail nothing), a first transaction that rolls back takes the tables with it, and the next one
+// makes them with its records.
+TEST_F(StorageDbTest, ANewStoreMakesItsTablesWithItsFirstTransaction) {
+    const std::filesystem::path file = folder_ / "save.db";
+    EXPECT_EQ(db_->ReadRecord("BaseData").status, StorageDb::ReadStatus::Missing);
+    EXPECT_FALSE(db_->HasKey("ResVersion"));
+    EXPECT_EQ(db_->GetInt("ResVersion"), std::nullopt);
+    EXPECT_EQ(TablesOf(file), "");
+
+    EXPECT_THROW(db_->InTransaction([&] {
+        EXPECT_TRUE(db_->WriteRecord("BaseData", {{"Lv", 1}}));
+        EXPECT_EQ(db_->ReadRecord("BaseData").status, StorageDb::ReadStatus::Ok);
+        throw std::runtime_error("crash before the commit");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(TablesOf(file), "");
+    EXPECT_EQ(db_->ReadRecord("BaseData").status, StorageDb::ReadStatus::Missing);
+
+    EXPECT_TRUE(db_->InTransaction([&] {
+        EXPECT_TRUE(db_->WriteRecord("BaseData", {{"Lv", 2}}));
+        EXPECT_TRUE(db_->SetInt("ResVersion", 7));
+    }));
+    EXPECT_EQ(TablesOf(file), "preferences,save_data");
+    Reopen();
+    EXPECT_EQ(db_->ReadRecord("BaseData").value["Lv"], 2);
+    EXPECT_EQ(db_->GetInt("ResVersion"), 7);
+}
+
+// A new store whose folder takes no files is refused when it opens, not at its first write.
+TEST_F(StorageDbTest, ANewStoreInAFolderThatCannotBeWrittenIsRefused) {
+    const std::filesystem::path file = folder_ / "no_such_folder" / "save.db";
+    std::string error;
+    EXPECT_EQ(StorageDb::Open(file, &error), nullptr);
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_NE(error.find("its folder cannot be written"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(file.parent_path()));
+}
+
 // A zero-length file (a save made but never written) is a new, empty store.
 TEST_F(StorageDbTest, AZeroLengthFileIsANewStore) {
     db_.reset();
