@@ -6,8 +6,11 @@ find_package(Protobuf REQUIRED)
 # Joins the schema files (sorted by path; each file's syntax and package lines dropped) into
 # ${CMAKE_CURRENT_BINARY_DIR}/qxgen/<base>.proto and runs protoc with protoc-gen-qx on it, which emits
 # <base>.h (record classes, writers/readers, the type model class MODEL, default CmdSerializer) and
-# the sources, split into chunks of about CHUNK_SIZE records (default 40) so they compile in parallel;
-# the generator evens the chunks out by the records' compile cost.
+# the sources; <base>.h includes <base>_common.h (enumerations, the type model class) and one
+# header per schema file, <base>/<path below the files' common folder>.h, which a file that uses a
+# few records includes instead. The sources are split into chunks of about CHUNK_SIZE records
+# (default 40) so they compile in parallel; the generator evens the chunks out by the records'
+# compile cost.
 # The sources are added to TARGET (a static library made here when it does not exist yet), which gets
 # the generated folder as a public include directory and links qx_wire, the codec.
 # KEY_ORDER names a file that lists every type of the schema, one per line in key order (nested
@@ -44,7 +47,22 @@ function(qx_schema_library)
   set(map ${gen}/${S_NAME}.sources)
   file(MAKE_DIRECTORY ${gen})
 
-  set(outputs ${gen}/${S_NAME}.h ${gen}/${S_NAME}_model.cpp)
+  set(outputs ${gen}/${S_NAME}.h ${gen}/${S_NAME}_common.h ${gen}/${S_NAME}_model.cpp)
+  # One header per schema file, named by its path below the files' common folder.
+  list(GET S_FILES 0 common)
+  get_filename_component(common ${common} DIRECTORY)
+  foreach(file IN LISTS S_FILES)
+    string(FIND "${file}" "${common}/" at)
+    while(NOT at EQUAL 0)
+      get_filename_component(common ${common} DIRECTORY)
+      string(FIND "${file}" "${common}/" at)
+    endwhile()
+  endforeach()
+  foreach(file IN LISTS S_FILES)
+    file(RELATIVE_PATH rel ${common} ${file})
+    string(REGEX REPLACE "\\.proto$" ".h" rel "${rel}")
+    list(APPEND outputs ${gen}/${S_NAME}/${rel})
+  endforeach()
   math(EXPR last "${chunks} - 1")
   foreach(i RANGE ${last})
     list(APPEND outputs ${gen}/${S_NAME}_${i}.cpp)
@@ -79,6 +97,12 @@ function(qx_schema_library)
     add_library(${S_TARGET} STATIC)
   endif()
   target_sources(${S_TARGET} PRIVATE ${outputs})
+  # Line tables are enough for the generated writers and readers (a backtrace names the line); the
+  # full debug information of their locals took a sixth of each unit's time and a third of its
+  # memory.
+  list(FILTER outputs INCLUDE REGEX "\\.cpp$")
+  set_property(SOURCE ${outputs} APPEND PROPERTY
+               COMPILE_OPTIONS $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
   target_include_directories(${S_TARGET} PUBLIC ${gen})
   target_link_libraries(${S_TARGET} PUBLIC qx_wire)
   set_property(TARGET ${S_TARGET} PROPERTY QX_SCHEMA_UNIT ${unit})

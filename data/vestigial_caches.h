@@ -9,7 +9,7 @@
 #include "data/save_records.h"
 #include "engine/component.h"
 #include "local_data.h"
-#include "protocol_catalogue.h"
+#include "protocol_catalogue/schema/cards_items.h"
 
 namespace data {
 

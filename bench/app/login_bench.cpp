@@ -13,6 +13,8 @@
 #include "core/windows/qx_ui_window_mgr.h"
 #include "net/login/qx_login_window.h"
 #include "net/login/qx_server_select_panel.h"
+#include "protocol_catalogue/schema/login_road.h"
+#include "protocol_catalogue/schema/version_registration.h"
 #include "tests/app/login_road_servers.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "net/download/pack_url.h"
 #include "net/unzip/pack_unzip.h"
 #include "platform/http/command_url.h"
-#include "protocol_catalogue.h"
+#include "protocol_catalogue/schema/version_registration.h"
 
 namespace net {
 

@@ -17,7 +17,7 @@
 #include "engine/ui/localization.h"
 #include "engine/ui/progress_bar.h"
 #include "net/download/size_text.h"
-#include "protocol_catalogue.h"
+#include "protocol_catalogue/schema/version_registration.h"
 
 namespace net {
 

@@ -10,7 +10,8 @@
 #include "net/framing/frame_bytes.h"
 #include "net/protocol_id/cipher_exempt.h"
 #include "platform/http/http_mgr.h"
-#include "protocol_catalogue.h"
+#include "protocol_catalogue/schema/login_road.h"
+#include "protocol_catalogue/schema/version_registration.h"
 
 namespace net {
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/texture_widget.h"
-#include "protocol_catalogue.h"
+#include "protocol_catalogue/schema/login_road.h"
 
 namespace net {
 

@@ -39,7 +39,8 @@
 #include "platform/config/qx_platform_data_mgr.h"
 #include "platform/http/command_url.h"
 #include "platform/http/http_mgr.h"
-#include "protocol_catalogue.h"
+#include "protocol_catalogue/schema/login_road.h"
+#include "protocol_catalogue/schema/version_registration.h"
 
 namespace net {
 

@@ -20,7 +20,8 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/toggle.h"
 #include "net/login/server_state.h"
-#include "protocol_catalogue.h"
+#include "protocol_catalogue/schema/login_road.h"
+#include "protocol_catalogue/schema/version_registration.h"
 
 namespace net {
 

@@ -12,7 +12,7 @@
 #include "core/framework/qx_debugger.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
-#include "protocol_catalogue.h"
+#include "protocol_catalogue/schema/login_road.h"
 
 namespace net {
 

@@ -27,6 +27,8 @@
 #include "net/login/qx_login_window.h"
 #include "net/tcp/msg_node.h"
 #include "platform/http/http_mgr.h"
+#include "protocol_catalogue/messages/login_server/game_session.h"
+#include "protocol_catalogue/schema/login_road.h"
 
 namespace {
 

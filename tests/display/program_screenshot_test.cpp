@@ -503,14 +503,18 @@ TEST_F(ProgramWindowTest, IconsAreDrawnAndTextButtonsAreNotWhiteBoxes) {
 }
 
 // The chest draw as a player meets it after the keys of levels 1 to 3: the keys and the closed
-// chests are drawn icons, and an opened chest shows its prize drawn, not a flat fill.
+// chests are drawn icons, and an opened chest shows its prize drawn, not a flat fill. Levels 1
+// and 2 are played without the window (the same script gives the same save either way), level 3
+// in it.
 TEST_F(ProgramWindowTest, TheChestDrawsKeysChestsAndPrizesAreDrawn) {
     const std::string level = "until-window 250 10\ntap 250 TouchBtn\nuntil BATTLE_START 90\n";
     const std::string claim = "tap 252 ClaimBtn\nuntil ADD_Level 20\n";
+    const std::string firstTwo =
+        Script("first_two.txt", level + app_test::kNormalFightScript + claim + level +
+                                    app_test::kNormalFightScript + claim);
+    ASSERT_EQ(Run("--script " + firstTwo), 0) << errors;
     std::string script =
-        Script("chests.txt", level + app_test::kNormalFightScript + claim + level +
-                                 app_test::kNormalFightScript + claim + level +
-                                 app_test::kBigBossFightScript +
+        Script("chests.txt", level + app_test::kBigBossFightScript +
                                  "tap 252 ClaimBtn\nuntil-window 257 8\nuntil-closed 10008 5\n"
                                  "tap 257 Chest0\nuntil-closed 11110 2\nwait 0.3\nscreenshot " +
                                  (dir_ / "chests.png").string() + "\n");

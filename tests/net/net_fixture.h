@@ -1,7 +1,7 @@
 #pragma once
 
 // Before httplib.h: the resolver header it pulls in defines a macro named like a record field.
-#include "protocol_catalogue.h"
+#include "protocol_catalogue/schema/version_registration.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -1,5 +1,5 @@
 // Before httplib.h: the resolver header it pulls in defines a macro named like a record field.
-#include "protocol_catalogue.h"
+#include "protocol_catalogue/schema/login_road.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

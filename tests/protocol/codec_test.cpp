@@ -5,7 +5,10 @@
 #include <thread>
 
 #include "protocol/record_codec.h"
-#include "protocol_catalogue.h"
+#include "protocol_catalogue/messages/login_server/account_link.h"
+#include "protocol_catalogue/schema/cards_items.h"
+#include "protocol_catalogue/schema/login_road.h"
+#include "protocol_catalogue/schema/shared_records.h"
 
 namespace {
 

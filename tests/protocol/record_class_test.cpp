@@ -2,7 +2,11 @@
 // of unknown fields.
 #include <gtest/gtest.h>
 
-#include "protocol_catalogue.h"
+#include "protocol_catalogue/messages/cards_pets/incubator.h"
+#include "protocol_catalogue/messages/commerce_events/activities.h"
+#include "protocol_catalogue/schema/cards_items.h"
+#include "protocol_catalogue/schema/login_road.h"
+#include "protocol_catalogue/schema/shared_records.h"
 
 namespace {
 

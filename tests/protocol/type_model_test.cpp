@@ -4,7 +4,17 @@
 
 #include <algorithm>
 
-#include "protocol_catalogue.h"
+#include "protocol_catalogue/messages/battle/teams.h"
+#include "protocol_catalogue/messages/cards_pets/card_branch_skill.h"
+#include "protocol_catalogue/messages/commerce_events/activities.h"
+#include "protocol_catalogue/messages/commerce_events/shops.h"
+#include "protocol_catalogue/messages/commerce_events/zodiac_theme_events.h"
+#include "protocol_catalogue/messages/login_server/activity_settings.h"
+#include "protocol_catalogue/messages/social/alliance_activities.h"
+#include "protocol_catalogue/schema/cards_items.h"
+#include "protocol_catalogue/schema/login_road.h"
+#include "protocol_catalogue/schema/shared_records.h"
+#include "protocol_catalogue_common.h"
 
 namespace {
 

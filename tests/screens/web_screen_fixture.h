@@ -1,7 +1,8 @@
 #pragma once
 
-// Before httplib.h: the resolver header it pulls in defines a macro named like a record field.
-#include "protocol_catalogue.h"
+// Before httplib.h: the resolver header it pulls in defines a macro (_res) named like a member of
+// the version records.
+#include "protocol_catalogue/schema/version_registration.h"
 
 #include <httplib.h>
 

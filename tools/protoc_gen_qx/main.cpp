@@ -1,9 +1,10 @@
 // protoc-gen-qx: the protoc plugin that turns a joined schema unit into record classes,
-// straight-line writers and readers, a type model and its reflection table. Parameters (comma
-// separated): namespace=NS (default: the package), model=CLASS (default CmdSerializer), chunks=N
-// (number of .cpp files for the writers and readers), sources=MAP (file of "first-line path" rows
-// that name each type's schema file), key_order=FILE (the types in key order, one per line as
-// Outer/Inner, "#" comment lines; without it keys follow the lower-cased names).
+// straight-line writers and readers, a type model and its reflection table; the classes go to one
+// header per schema file (see header_layout.h) under <base>.h, which includes them all. Parameters
+// (comma separated): namespace=NS (default: the package), model=CLASS (default CmdSerializer),
+// chunks=N (number of .cpp files for the writers and readers), sources=MAP (file of "first-line
+// path" rows that name each type's schema file), key_order=FILE (the types in key order, one per
+// line as Outer/Inner, "#" comment lines; without it keys follow the lower-cased names).
 #include <google/protobuf/compiler/code_generator.h>
 #include <google/protobuf/compiler/plugin.h>
 #include <google/protobuf/descriptor.h>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "emit.h"
 #include "schema_model.h"
@@ -105,15 +107,34 @@ class QxGenerator : public gp::compiler::CodeGenerator {
         if (!qxgen::BuildModel(file, ns, sources, chunks, keyOrder, model, *error)) {
             return false;
         }
-        if (!WriteFile(context, base + ".h", qxgen::EmitHeader(model, modelClass))) {
+        std::vector<std::string> files;
+        for (const auto& [line, path] : sources) {
+            files.push_back(path);
+        }
+        const qxgen::HeaderLayout layout = qxgen::LayOutHeaders(model, files);
+        if (!WriteFile(context, layout.umbrella, qxgen::EmitHeader(model, layout)) ||
+            !WriteFile(context, layout.common, qxgen::EmitCommonHeader(model, modelClass))) {
             return false;
+        }
+        for (std::size_t g = 0; g < layout.groups.size(); ++g) {
+            const qxgen::HeaderGroup& group = layout.groups[g];
+            if (!WriteFile(
+                    context, group.header,
+                    qxgen::EmitGroupHeader(model, modelClass, layout, static_cast<int>(g)))) {
+                return false;
+            }
+            for (const auto& alias : group.aliases) {
+                if (!WriteFile(context, alias, qxgen::EmitAliasHeader(model, group.header))) {
+                    return false;
+                }
+            }
         }
         if (!WriteFile(context, base + "_model.cpp", qxgen::EmitModel(model, modelClass))) {
             return false;
         }
         for (int i = 0; i < model.chunks; ++i) {
             if (!WriteFile(context, base + "_" + std::to_string(i) + ".cpp",
-                           qxgen::EmitChunk(model, i))) {
+                           qxgen::EmitChunk(model, layout, i))) {
                 return false;
             }
         }

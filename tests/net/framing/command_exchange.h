@@ -3,8 +3,9 @@
 // A game or login server stand-in's side of the protocol commands: each request as it arrived,
 // and the reply it gets, for a test server on 127.0.0.1.
 
-// Before httplib.h: the resolver header it pulls in defines a macro named like a record field.
-#include "protocol_catalogue.h"
+// Before httplib.h: the resolver header it pulls in defines a macro (_res) named like a member of
+// the version records.
+#include "protocol_catalogue/schema/version_registration.h"
 
 #include <httplib.h>
 

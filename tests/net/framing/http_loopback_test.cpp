@@ -3,7 +3,9 @@
 // with the test's own code (frame_peer.h).
 
 // Before httplib.h: the resolver header it pulls in defines a macro named like a record field.
-#include "protocol_catalogue.h"
+#include "protocol_catalogue/messages/login_server/game_session.h"
+#include "protocol_catalogue/schema/login_road.h"
+#include "protocol_catalogue/schema/version_registration.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -8,7 +8,7 @@
 #include "net/download/qx_update_res_panel.h"
 #include "net/login/login_ext.h"
 #include "net/login/qx_privacy_window.h"
-#include "protocol_catalogue.h"
+#include "protocol_catalogue/schema/login_road.h"
 
 namespace {
 

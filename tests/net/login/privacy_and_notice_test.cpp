@@ -9,7 +9,7 @@
 #include "engine/ui/ui_camera.h"
 #include "net/login/qx_login_notice_panel.h"
 #include "net/login/qx_privacy_window.h"
-#include "protocol_catalogue.h"
+#include "protocol_catalogue/schema/login_road.h"
 
 namespace {
 

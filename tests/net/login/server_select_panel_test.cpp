@@ -11,7 +11,8 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_camera.h"
 #include "net/login/qx_server_select_panel.h"
-#include "protocol_catalogue.h"
+#include "protocol_catalogue/schema/login_road.h"
+#include "protocol_catalogue/schema/version_registration.h"
 
 namespace {
 
