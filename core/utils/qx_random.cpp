@@ -63,14 +63,20 @@ int32_t Thousandths(float value) {
     return static_cast<int32_t>(std::clamp(scaled, -2147483648.0, 2147483647.0));
 }
 
+// k thousandths rounded once: k * 0.001f rounds twice and can land above an end (750 gives
+// 0.75000006).
+float FromThousandths(int32_t k) {
+    return static_cast<float>(k / 1000.0);
+}
+
 }  // namespace
 
 float QxRandom::Range(float min, float max) {
-    return static_cast<float>(Range(Thousandths(min), Thousandths(max))) * 0.001f;
+    return FromThousandths(Range(Thousandths(min), Thousandths(max)));
 }
 
 bool QxRandom::Triggered(float p) {
-    return p >= 1.0f || Range(0, 1000) * 0.001f <= p;
+    return p >= 1.0f || FromThousandths(Range(0, 1000)) <= p;
 }
 
 bool QxRandom::Triggered(int32_t percent) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "core/utils/qx_random.h"
@@ -177,9 +178,12 @@ TEST(QxRandomTest, RangeIncludesBothEnds) {
     EXPECT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen.begin()->first, -1);
     EXPECT_EQ(seen.rbegin()->first, 1);
-    float f = QxRandom::Range(0.5f, 0.75f);
-    EXPECT_GE(f, 0.5f);
-    EXPECT_LE(f, 0.75f);
+    std::set<float> floats;
+    for (int i = 0; i < 5000; ++i) {
+        floats.insert(QxRandom::Range(0.5f, 0.75f));
+    }
+    EXPECT_EQ(*floats.begin(), 0.5f);
+    EXPECT_EQ(*floats.rbegin(), 0.75f);  // the top thousandth, not a rounding above it
     EXPECT_TRUE(QxRandom::Triggered(1.0f));
     EXPECT_TRUE(QxRandom::Triggered(100));
     EXPECT_FALSE(QxRandom::Triggered(-1));
