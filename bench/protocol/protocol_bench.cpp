@@ -1,9 +1,9 @@
 // Our codec against protoc's generated C++ classes of the same schema, both directions, in one run:
 // protoc's classes on the plain heap and on an arena (protoc's usual fast path, a fresh arena per
 // message), over payloads that stress different paths (many records, many strings, strings of 128
-// bytes and more, unknown fields, negative numbers, packed input) and a cold-cache case. Every side
-// allocates a fresh output buffer per encode and a fresh record (or arena) per decode. The run ends
-// with the table of ratios, protoc's time over ours (above 1: ours is faster).
+// bytes and more, unknown fields, negative numbers, packed input), each also with cold caches.
+// Every side allocates a fresh output buffer per encode and a fresh record (or arena) per decode.
+// The run ends with the table of ratios, protoc's time over ours (above 1: ours is faster).
 #include <benchmark/benchmark.h>
 #include <google/protobuf/arena.h>
 
@@ -326,60 +326,60 @@ void Loop(benchmark::State& state, bool cold, std::size_t bytes, Step&& step) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
-struct CaseOptions {
-    bool cold = false;
-};
-
-// Registers decode and encode of `bytes` as Ours / Peer for every side. The record each encode
-// writes was decoded from `bytes` by the same side; both sides' encodings must be the same bytes.
+// Registers decode and encode of `bytes` as Ours / Peer for every side, warm (`name`) and with
+// the caches emptied before each step (`name` + "Cold"). The record each encode writes was decoded
+// from `bytes` by the same side; both sides' encodings must be the same bytes.
 template <class Ours, class Peer>
-void AddCase(const std::string& name, std::vector<std::uint8_t> bytes, CaseOptions options = {}) {
+void AddCase(const std::string& name, std::vector<std::uint8_t> bytes) {
     auto input = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
     const int size = static_cast<int>(input->size());
-    for (Side side : {Side::Ours, Side::Protoc, Side::Arena}) {
-        const std::string suffix = "/" + name + "/" + SideName(side);
-        auto decode = [input, size, side, options](benchmark::State& state) {
-            const auto* data = input->data();
-            Loop(state, options.cold, input->size(), [&] {
-                if (side == Side::Ours) {
-                    auto record = RecordCodec::PBDeserialize<Ours>(*input);
-                    benchmark::DoNotOptimize(record.get());
-                } else if (side == Side::Protoc) {
-                    Peer peer;
-                    benchmark::DoNotOptimize(peer.ParseFromArray(data, size));
-                } else {
-                    google::protobuf::Arena arena;
-                    auto* peer = google::protobuf::Arena::CreateMessage<Peer>(&arena);
-                    benchmark::DoNotOptimize(peer->ParseFromArray(data, size));
+    for (bool cold : {false, true}) {
+        for (Side side : {Side::Ours, Side::Protoc, Side::Arena}) {
+            const std::string suffix = "/" + name + (cold ? "Cold/" : "/") + SideName(side);
+            auto decode = [input, size, side, cold](benchmark::State& state) {
+                const auto* data = input->data();
+                Loop(state, cold, input->size(), [&] {
+                    if (side == Side::Ours) {
+                        auto record = RecordCodec::PBDeserialize<Ours>(*input);
+                        benchmark::DoNotOptimize(record.get());
+                    } else if (side == Side::Protoc) {
+                        Peer peer;
+                        benchmark::DoNotOptimize(peer.ParseFromArray(data, size));
+                    } else {
+                        google::protobuf::Arena arena;
+                        auto* peer = google::protobuf::Arena::CreateMessage<Peer>(&arena);
+                        benchmark::DoNotOptimize(peer->ParseFromArray(data, size));
+                    }
+                });
+            };
+            auto encode = [input, size, side, cold](benchmark::State& state) {
+                const auto ours = RecordCodec::PBDeserialize<Ours>(*input);
+                const auto expected = RecordCodec::PBSerialize(*ours);
+                google::protobuf::Arena arena;
+                Peer heapPeer;
+                Peer* peer = side == Side::Arena
+                                 ? google::protobuf::Arena::CreateMessage<Peer>(&arena)
+                                 : &heapPeer;
+                peer->ParseFromArray(input->data(), size);
+                if (peer->SerializeAsString() != std::string(expected.begin(), expected.end())) {
+                    state.SkipWithError("protoc and our codec write different bytes");
+                    return;
                 }
-            });
-        };
-        auto encode = [input, size, side, options](benchmark::State& state) {
-            const auto ours = RecordCodec::PBDeserialize<Ours>(*input);
-            const auto expected = RecordCodec::PBSerialize(*ours);
-            google::protobuf::Arena arena;
-            Peer heapPeer;
-            Peer* peer = side == Side::Arena ? google::protobuf::Arena::CreateMessage<Peer>(&arena)
-                                             : &heapPeer;
-            peer->ParseFromArray(input->data(), size);
-            if (peer->SerializeAsString() != std::string(expected.begin(), expected.end())) {
-                state.SkipWithError("protoc and our codec write different bytes");
-                return;
-            }
-            Loop(state, options.cold, expected.size(), [&] {
-                if (side == Side::Ours) {
-                    auto out = RecordCodec::PBSerialize(*ours);
-                    benchmark::DoNotOptimize(out.data());
-                } else {
-                    std::string out = peer->SerializeAsString();
-                    benchmark::DoNotOptimize(out.data());
+                Loop(state, cold, expected.size(), [&] {
+                    if (side == Side::Ours) {
+                        auto out = RecordCodec::PBSerialize(*ours);
+                        benchmark::DoNotOptimize(out.data());
+                    } else {
+                        std::string out = peer->SerializeAsString();
+                        benchmark::DoNotOptimize(out.data());
+                    }
+                });
+            };
+            for (auto* b : {benchmark::RegisterBenchmark(("Decode" + suffix).c_str(), decode),
+                            benchmark::RegisterBenchmark(("Encode" + suffix).c_str(), encode)}) {
+                if (cold) {
+                    b->UseManualTime()->Iterations(150);
                 }
-            });
-        };
-        for (auto* b : {benchmark::RegisterBenchmark(("Decode" + suffix).c_str(), decode),
-                        benchmark::RegisterBenchmark(("Encode" + suffix).c_str(), encode)}) {
-            if (options.cold) {
-                b->UseManualTime()->Iterations(200);
             }
         }
     }
@@ -398,8 +398,6 @@ void AddCases() {
                                                       Encoded(CardHeavyWithUnknownFields()));
     AddCase<Abilities, qxpeer::Abilities>("Negatives", Encoded(Negatives()));
     AddCase<CatchTaskSubmitCardCS, qxpeer::CatchTaskSubmitCardCS>("PackedIds", PackedIds());
-    AddCase<ChallengeTarget, qxpeer::ChallengeTarget>("CardHeavyCold", Encoded(CardHeavy()),
-                                                      {.cold = true});
 }
 
 // The console output, then one table of every case's times and ratios. A name is
@@ -427,20 +425,35 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::vector<std::string> cases;
+        std::vector<std::string> payloads;
         for (const auto& [name, entry] : times_) {
             const std::string c = name.substr(0, name.rfind('/'));
             if (std::find(cases.begin(), cases.end(), c) == cases.end()) {
                 cases.push_back(c);
+            }
+            const std::string payload = c.substr(c.find('/') + 1);
+            if (!payload.ends_with("Cold") &&
+                std::find(payloads.begin(), payloads.end(), payload) == payloads.end()) {
+                payloads.push_back(payload);
             }
         }
         std::printf("\n%-28s %12s %12s %12s %10s %10s\n", "ratio (protoc / ours)", "ours ns",
                     "protoc ns", "arena ns", "vs protoc", "vs arena");
         for (const std::string& c : cases) {
             const double ours = Time(c + "/ours");
-            const double heap = Time(c + "/protoc");
-            const double arena = Time(c + "/protoc-arena");
-            std::printf("%-28s %12.0f %12.0f %12.0f %9.2fx %9.2fx\n", c.c_str(), ours, heap, arena,
-                        ours > 0 ? heap / ours : 0.0, ours > 0 ? arena / ours : 0.0);
+            std::printf("%-28s %12.0f %12.0f %12.0f %9.2fx %9.2fx\n", c.c_str(), ours,
+                        Time(c + "/protoc"), Time(c + "/protoc-arena"), Ratio(c, "protoc"),
+                        Ratio(c, "protoc-arena"));
+        }
+        // The goal's view: every payload in both directions, warm and cold, against the arena.
+        std::printf("\n%-16s %12s %12s %12s %12s   (protoc arena / ours)\n", "payload", "decode",
+                    "decode cold", "encode", "encode cold");
+        for (const std::string& p : payloads) {
+            std::printf("%-16s %11.2fx %11.2fx %11.2fx %11.2fx\n", p.c_str(),
+                        Ratio("Decode/" + p, "protoc-arena"),
+                        Ratio("Decode/" + p + "Cold", "protoc-arena"),
+                        Ratio("Encode/" + p, "protoc-arena"),
+                        Ratio("Encode/" + p + "Cold", "protoc-arena"));
         }
     }
 
@@ -460,6 +473,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
             default:
                 return 1;
         }
+    }
+    double Ratio(const std::string& c, const std::string& peer) const {
+        const double ours = Time(c + "/ours");
+        return ours > 0 ? Time(c + "/" + peer) / ours : 0.0;
     }
     double Time(const std::string& name) const {
         auto it = times_.find(name);
