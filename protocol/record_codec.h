@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "protocol/wire/arena.h"
 #include "protocol/wire/reflection.h"
 #include "protocol/wire/wire_error.h"
 #include "protocol/wire/wire_reader.h"
@@ -66,7 +67,7 @@ class RecordCodec {
             }
             return value;
         } else {
-            auto record = wire::NewRecord<T>();
+            auto record = wire::NewArenaRecord<T>();
             PBDeserialize(*record, bytes);
             return record;
         }

@@ -131,5 +131,13 @@ const T& Deref(const std::shared_ptr<T>& p) {
     }
     return *p;
 }
+// The record an element of a list points at; a null element fails with ErrorKind::Null.
+template <class T>
+const T& Deref(const T* p) {
+    if (p == nullptr) {
+        Fail(ErrorKind::Null, "Object reference not set to an instance of an object");
+    }
+    return *p;
+}
 
 }  // namespace protocol::wire

@@ -178,7 +178,7 @@ void EmitReadCase(std::ostringstream& o, const FieldModel& f) {
     }
     if (f.repeated) {
         o << "{\n                auto& list_ = value." << f.accessor
-          << "();\n                ::protocol::wire::ReserveMore(list_, reader.CountRun());\n"
+          << "();\n"
           << "                do {\n";
         switch (f.kind) {
             case Kind::String:
