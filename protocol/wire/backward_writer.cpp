@@ -22,6 +22,10 @@ std::uint8_t* BackwardWriter::PutLongString(std::uint8_t* p, std::uint32_t key,
     return PutVarint(PutVarint(p, s.size()), key);
 }
 
+std::uint8_t* BackwardWriter::PutLongVarint(std::uint8_t* p, std::uint64_t v) {
+    return PutVarint(p, v);
+}
+
 void BackwardWriter::FailDepth() {
     depth_ = 0;
     Fail(ErrorKind::Depth, "Maximum nesting depth of records exceeded while writing");

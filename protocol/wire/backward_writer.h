@@ -59,7 +59,7 @@ class BackwardWriter {
             std::memcpy(p, s.data(), s.size());
         }
         *--p = static_cast<std::uint8_t>(s.size());
-        return PutVarint(p, key);
+        return PutSmallVarint(p, key);
     }
     QX_WIRE_INLINE std::uint8_t* PutRaw(std::uint8_t* p, std::string_view bytes) {
         p = Ensure(p, bytes.size());
@@ -85,7 +85,7 @@ class BackwardWriter {
         const std::size_t length = Mark(p) - mark;
         p = Ensure(p, kScalarField);
         --depth_;
-        return PutVarint(PutVarint(p, length), key);
+        return PutSmallVarint(PutSmallVarint(p, length), key);
     }
 
     static QX_WIRE_INLINE std::uint8_t* PutVarint(std::uint8_t* p, std::uint64_t v) {
@@ -97,6 +97,16 @@ class BackwardWriter {
         EncodeVarint(p, v);
         return p;
     }
+    // The same bytes as PutVarint, with only the one-byte form inline: a record's generated writer
+    // puts one per field, and its size is what an encode with cold caches waits for.
+    static std::uint8_t* PutSmallVarint(std::uint8_t* p, std::uint64_t v) {
+        if (v < 0x80) {
+            *--p = static_cast<std::uint8_t>(v);
+            return p;
+        }
+        return PutLongVarint(p, v);
+    }
+    static std::uint8_t* PutLongVarint(std::uint8_t* p, std::uint64_t v);
     // int32 is sign-extended to 64 bits, so a negative value takes ten bytes.
     static QX_WIRE_INLINE std::uint8_t* PutInt32(std::uint8_t* p, std::int32_t v) {
         return PutVarint(p, static_cast<std::uint64_t>(static_cast<std::int64_t>(v)));

@@ -43,14 +43,15 @@ std::string PutScalar(const FieldModel& f, const std::string& expr) {
     std::string put;
     switch (f.kind) {
         case Kind::Int32:
-            put = w + "PutInt32(p, " + expr + ")";
+            put = w + "PutSmallVarint(p, static_cast<std::uint64_t>(static_cast<std::int64_t>(" +
+                  expr + ")))";
             break;
         case Kind::Int64:
-            put = w + "PutVarint(p, static_cast<std::uint64_t>(" + expr + "))";
+            put = w + "PutSmallVarint(p, static_cast<std::uint64_t>(" + expr + "))";
             break;
         case Kind::UInt32:
         case Kind::UInt64:
-            put = w + "PutVarint(p, " + expr + ")";
+            put = w + "PutSmallVarint(p, " + expr + ")";
             break;
         case Kind::Bool:
             put = w + "PutBool(p, " + expr + ")";
@@ -62,13 +63,18 @@ std::string PutScalar(const FieldModel& f, const std::string& expr) {
             put = w + "PutDouble(p, " + expr + ")";
             break;
         case Kind::Enum:
-            put = w + "PutInt32(p, static_cast<std::int32_t>(" + expr + "))";
+            put = w + "PutSmallVarint(p, static_cast<std::uint64_t>(static_cast<std::int64_t>(" +
+                  "static_cast<std::int32_t>(" + expr + "))))";
             break;
         default:
             return "";
     }
-    return EnumCheck(f, expr) + "p = " + put + "; p = " + w + "PutVarint(p, " +
-           std::to_string(KeyOf(f)) + "u);";
+    // A key of one byte is a constant store.
+    const std::uint32_t key = KeyOf(f);
+    const std::string putKey =
+        key < 0x80 ? "*--p = static_cast<std::uint8_t>(" + std::to_string(key) + ");"
+                   : "p = " + w + "PutSmallVarint(p, " + std::to_string(key) + "u);";
+    return EnumCheck(f, expr) + "p = " + put + "; " + putKey;
 }
 
 bool IsSingleScalar(const FieldModel& f) {
@@ -177,8 +183,7 @@ void EmitReadCase(std::ostringstream& o, const FieldModel& f) {
         return;
     }
     if (f.repeated) {
-        o << "{\n                auto& list_ = value." << f.accessor
-          << "();\n"
+        o << "{\n                auto& list_ = value." << f.accessor << "();\n"
           << "                do {\n";
         switch (f.kind) {
             case Kind::String:
