@@ -38,7 +38,12 @@ class RecordCodec {
             // One scratch buffer per thread, so encoding does not grow a new buffer each time.
             thread_local wire::BackwardWriter scratch(4096);
             std::uint8_t* p = WriteBackward(value, scratch.Start(), scratch);
-            return std::vector<std::uint8_t>(p, scratch.end());
+            std::vector<std::uint8_t> bytes;
+            bytes.reserve(scratch.Mark(p));
+            scratch.ForEachPiece(p, [&bytes](const std::uint8_t* piece, std::size_t size) {
+                bytes.insert(bytes.end(), piece, piece + size);
+            });
+            return bytes;
         }
     }
     // A null record raises wire::WireError with ErrorKind::Null.

@@ -16,9 +16,13 @@ std::uint8_t* BackwardWriter::Grow(std::uint8_t* p, std::size_t n) {
     return end() - used;
 }
 
+// The text is left out here and copied straight from the string by CopyOut; its room stays, so
+// lengths and marks count it.
 std::uint8_t* BackwardWriter::PutLongString(std::uint8_t* p, std::uint32_t key,
                                             std::string_view s) {
-    p = Ensure(PutRaw(p, s), kScalarField);
+    p = Ensure(p, s.size() + kScalarField);
+    p -= s.size();
+    holes_.push_back({Mark(p), s.data(), s.size()});
     return PutVarint(PutVarint(p, s.size()), key);
 }
 

@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace protocol::wire {
 
@@ -59,25 +58,6 @@ QX_WIRE_INLINE std::uint8_t* EncodeVarint(std::uint8_t* p, std::uint64_t v) {
     return p;
 }
 
-// Eight bytes at p, the first one lowest.
-inline std::uint64_t LoadLittleEndian64(const std::uint8_t* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    if constexpr (std::endian::native == std::endian::big) {
-        word = __builtin_bswap64(word);
-    }
-    return word;
-}
-
-// The 7-bit groups of up to eight varint bytes (continuation bits included, bytes past the end
-// zero) joined into their value.
-constexpr std::uint64_t CompactVarintWord(std::uint64_t x) {
-    x &= 0x7F7F7F7F7F7F7F7Fu;
-    x = (x & 0x007F007F007F007Fu) | ((x & 0x7F007F007F007F00u) >> 1);
-    x = (x & 0x00003FFF00003FFFu) | ((x & 0x3FFF00003FFF0000u) >> 2);
-    return (x & 0x000000000FFFFFFFu) | ((x & 0x0FFFFFFF00000000u) >> 4);
-}
-
 // How DecodeVarint ended.
 enum class VarintRead { Ok, Truncated, TooLong };
 
@@ -86,30 +66,23 @@ QX_WIRE_INLINE VarintRead DecodeVarint(const std::uint8_t*& q, const std::uint8_
                                        std::uint64_t& value) {
     const std::uint8_t* r = q;
     if (limit - r >= kMaxVarintBytes) {
-        // Room for the longest varint: no bound checks, and the first eight bytes as one word.
-        if (r[0] < 0x80) {
+        // Room for the longest varint: no bound checks. Every byte before the last one adds its
+        // continuation bit as well, and the next byte's (b - 1) takes it off again.
+        std::uint64_t v = r[0];
+        if (v < 0x80) {
             q = r + 1;
-            value = r[0];
-            return VarintRead::Ok;
-        }
-        const std::uint64_t word = LoadLittleEndian64(r);
-        if (const std::uint64_t stops = ~word & 0x8080808080808080u; stops != 0) {
-            const int bits = std::countr_zero(stops) + 1;  // through the last byte
-            q = r + bits / 8;
-            value = CompactVarintWord(bits == 64 ? word : word & ((std::uint64_t{1} << bits) - 1));
-            return VarintRead::Ok;
-        }
-        // Nine or ten bytes; of the tenth only the lowest bit is left in 64 bits.
-        std::uint64_t v = CompactVarintWord(word) | (std::uint64_t{r[8]} & 0x7F) << 56;
-        if (r[8] < 0x80) {
-            q = r + 9;
             value = v;
             return VarintRead::Ok;
         }
-        if (r[9] < 0x80) {
-            q = r + kMaxVarintBytes;
-            value = v | std::uint64_t{r[9]} << 63;
-            return VarintRead::Ok;
+        QX_WIRE_UNROLL_9
+        for (int i = 1; i < kMaxVarintBytes; ++i) {
+            const std::uint64_t b = r[i];
+            v += (b - 1) << (7 * i);
+            if (b < 0x80) {
+                q = r + i + 1;
+                value = v;
+                return VarintRead::Ok;
+            }
         }
         q = r + kMaxVarintBytes;
         return VarintRead::TooLong;

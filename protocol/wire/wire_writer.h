@@ -88,7 +88,12 @@ class Writer {
         }
         std::uint8_t* p = backward_->Start();
         p = WriteBackward(record, p, *backward_);
-        WriteRaw(p, backward_->Mark(p));
+        const std::size_t size = backward_->Mark(p);
+        if (size != 0) {
+            Ensure(size);
+            backward_->CopyOut(p, buf_.data() + pos_);
+            pos_ += size;
+        }
     }
 
     std::size_t size() const { return pos_; }

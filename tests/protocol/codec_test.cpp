@@ -114,6 +114,36 @@ TEST(Codec, LongSubItemsGetMultiByteLengths) {
     EXPECT_EQ(RecordCodec::PBSerialize(back), bytes);
 }
 
+// A long string's text is copied straight from the record when the bytes are taken out, past a
+// scratch buffer that grows under it: the same bytes as a forward encoding, through every way out.
+TEST(Codec, LongStringsAreCopiedIntoTheBytesFromTheRecord) {
+    for (std::size_t length : {127u, 128u, 300u, 5000u}) {
+        SCOPED_TRACE(length);
+        ErrSC err;
+        err.set_msg(std::string(length, 'm'));
+        err.set_code(3);
+        wire::Writer expected;
+        expected.WriteTag(0x0a);
+        expected.WriteString(*err.msg());
+        expected.WriteTag(0x10);
+        expected.WriteInt32(3);
+
+        wire::BackwardWriter backward(16);
+        std::uint8_t* p = WriteBackward(err, backward.Start(), backward);
+        Bytes copied(backward.Mark(p));
+        backward.CopyOut(p, copied.data());
+        EXPECT_EQ(copied, expected.CopyOut());
+        EXPECT_EQ(RecordCodec::PBSerialize(err), expected.CopyOut());
+        wire::Writer appended;
+        appended.WriteRaw("x", 1);
+        Write(err, appended);
+        Bytes withPrefix = {'x'};
+        const Bytes bytes = expected.CopyOut();
+        withPrefix.insert(withPrefix.end(), bytes.begin(), bytes.end());
+        EXPECT_EQ(appended.CopyOut(), withPrefix);
+    }
+}
+
 std::shared_ptr<PlayerSceneInfo> Chain(int teammateLevels) {
     auto root = std::make_shared<PlayerSceneInfo>();
     PlayerSceneInfo* at = root.get();

@@ -38,20 +38,23 @@ std::uint32_t KeyOf(const FieldModel& f) {
 
 // Puts one scalar value (not a string or record) held in `expr` in front of the cursor, then its
 // key; the room for both is ensured by the caller.
-std::string PutScalar(const FieldModel& f, const std::string& expr) {
+std::string PutScalar(const FieldModel& f, const std::string& expr, bool inLoop = false) {
     const std::string w = "::protocol::wire::BackwardWriter::";
+    // A list's loop takes every varint inline; a single field only the one-byte form, so that a
+    // record of many fields keeps a small writer.
+    const std::string putVarint = w + (inLoop ? "PutVarint" : "PutSmallVarint");
     std::string put;
     switch (f.kind) {
         case Kind::Int32:
-            put = w + "PutSmallVarint(p, static_cast<std::uint64_t>(static_cast<std::int64_t>(" +
-                  expr + ")))";
+            put = putVarint + "(p, static_cast<std::uint64_t>(static_cast<std::int64_t>(" + expr +
+                  ")))";
             break;
         case Kind::Int64:
-            put = w + "PutSmallVarint(p, static_cast<std::uint64_t>(" + expr + "))";
+            put = putVarint + "(p, static_cast<std::uint64_t>(" + expr + "))";
             break;
         case Kind::UInt32:
         case Kind::UInt64:
-            put = w + "PutSmallVarint(p, " + expr + ")";
+            put = putVarint + "(p, " + expr + ")";
             break;
         case Kind::Bool:
             put = w + "PutBool(p, " + expr + ")";
@@ -63,7 +66,7 @@ std::string PutScalar(const FieldModel& f, const std::string& expr) {
             put = w + "PutDouble(p, " + expr + ")";
             break;
         case Kind::Enum:
-            put = w + "PutSmallVarint(p, static_cast<std::uint64_t>(static_cast<std::int64_t>(" +
+            put = putVarint + "(p, static_cast<std::uint64_t>(static_cast<std::int64_t>(" +
                   "static_cast<std::int32_t>(" + expr + "))))";
             break;
         default:
@@ -73,7 +76,7 @@ std::string PutScalar(const FieldModel& f, const std::string& expr) {
     const std::uint32_t key = KeyOf(f);
     const std::string putKey =
         key < 0x80 ? "*--p = static_cast<std::uint8_t>(" + std::to_string(key) + ");"
-                   : "p = " + w + "PutSmallVarint(p, " + std::to_string(key) + "u);";
+                   : "p = " + putVarint + "(p, " + std::to_string(key) + "u);";
     return EnumCheck(f, expr) + "p = " + put + "; " + putKey;
 }
 
@@ -97,7 +100,7 @@ void EmitField(std::ostringstream& o, const FieldModel& f) {
         } else if (f.kind == Kind::String) {
             o << "p = writer.PutString(p, " << key << ", l_[i_]);";
         } else {
-            o << PutScalar(f, "l_[i_]");
+            o << PutScalar(f, "l_[i_]", true);
         }
         o << " } }\n";
     } else if (f.kind == Kind::Message) {
