@@ -38,11 +38,11 @@ class RecordCodec {
             // One scratch buffer per thread, so encoding does not grow a new buffer each time.
             thread_local wire::BackwardWriter scratch(4096);
             std::uint8_t* p = WriteBackward(value, scratch.Start(), scratch);
-            std::vector<std::uint8_t> bytes;
-            bytes.reserve(scratch.Mark(p));
-            scratch.ForEachPiece(p, [&bytes](const std::uint8_t* piece, std::size_t size) {
-                bytes.insert(bytes.end(), piece, piece + size);
-            });
+            if (!scratch.HasHoles()) {
+                return std::vector<std::uint8_t>(p, scratch.end());
+            }
+            std::vector<std::uint8_t> bytes(scratch.Mark(p));
+            scratch.CopyOut(p, bytes.data());
             return bytes;
         }
     }

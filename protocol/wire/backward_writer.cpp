@@ -26,6 +26,24 @@ std::uint8_t* BackwardWriter::PutLongString(std::uint8_t* p, std::uint32_t key,
     return PutVarint(PutVarint(p, s.size()), key);
 }
 
+void BackwardWriter::CopyOut(const std::uint8_t* p, std::uint8_t* out) const {
+    const std::uint8_t* end = buf_.data() + buf_.size();
+    // Holes were made back to front: the last one is the first in the bytes.
+    for (auto hole = holes_.rbegin(); hole != holes_.rend(); ++hole) {
+        const std::uint8_t* at = end - hole->mark;
+        const auto before = static_cast<std::size_t>(at - p);
+        if (before != 0) {
+            std::memcpy(out, p, before);
+        }
+        std::memcpy(out + before, hole->text, hole->size);
+        out += before + hole->size;
+        p = at + hole->size;
+    }
+    if (p != end) {
+        std::memcpy(out, p, static_cast<std::size_t>(end - p));
+    }
+}
+
 std::uint8_t* BackwardWriter::PutLongVarint(std::uint8_t* p, std::uint64_t v) {
     return PutVarint(p, v);
 }

@@ -21,9 +21,8 @@ namespace protocol::wire {
 class BackwardWriter {
   public:
     static constexpr int kMaxDepth = 25;
-    // Room for one scalar field: a value of at most 10 bytes, then its key, which PutVarint stores
-    // as a word of 8 bytes (a key takes at most 5).
-    static constexpr std::size_t kScalarField = 18;
+    // Room for one scalar field: a key of at most 5 bytes and a value of at most 10.
+    static constexpr std::size_t kScalarField = 15;
 
     BackwardWriter() = default;
     explicit BackwardWriter(std::size_t reserve) : buf_(reserve) {}
@@ -36,32 +35,11 @@ class BackwardWriter {
         holes_.clear();
         return end();
     }
-    // The finished bytes [p, end()), Mark(p) of them, front to back in pieces: take(data, size).
-    // A long string's text is a piece of its own, read from the record itself, so that it is
-    // copied once.
-    template <class Take>
-    void ForEachPiece(const std::uint8_t* p, Take&& take) const {
-        const std::uint8_t* end = buf_.data() + buf_.size();
-        // Holes were made back to front: the last one is the first in the bytes.
-        for (auto hole = holes_.rbegin(); hole != holes_.rend(); ++hole) {
-            const std::uint8_t* at = end - hole->mark;
-            if (at != p) {
-                take(p, static_cast<std::size_t>(at - p));
-            }
-            take(reinterpret_cast<const std::uint8_t*>(hole->text), hole->size);
-            p = at + hole->size;
-        }
-        if (p != end) {
-            take(p, static_cast<std::size_t>(end - p));
-        }
-    }
-    // The finished bytes copied to `out`, which has room for Mark(p) of them.
-    void CopyOut(const std::uint8_t* p, std::uint8_t* out) const {
-        ForEachPiece(p, [&out](const std::uint8_t* piece, std::size_t size) {
-            std::memcpy(out, piece, size);
-            out += size;
-        });
-    }
+    // Whether some long string's text is left for CopyOut to bring in.
+    bool HasHoles() const { return !holes_.empty(); }
+    // The finished bytes [p, end()), Mark(p) of them, copied to `out`: a long string's text comes
+    // from the record itself, so it is copied once.
+    void CopyOut(const std::uint8_t* p, std::uint8_t* out) const;
     std::uint8_t* end() { return buf_.data() + buf_.size(); }
 
     // A cursor with at least n free bytes in front of it; the buffer may move, and the cursor with
@@ -116,27 +94,14 @@ class BackwardWriter {
         return PutSmallVarint(PutSmallVarint(p, length), key);
     }
 
-    // Needs eight free bytes in front of p (kScalarField counts them): a varint of
-    // up to eight bytes is spread into one word and stored whole, its unused low bytes landing in
-    // front of the varint, where the next value goes.
     static QX_WIRE_INLINE std::uint8_t* PutVarint(std::uint8_t* p, std::uint64_t v) {
         if (v < 0x80) {
             *--p = static_cast<std::uint8_t>(v);
             return p;
         }
-        const std::size_t n = VarintSize(v);
-        if (n > 8) {
-            p -= n;
-            EncodeVarint(p, v);
-            return p;
-        }
-        std::uint64_t x = v;
-        x = (x & 0x000000000FFFFFFFu) | ((x & 0x00FFFFFFF0000000u) << 4);
-        x = (x & 0x00003FFF00003FFFu) | ((x & 0x0FFFC0000FFFC000u) << 2);
-        x = (x & 0x007F007F007F007Fu) | ((x & 0x3F803F803F803F80u) << 1);
-        x |= 0x8080808080808080u & ((std::uint64_t{1} << (8 * (n - 1))) - 1);
-        StoreLittleEndian(p - 8, x << (8 * (8 - n)), 8);
-        return p - n;
+        p -= VarintSize(v);
+        EncodeVarint(p, v);
+        return p;
     }
     // The same bytes as PutVarint, with only the one-byte form inline: a record's generated writer
     // puts one per field, and its size is what an encode with cold caches waits for.
