@@ -103,11 +103,18 @@ class BackwardWriter {
         EncodeVarint(p, v);
         return p;
     }
-    // The same bytes as PutVarint, with only the one-byte form inline: a record's generated writer
-    // puts one per field, and its size is what an encode with cold caches waits for.
+    // The same bytes as PutVarint, with only the forms of one and two bytes inline: a record's
+    // generated writer puts one per field, and its size is what an encode with cold caches waits
+    // for.
     static std::uint8_t* PutSmallVarint(std::uint8_t* p, std::uint64_t v) {
         if (v < 0x80) {
             *--p = static_cast<std::uint8_t>(v);
+            return p;
+        }
+        if (v < 0x4000) {
+            p -= 2;
+            p[0] = static_cast<std::uint8_t>(v | 0x80);
+            p[1] = static_cast<std::uint8_t>(v >> 7);
             return p;
         }
         return PutLongVarint(p, v);

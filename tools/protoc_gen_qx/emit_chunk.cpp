@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
 #include "emit.h"
 
@@ -72,11 +73,16 @@ std::string PutScalar(const FieldModel& f, const std::string& expr, bool inLoop 
         default:
             return "";
     }
-    // A key of one byte is a constant store.
-    const std::uint32_t key = KeyOf(f);
-    const std::string putKey =
-        key < 0x80 ? "*--p = static_cast<std::uint8_t>(" + std::to_string(key) + ");"
-                   : "p = " + putVarint + "(p, " + std::to_string(key) + "u);";
+    // The key's bytes are constants, stored last first.
+    std::string putKey;
+    std::vector<std::uint32_t> keyBytes;
+    for (std::uint32_t key = KeyOf(f); key >= 0x80; key >>= 7) {
+        keyBytes.push_back((key & 0x7F) | 0x80);
+    }
+    keyBytes.push_back(KeyOf(f) >> (7 * keyBytes.size()));
+    for (std::size_t i = keyBytes.size(); i-- > 0;) {
+        putKey += "*--p = static_cast<std::uint8_t>(" + std::to_string(keyBytes[i]) + ");";
+    }
     return EnumCheck(f, expr) + "p = " + put + "; " + putKey;
 }
 
