@@ -123,7 +123,7 @@ void CheckKeys(const LocalDataProto::QxLocalGameInfo& info, std::vector<std::str
         size_t index = 0;
         for (size_t i = 0; i < info.mSettingInfoList().size(); ++i) {
             if (Text(info.mSettingInfoList()[i]->mType()) == rule.key) {
-                found = info.mSettingInfoList()[i].get();
+                found = info.mSettingInfoList()[i];
                 index = i;
                 break;
             }
@@ -237,7 +237,7 @@ const LocalDataProto::QxLocalShopItemInfo* ShopItem(const LocalDataProto::QxLoca
                                                     int32_t id) {
     for (const auto& item : info.mShopItemInfoList()) {
         if (item->mItemId() == id) {
-            return item.get();
+            return item;
         }
     }
     return nullptr;

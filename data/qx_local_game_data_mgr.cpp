@@ -11,6 +11,12 @@ namespace data {
 
 namespace {
 
+// A row of the table, shared with the whole table it belongs to.
+template <class T>
+std::shared_ptr<T> Share(const std::shared_ptr<ldp::QxLocalGameInfo>& table, T* row) {
+    return row != nullptr ? std::shared_ptr<T>(table, row) : nullptr;
+}
+
 template <class List, class Pred>
 auto FirstOf(const List& list, Pred pred) -> typename List::value_type {
     for (const auto& row : list) {
@@ -49,7 +55,7 @@ QxLocalGameDataMgr::Ptr<ldp::QxLocalLevelInfo> QxLocalGameDataMgr::GetLevelMapIn
         return nullptr;
     }
     // Past the last row the table starts over, so play never runs out of levels.
-    return levels[static_cast<size_t>(lv - 1) % levels.size()];
+    return Share(m_gameInfo, levels[static_cast<size_t>(lv - 1) % levels.size()]);
 }
 
 float QxLocalGameDataMgr::GetMoveSpeed() const {
@@ -77,7 +83,7 @@ QxLocalGameDataMgr::List<ldp::QxLocalLevelInfo> QxLocalGameDataMgr::GetLvInfoAro
     first = std::max<int64_t>(first, 0);
     List<ldp::QxLocalLevelInfo> result;
     for (int64_t p = first; p < std::min<int64_t>(first + 5, c); ++p) {
-        result.push_back(levels[static_cast<size_t>(p)]);
+        result.push_back(Share(m_gameInfo, levels[static_cast<size_t>(p)]));
     }
     return result;
 }
@@ -89,7 +95,7 @@ QxLocalGameDataMgr::Ptr<ldp::QxLocalLevelDistance> QxLocalGameDataMgr::GetDistan
         return nullptr;
     }
     const int64_t index = std::clamp<int64_t>(distance, 1, static_cast<int64_t>(rows.size())) - 1;
-    return rows[static_cast<size_t>(index)];
+    return Share(m_gameInfo, rows[static_cast<size_t>(index)]);
 }
 
 glm::vec4 QxLocalGameDataMgr::GetDistanceColor(int32_t distance) {
@@ -118,8 +124,9 @@ void QxLocalGameDataMgr::ParserDistanceColor() {
 
 QxLocalGameDataMgr::Ptr<ldp::QxLocalShopItemInfo> QxLocalGameDataMgr::GetShopItemInfo(
     int32_t itemId) const {
-    return FirstOf(m_gameInfo->mShopItemInfoList(),
-                   [&](const ldp::QxLocalShopItemInfo& r) { return r.mItemId() == itemId; });
+    return Share(m_gameInfo,
+                 FirstOf(m_gameInfo->mShopItemInfoList(),
+                         [&](const ldp::QxLocalShopItemInfo& r) { return r.mItemId() == itemId; }));
 }
 
 QxLocalGameDataMgr::List<ldp::QxLocalShopItemInfo> QxLocalGameDataMgr::GetShopItemInfoByType(
@@ -127,7 +134,7 @@ QxLocalGameDataMgr::List<ldp::QxLocalShopItemInfo> QxLocalGameDataMgr::GetShopIt
     List<ldp::QxLocalShopItemInfo> result;
     for (const auto& row : m_gameInfo->mShopItemInfoList()) {
         if (row->mItemType() == itemType) {
-            result.push_back(row);
+            result.push_back(Share(m_gameInfo, row));
         }
     }
     return result;
@@ -153,15 +160,18 @@ int32_t QxLocalGameDataMgr::GetChestDrawId() const {
 
 QxLocalGameDataMgr::Ptr<ldp::QxLocalLevelItemInfo> QxLocalGameDataMgr::GetLevelGetItemInfo(
     int32_t minLv) const {
-    return FirstOf(m_gameInfo->mLevelItemInfoList(),
-                   [&](const ldp::QxLocalLevelItemInfo& r) { return r.mMinLevel() == minLv; });
+    return Share(m_gameInfo,
+                 FirstOf(m_gameInfo->mLevelItemInfoList(), [&](const ldp::QxLocalLevelItemInfo& r) {
+                     return r.mMinLevel() == minLv;
+                 }));
 }
 
 QxLocalGameDataMgr::Ptr<ldp::QxAttackPointInfo> QxLocalGameDataMgr::GetAttackInfoList(
     std::string_view modelName) const {
-    return FirstOf(m_gameInfo->mAttackPointInfoList(), [&](const ldp::QxAttackPointInfo& r) {
-        return Text(r.mModelName()) == modelName;
-    });
+    return Share(m_gameInfo,
+                 FirstOf(m_gameInfo->mAttackPointInfoList(), [&](const ldp::QxAttackPointInfo& r) {
+                     return Text(r.mModelName()) == modelName;
+                 }));
 }
 
 QxLocalGameDataMgr::List<ldp::QxLocalQuestInfo> QxLocalGameDataMgr::GetQuestInfoByList(
@@ -173,7 +183,7 @@ QxLocalGameDataMgr::List<ldp::QxLocalQuestInfo> QxLocalGameDataMgr::GetQuestInfo
         }
         if (std::find(questIdList.begin(), questIdList.end(), row->mQuestID()) !=
             questIdList.end()) {
-            result.push_back(row);
+            result.push_back(Share(m_gameInfo, row));
         }
     }
     return result;
@@ -184,28 +194,30 @@ QxLocalGameDataMgr::List<ldp::QxLocalQuestInfo> QxLocalGameDataMgr::GetQuestInfo
     List<ldp::QxLocalQuestInfo> result;
     for (const auto& row : m_gameInfo->mQuestInfoList()) {
         if (row->mQuestType() == type) {
-            result.push_back(row);
+            result.push_back(Share(m_gameInfo, row));
         }
     }
     return result;
 }
 
-const QxLocalGameDataMgr::List<ldp::QxLocalRedPacketInfo>&
-QxLocalGameDataMgr::GetRedPacketInfoList() const {
-    return m_gameInfo->mRedPacketInfoList();
+QxLocalGameDataMgr::List<ldp::QxLocalRedPacketInfo> QxLocalGameDataMgr::GetRedPacketInfoList()
+    const {
+    return protocol::wire::SharedElements(m_gameInfo, m_gameInfo->mRedPacketInfoList());
 }
 
 QxLocalGameDataMgr::Ptr<ldp::QxLocalRedPacketInfo> QxLocalGameDataMgr::GetRedPacketInfo(
     int32_t mallGoodsId) const {
-    return FirstOf(m_gameInfo->mRedPacketInfoList(),
-                   [&](const ldp::QxLocalRedPacketInfo& r) { return r.mGoodsId() == mallGoodsId; });
+    return Share(m_gameInfo,
+                 FirstOf(m_gameInfo->mRedPacketInfoList(), [&](const ldp::QxLocalRedPacketInfo& r) {
+                     return r.mGoodsId() == mallGoodsId;
+                 }));
 }
 
 float QxLocalGameDataMgr::GetParRadix() const {
     return core::QxUtils::ParseFloat(GetConfig("MiniValue"));
 }
 
-const QxLocalGameDataMgr::List<ldp::QxLocalPassRewardInfo::RewardInfo>*
+const QxLocalGameDataMgr::Rows<ldp::QxLocalPassRewardInfo::RewardInfo>*
 QxLocalGameDataMgr::GetLevelPassLotteryDraw(int32_t rewardId) const {
     auto row = FirstOf(m_gameInfo->mPassRewardInfoList(), [&](const ldp::QxLocalPassRewardInfo& r) {
         return r.mRewardId() == rewardId;

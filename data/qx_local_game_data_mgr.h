@@ -23,8 +23,12 @@ class QxLocalGameDataMgr : public core::Singleton<QxLocalGameDataMgr> {
   public:
     template <class T>
     using Ptr = std::shared_ptr<T>;
+    // Rows picked from a table; each keeps the whole configuration alive.
     template <class T>
     using List = std::vector<std::shared_ptr<T>>;
+    // A table as the configuration holds it: its rows are the configuration's.
+    template <class T>
+    using Rows = protocol::wire::RecordList<T>;
 
     // Takes the configuration (not null) and copies the four tunables into QxGameConst.
     void Init(Ptr<ldp::QxLocalGameInfo> gameInfo);
@@ -61,13 +65,13 @@ class QxLocalGameDataMgr : public core::Singleton<QxLocalGameDataMgr> {
     List<ldp::QxLocalQuestInfo> GetQuestInfoByList(const std::vector<int32_t>& questIdList) const;
     List<ldp::QxLocalQuestInfo> GetQuestInfoByType(ldp::QxLocalQuestInfo::QuestType type) const;
     // The configuration's own list of cash-out goods.
-    const List<ldp::QxLocalRedPacketInfo>& GetRedPacketInfoList() const;
+    List<ldp::QxLocalRedPacketInfo> GetRedPacketInfoList() const;
     Ptr<ldp::QxLocalRedPacketInfo> GetRedPacketInfo(int32_t mallGoodsId) const;
     // The float of "MiniValue".
     float GetParRadix() const;
     // The rewards of the first prize table with that id (the configuration's own list); null
     // when none.
-    const List<ldp::QxLocalPassRewardInfo::RewardInfo>* GetLevelPassLotteryDraw(
+    const Rows<ldp::QxLocalPassRewardInfo::RewardInfo>* GetLevelPassLotteryDraw(
         int32_t rewardId) const;
     // The gem price of the unlock at position `index`, lowered to the last row (raised to the
     // first for a negative index); 0 without rows.

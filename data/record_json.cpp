@@ -143,7 +143,7 @@ nlohmann::json RecordToJsonIn(const SchemaInfo& schema, int key, const void* rec
                 nlohmann::json list = nlohmann::json::array();
                 for (size_t i = 0; i < n; ++i) {
                     list.push_back(
-                        RecordToJsonIn(schema, f.typeKey, element.record.listAt(slot, i).get()));
+                        RecordToJsonIn(schema, f.typeKey, element.record.listAt(slot, i)));
                 }
                 out[name] = std::move(list);
             } else if (f.kind == FieldKind::Enum) {
@@ -250,11 +250,10 @@ bool FieldFromJson(const SchemaInfo& schema, const TypeInfo& type, const FieldIn
             const std::string at = path + "[" + std::to_string(i) + "]";
             if (f.kind == FieldKind::Message) {
                 const TypeInfo& element = schema.type(f.typeKey);
-                auto row = element.record.make();
-                if (!RecordFromJsonIn(schema, f.typeKey, row.get(), value[i], at, error)) {
+                void* row = element.record.listAppend(slot, true);
+                if (!RecordFromJsonIn(schema, f.typeKey, row, value[i], at, error)) {
                     return false;
                 }
-                element.record.listAppend(slot, std::move(row));
             } else if (f.kind == FieldKind::Enum) {
                 const TypeInfo& e = schema.type(f.typeKey);
                 int32_t v = 0;

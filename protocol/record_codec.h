@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "protocol/wire/arena.h"
 #include "protocol/wire/reflection.h"
 #include "protocol/wire/wire_error.h"
 #include "protocol/wire/wire_reader.h"
@@ -37,7 +38,12 @@ class RecordCodec {
             // One scratch buffer per thread, so encoding does not grow a new buffer each time.
             thread_local wire::BackwardWriter scratch(4096);
             std::uint8_t* p = WriteBackward(value, scratch.Start(), scratch);
-            return std::vector<std::uint8_t>(p, scratch.end());
+            if (!scratch.HasHoles()) {
+                return std::vector<std::uint8_t>(p, scratch.end());
+            }
+            std::vector<std::uint8_t> bytes(scratch.Mark(p));
+            scratch.CopyOut(p, bytes.data());
+            return bytes;
         }
     }
     // A null record raises wire::WireError with ErrorKind::Null.
@@ -66,7 +72,7 @@ class RecordCodec {
             }
             return value;
         } else {
-            auto record = wire::NewRecord<T>();
+            auto record = wire::NewArenaRecord<T>();
             PBDeserialize(*record, bytes);
             return record;
         }

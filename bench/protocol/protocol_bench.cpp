@@ -1,9 +1,9 @@
 // Our codec against protoc's generated C++ classes of the same schema, both directions, in one run:
 // protoc's classes on the plain heap and on an arena (protoc's usual fast path, a fresh arena per
 // message), over payloads that stress different paths (many records, many strings, strings of 128
-// bytes and more, unknown fields, negative numbers, packed input) and a cold-cache case. Every side
-// allocates a fresh output buffer per encode and a fresh record (or arena) per decode. The run ends
-// with the table of ratios, protoc's time over ours (above 1: ours is faster).
+// bytes and more, unknown fields, negative numbers, packed input), each also with cold caches.
+// Every side allocates a fresh output buffer per encode and a fresh record (or arena) per decode.
+// The run ends with the table of ratios, protoc's time over ours (above 1: ours is faster).
 #include <benchmark/benchmark.h>
 #include <google/protobuf/arena.h>
 
@@ -23,16 +23,16 @@ namespace {
 
 using namespace protocol;
 
-std::shared_ptr<Ability> MakeAbility(int i) {
-    auto a = std::make_shared<Ability>();
+std::unique_ptr<Ability> MakeAbility(int i) {
+    auto a = std::make_unique<Ability>();
     a->set_type(i);
     a->set_value(i * 37);
     a->set_baseStatId(i + 1);
     return a;
 }
 
-std::shared_ptr<Card> FullCard(int n) {
-    auto c = std::make_shared<Card>();
+std::unique_ptr<Card> FullCard(int n) {
+    auto c = std::make_unique<Card>();
     c->set_id(9000000000LL + n);
     c->set_cardId(300 + n);
     c->set_exp(123456);
@@ -41,47 +41,47 @@ std::shared_ptr<Card> FullCard(int n) {
     c->set_strengthenLevel(12);
     c->set_star(5);
     for (int i = 0; i < 4; ++i) {
-        auto e = std::make_shared<Equipment>();
+        auto e = std::make_unique<Equipment>();
         e->set_itemId(5000 + i);
         e->set_strengthenLevel(i);
         e->set_strengthenExp(100 * i);
         e->set_pos(i);
-        c->equipments().push_back(e);
-        auto s = std::make_shared<Skill>();
+        c->equipments().push_back(std::move(e));
+        auto s = std::make_unique<Skill>();
         s->set_skillId(700 + i);
         s->set_level(3);
         s->set_pp(20);
         s->set_using(i == 0);
         s->set_order(i);
-        c->skills().push_back(s);
+        c->skills().push_back(std::move(s));
     }
     for (int i = 0; i < 6; ++i) {
-        auto r = std::make_shared<Rune>();
+        auto r = std::make_unique<Rune>();
         r->set_id(88000000000LL + i);
         r->set_runeId(40 + i);
         r->set_runeLevel(10);
         r->set_runeExp(999);
-        c->runes().push_back(r);
+        c->runes().push_back(std::move(r));
         c->individualAbility().push_back(MakeAbility(i));
         c->hardAbility().push_back(MakeAbility(i + 6));
         c->ability().push_back(MakeAbility(i + 12));
     }
     for (int i = 0; i < 2; ++i) {
-        auto s = std::make_shared<RuneSuit>();
+        auto s = std::make_unique<RuneSuit>();
         s->set_runeSuitType(i);
         s->set_num(4);
-        c->runeSuits().push_back(s);
-        auto b = std::make_shared<Buff>();
+        c->runeSuits().push_back(std::move(s));
+        auto b = std::make_unique<Buff>();
         b->set_buffId(60 + i);
         b->set_rounds(3);
-        c->buff().push_back(b);
+        c->buff().push_back(std::move(b));
     }
     for (int h = 0; h < 3; ++h) {
-        auto history = std::make_shared<Abilities>();
+        auto history = std::make_unique<Abilities>();
         for (int i = 0; i < 6; ++i) {
             history->ability().push_back(MakeAbility(i));
         }
-        c->individualAbilitiesHistory().push_back(history);
+        c->individualAbilitiesHistory().push_back(std::move(history));
     }
     c->set_gender(1);
     c->set_personalityId(14);
@@ -91,32 +91,32 @@ std::shared_ptr<Card> FullCard(int n) {
     c->set_name("Card " + std::to_string(n));
     c->set_fightingCapacity(98765);
     c->set_robotRatio(0.75f);
-    auto fix = std::make_shared<AbilityFix>();
+    auto fix = std::make_unique<AbilityFix>();
     fix->set_totalDamageFix(1.1f);
     fix->set_totalDefenceFix(0.9f);
     fix->set_totalHpFix(1.2f);
-    c->set_abilityFix(fix);
+    c->set_abilityFix(std::move(fix));
     c->set_hpMaxAdd(12.5f);
     c->set_physicalDamageAdd(3.25f);
     c->set_speedAdd(1.5f);
     for (int i = 0; i < 3; ++i) {
-        auto b = std::make_shared<battleAttributeAdd>();
+        auto b = std::make_unique<battleAttributeAdd>();
         b->set_moduleId(i);
         b->set_hpMaxAdd(2.0f);
         b->set_speedAdd(0.5f);
-        c->battleAttributes().push_back(b);
-        auto q = std::make_shared<legendQuest>();
+        c->battleAttributes().push_back(std::move(b));
+        auto q = std::make_unique<legendQuest>();
         q->set_questId(i + 1);
         q->set_questStatu(1);
         q->set_process(50);
-        c->legendQuest().push_back(q);
+        c->legendQuest().push_back(std::move(q));
     }
     for (int i = 0; i < 2; ++i) {
-        auto f = std::make_shared<FettersbattleAttributeAdd>();
+        auto f = std::make_unique<FettersbattleAttributeAdd>();
         f->set_type(i + 1);
         f->set_value(2.5f);
         f->set_petElement(3);
-        c->fettersbattleAttributeAdd().push_back(f);
+        c->fettersbattleAttributeAdd().push_back(std::move(f));
     }
     c->set_awakenLevel(2);
     c->set_hpAddValue(150);
@@ -124,11 +124,11 @@ std::shared_ptr<Card> FullCard(int n) {
     c->set_zSkillGrade(3);
     c->set_hatchTimes(2);
     c->set_megaCardId(900 + n);
-    auto mega = std::make_shared<MegaEvolveInfo>();
+    auto mega = std::make_unique<MegaEvolveInfo>();
     mega->set_megaCardId(900 + n);
     mega->set_megaLevel(2);
     mega->set_megaExp(5000);
-    c->megaInfo().push_back(mega);
+    c->megaInfo().push_back(std::move(mega));
     c->set_height(1.75f);
     c->set_weight(62.5f);
     return c;
@@ -141,10 +141,10 @@ ChallengeTarget CardHeavy() {
     t.set_name("Challenger");
     t.set_level(77);
     t.set_fightingCapacity(1234567);
-    auto f = std::make_shared<Formation>();
+    auto f = std::make_unique<Formation>();
     f->set_type(1);
     f->set_info("1,2,3,4,5,6");
-    t.set_formation(f);
+    t.set_formation(std::move(f));
     for (int i = 0; i < 10; ++i) {
         t.defCards().push_back(FullCard(i));
     }
@@ -159,7 +159,7 @@ LoginWSC ManyServers() {
     w.set_prevSrvId(17);
     w.set_notice("Welcome back. Maintenance on Thursday.");
     for (int i = 0; i < 200; ++i) {
-        auto s = std::make_shared<ServerItem>();
+        auto s = std::make_unique<ServerItem>();
         s->set_srvId(i + 1);
         s->set_srvName("Server " + std::to_string(i + 1));
         s->set_srvUrl("http://s" + std::to_string(i + 1) + ".game.invalid:8283/home/Code");
@@ -167,7 +167,7 @@ LoginWSC ManyServers() {
         s->set_recommend(i % 50 == 0);
         s->set_state(1 + i % 4);
         if (i % 4 == 0) {
-            auto p = std::make_shared<PlayerInfo>();
+            auto p = std::make_unique<PlayerInfo>();
             p->set_id(1000 + i);
             p->set_name("Hero" + std::to_string(i));
             p->set_lv(30);
@@ -175,15 +175,15 @@ LoginWSC ManyServers() {
             p->set_iconUrl("icon_3");
             p->set_iconFrame(1);
             p->set_fightingCapacity(5000 + i);
-            s->set_playerInfo(p);
+            s->set_playerInfo(std::move(p));
         }
-        w.srvList().push_back(s);
+        w.srvList().push_back(std::move(s));
     }
     for (int i = 0; i < 10; ++i) {
-        auto z = std::make_shared<ServerSection>();
+        auto z = std::make_unique<ServerSection>();
         z->set_sectionId(i);
         z->set_name("Zone " + std::to_string(i));
-        w.sectionList().push_back(z);
+        w.sectionList().push_back(std::move(z));
     }
     w.noticeImgs() = {"notice_a", "notice_b"};
     return w;
@@ -260,11 +260,11 @@ LoginWSC LongStrings() {
 Abilities Negatives() {
     Abilities a;
     for (int i = 0; i < 400; ++i) {
-        auto ability = std::make_shared<Ability>();
+        auto ability = std::make_unique<Ability>();
         ability->set_type(-1 - i);
         ability->set_value(-1000 * i - 7);
         ability->set_baseStatId(-3);
-        a.ability().push_back(ability);
+        a.ability().push_back(std::move(ability));
     }
     return a;
 }
@@ -326,60 +326,60 @@ void Loop(benchmark::State& state, bool cold, std::size_t bytes, Step&& step) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
-struct CaseOptions {
-    bool cold = false;
-};
-
-// Registers decode and encode of `bytes` as Ours / Peer for every side. The record each encode
-// writes was decoded from `bytes` by the same side; both sides' encodings must be the same bytes.
+// Registers decode and encode of `bytes` as Ours / Peer for every side, warm (`name`) and with
+// the caches emptied before each step (`name` + "Cold"). The record each encode writes was decoded
+// from `bytes` by the same side; both sides' encodings must be the same bytes.
 template <class Ours, class Peer>
-void AddCase(const std::string& name, std::vector<std::uint8_t> bytes, CaseOptions options = {}) {
+void AddCase(const std::string& name, std::vector<std::uint8_t> bytes) {
     auto input = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
     const int size = static_cast<int>(input->size());
-    for (Side side : {Side::Ours, Side::Protoc, Side::Arena}) {
-        const std::string suffix = "/" + name + "/" + SideName(side);
-        auto decode = [input, size, side, options](benchmark::State& state) {
-            const auto* data = input->data();
-            Loop(state, options.cold, input->size(), [&] {
-                if (side == Side::Ours) {
-                    auto record = RecordCodec::PBDeserialize<Ours>(*input);
-                    benchmark::DoNotOptimize(record.get());
-                } else if (side == Side::Protoc) {
-                    Peer peer;
-                    benchmark::DoNotOptimize(peer.ParseFromArray(data, size));
-                } else {
-                    google::protobuf::Arena arena;
-                    auto* peer = google::protobuf::Arena::CreateMessage<Peer>(&arena);
-                    benchmark::DoNotOptimize(peer->ParseFromArray(data, size));
+    for (bool cold : {false, true}) {
+        for (Side side : {Side::Ours, Side::Protoc, Side::Arena}) {
+            const std::string suffix = "/" + name + (cold ? "Cold/" : "/") + SideName(side);
+            auto decode = [input, size, side, cold](benchmark::State& state) {
+                const auto* data = input->data();
+                Loop(state, cold, input->size(), [&] {
+                    if (side == Side::Ours) {
+                        auto record = RecordCodec::PBDeserialize<Ours>(*input);
+                        benchmark::DoNotOptimize(record.get());
+                    } else if (side == Side::Protoc) {
+                        Peer peer;
+                        benchmark::DoNotOptimize(peer.ParseFromArray(data, size));
+                    } else {
+                        google::protobuf::Arena arena;
+                        auto* peer = google::protobuf::Arena::CreateMessage<Peer>(&arena);
+                        benchmark::DoNotOptimize(peer->ParseFromArray(data, size));
+                    }
+                });
+            };
+            auto encode = [input, size, side, cold](benchmark::State& state) {
+                const auto ours = RecordCodec::PBDeserialize<Ours>(*input);
+                const auto expected = RecordCodec::PBSerialize(*ours);
+                google::protobuf::Arena arena;
+                Peer heapPeer;
+                Peer* peer = side == Side::Arena
+                                 ? google::protobuf::Arena::CreateMessage<Peer>(&arena)
+                                 : &heapPeer;
+                peer->ParseFromArray(input->data(), size);
+                if (peer->SerializeAsString() != std::string(expected.begin(), expected.end())) {
+                    state.SkipWithError("protoc and our codec write different bytes");
+                    return;
                 }
-            });
-        };
-        auto encode = [input, size, side, options](benchmark::State& state) {
-            const auto ours = RecordCodec::PBDeserialize<Ours>(*input);
-            const auto expected = RecordCodec::PBSerialize(*ours);
-            google::protobuf::Arena arena;
-            Peer heapPeer;
-            Peer* peer = side == Side::Arena ? google::protobuf::Arena::CreateMessage<Peer>(&arena)
-                                             : &heapPeer;
-            peer->ParseFromArray(input->data(), size);
-            if (peer->SerializeAsString() != std::string(expected.begin(), expected.end())) {
-                state.SkipWithError("protoc and our codec write different bytes");
-                return;
-            }
-            Loop(state, options.cold, expected.size(), [&] {
-                if (side == Side::Ours) {
-                    auto out = RecordCodec::PBSerialize(*ours);
-                    benchmark::DoNotOptimize(out.data());
-                } else {
-                    std::string out = peer->SerializeAsString();
-                    benchmark::DoNotOptimize(out.data());
+                Loop(state, cold, expected.size(), [&] {
+                    if (side == Side::Ours) {
+                        auto out = RecordCodec::PBSerialize(*ours);
+                        benchmark::DoNotOptimize(out.data());
+                    } else {
+                        std::string out = peer->SerializeAsString();
+                        benchmark::DoNotOptimize(out.data());
+                    }
+                });
+            };
+            for (auto* b : {benchmark::RegisterBenchmark(("Decode" + suffix).c_str(), decode),
+                            benchmark::RegisterBenchmark(("Encode" + suffix).c_str(), encode)}) {
+                if (cold) {
+                    b->UseManualTime()->Iterations(150);
                 }
-            });
-        };
-        for (auto* b : {benchmark::RegisterBenchmark(("Decode" + suffix).c_str(), decode),
-                        benchmark::RegisterBenchmark(("Encode" + suffix).c_str(), encode)}) {
-            if (options.cold) {
-                b->UseManualTime()->Iterations(200);
             }
         }
     }
@@ -398,8 +398,6 @@ void AddCases() {
                                                       Encoded(CardHeavyWithUnknownFields()));
     AddCase<Abilities, qxpeer::Abilities>("Negatives", Encoded(Negatives()));
     AddCase<CatchTaskSubmitCardCS, qxpeer::CatchTaskSubmitCardCS>("PackedIds", PackedIds());
-    AddCase<ChallengeTarget, qxpeer::ChallengeTarget>("CardHeavyCold", Encoded(CardHeavy()),
-                                                      {.cold = true});
 }
 
 // The console output, then one table of every case's times and ratios. A name is
@@ -427,20 +425,35 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::vector<std::string> cases;
+        std::vector<std::string> payloads;
         for (const auto& [name, entry] : times_) {
             const std::string c = name.substr(0, name.rfind('/'));
             if (std::find(cases.begin(), cases.end(), c) == cases.end()) {
                 cases.push_back(c);
+            }
+            const std::string payload = c.substr(c.find('/') + 1);
+            if (!payload.ends_with("Cold") &&
+                std::find(payloads.begin(), payloads.end(), payload) == payloads.end()) {
+                payloads.push_back(payload);
             }
         }
         std::printf("\n%-28s %12s %12s %12s %10s %10s\n", "ratio (protoc / ours)", "ours ns",
                     "protoc ns", "arena ns", "vs protoc", "vs arena");
         for (const std::string& c : cases) {
             const double ours = Time(c + "/ours");
-            const double heap = Time(c + "/protoc");
-            const double arena = Time(c + "/protoc-arena");
-            std::printf("%-28s %12.0f %12.0f %12.0f %9.2fx %9.2fx\n", c.c_str(), ours, heap, arena,
-                        ours > 0 ? heap / ours : 0.0, ours > 0 ? arena / ours : 0.0);
+            std::printf("%-28s %12.0f %12.0f %12.0f %9.2fx %9.2fx\n", c.c_str(), ours,
+                        Time(c + "/protoc"), Time(c + "/protoc-arena"), Ratio(c, "protoc"),
+                        Ratio(c, "protoc-arena"));
+        }
+        // The goal's view: every payload in both directions, warm and cold, against the arena.
+        std::printf("\n%-16s %12s %12s %12s %12s   (protoc arena / ours)\n", "payload", "decode",
+                    "decode cold", "encode", "encode cold");
+        for (const std::string& p : payloads) {
+            std::printf("%-16s %11.2fx %11.2fx %11.2fx %11.2fx\n", p.c_str(),
+                        Ratio("Decode/" + p, "protoc-arena"),
+                        Ratio("Decode/" + p + "Cold", "protoc-arena"),
+                        Ratio("Encode/" + p, "protoc-arena"),
+                        Ratio("Encode/" + p + "Cold", "protoc-arena"));
         }
     }
 
@@ -460,6 +473,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
             default:
                 return 1;
         }
+    }
+    double Ratio(const std::string& c, const std::string& peer) const {
+        const double ours = Time(c + "/ours");
+        return ours > 0 ? Time(c + "/" + peer) / ours : 0.0;
     }
     double Time(const std::string& name) const {
         auto it = times_.find(name);

@@ -86,14 +86,14 @@ void DownloadMgr::Main(const protocol::VersionSmallWSC& instance) {
     Main(instance.res());
 }
 
-void DownloadMgr::Main(const std::vector<std::shared_ptr<protocol::VersionItem>>& res) {
+void DownloadMgr::Main(const protocol::wire::RecordList<protocol::VersionItem>& res) {
     Stop();  // the old worker reads the list that is rebuilt here
     mUrlList.clear();
     listError_.clear();
     const std::string data = core::QxFileUtils::GetDataPath();
     const auto total = static_cast<int32_t>(res.size());
     for (int32_t i = 0; i < total; ++i) {
-        const protocol::VersionItem* item = res[static_cast<size_t>(i)].get();
+        const protocol::VersionItem* item = res[static_cast<size_t>(i)];
         const std::string url = item != nullptr ? item->url().value_or("") : "";
         std::optional<std::string> name = PackFileNameFromUrl(url);
         if (!name && listError_.empty()) {

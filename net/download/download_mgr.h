@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "net/download/download_options.h"
+#include "protocol/wire/record_list.h"
 
 namespace protocol {
 class VersionItem;
@@ -73,7 +74,7 @@ class DownloadMgr {
     // E_DOWNLOAD_ERROR before any request. Returns at once.
     void Main(const protocol::VersionWSC& instance);
     void Main(const protocol::VersionSmallWSC& instance);
-    void Main(const std::vector<std::shared_ptr<protocol::VersionItem>>& res);
+    void Main(const protocol::wire::RecordList<protocol::VersionItem>& res);
     // A batch of the one pack at "<data folder><fileSubPath>" (the sub-path must begin with "/"
     // and be a safe relative path after it), then the check. For the background kind.
     void PreDownload(const std::string& url, const std::string& fileSubPath);

@@ -162,7 +162,7 @@ void QxUpdateResPanel::ShowProgress(float value) {
 void QxUpdateResPanel::Finish() {
     core::Messenger::Broadcast<core::QxMacro::CST_DOWNLOAD_FINISHED>();
     const auto& res = m_currResInfo->res();
-    const protocol::VersionItem* last = res.empty() ? nullptr : res.back().get();
+    const protocol::VersionItem* last = res.empty() ? nullptr : res.back();
     const int32_t version = last != nullptr ? core::parse::Int(last->version().value_or("")) : 0;
     if (engine::StorageDb* store = engine::SharedStorage()) {
         store->SetInt(kResVersionKey, version);

@@ -125,10 +125,10 @@ void ToastError(const RspMsgCntx& frame) {
 }
 
 // Drops the first server whose id is the review server's.
-void RemoveReviewServer(QxLoginWindow::ServerList& list) {
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (*it != nullptr && (*it)->srvId() == QxLoginWindow::CST_REVIEW_SERVER_ID) {
-            list.erase(it);
+void RemoveReviewServer(protocol::wire::RecordList<protocol::ServerItem>& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i] != nullptr && list[i]->srvId() == QxLoginWindow::CST_REVIEW_SERVER_ID) {
+            list.erase(i);
             return;
         }
     }
@@ -497,7 +497,8 @@ void QxLoginWindow::OnLoginReply(const RspMsgCntx& msgCntx) {
     SetShown(m_regPanel, false);
     core::QxDebugger::Log("E_LOGIN_LOGIN_SERVER_10002, instance.srvList.count=" +
                           std::to_string(reply->srvList().size()));
-    UpdateGameServerItemList(reply->srvList(), reply->sectionList());
+    UpdateGameServerItemList(protocol::wire::SharedElements(reply, reply->srvList()),
+                             protocol::wire::SharedElements(reply, reply->sectionList()));
     if (core::QxAppManager::m_staIsForApCheck) {
         reply->set_notice(std::string());
         return;
@@ -526,7 +527,8 @@ void QxLoginWindow::OnServerList(const RspMsgCntx& msgCntx) {
     if (!core::QxAppManager::m_staIsForApCheck) {
         RemoveReviewServer(reply->srvList());
     }
-    UpdateGameServerItemList(reply->srvList(), reply->sectionList());
+    UpdateGameServerItemList(protocol::wire::SharedElements(reply, reply->srvList()),
+                             protocol::wire::SharedElements(reply, reply->sectionList()));
 }
 
 void QxLoginWindow::OnQuickRegister(const RspMsgCntx& msgCntx) {

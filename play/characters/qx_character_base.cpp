@@ -180,7 +180,7 @@ engine::Routine QxCharacterBase::AttackRoutine(std::string actName) {
     if (m_attackInfo) {
         for (const auto& entry : m_attackInfo->mAttackInfoList()) {
             if (entry && entry->mAttackName().value_or("") == actName) {
-                row = entry.get();
+                row = entry;
                 break;
             }
         }

@@ -32,8 +32,14 @@ class BackwardWriter {
     // Forgets what was written and returns the cursor of an empty encoding.
     std::uint8_t* Start() {
         depth_ = 0;
+        holes_.clear();
         return end();
     }
+    // Whether some long string's text is left for CopyOut to bring in.
+    bool HasHoles() const { return !holes_.empty(); }
+    // The finished bytes [p, end()), Mark(p) of them, copied to `out`: a long string's text comes
+    // from the record itself, so it is copied once.
+    void CopyOut(const std::uint8_t* p, std::uint8_t* out) const;
     std::uint8_t* end() { return buf_.data() + buf_.size(); }
 
     // A cursor with at least n free bytes in front of it; the buffer may move, and the cursor with
@@ -59,7 +65,7 @@ class BackwardWriter {
             std::memcpy(p, s.data(), s.size());
         }
         *--p = static_cast<std::uint8_t>(s.size());
-        return PutVarint(p, key);
+        return PutSmallVarint(p, key);
     }
     QX_WIRE_INLINE std::uint8_t* PutRaw(std::uint8_t* p, std::string_view bytes) {
         p = Ensure(p, bytes.size());
@@ -85,7 +91,7 @@ class BackwardWriter {
         const std::size_t length = Mark(p) - mark;
         p = Ensure(p, kScalarField);
         --depth_;
-        return PutVarint(PutVarint(p, length), key);
+        return PutSmallVarint(PutSmallVarint(p, length), key);
     }
 
     static QX_WIRE_INLINE std::uint8_t* PutVarint(std::uint8_t* p, std::uint64_t v) {
@@ -97,6 +103,23 @@ class BackwardWriter {
         EncodeVarint(p, v);
         return p;
     }
+    // The same bytes as PutVarint, with only the forms of one and two bytes inline: a record's
+    // generated writer puts one per field, and its size is what an encode with cold caches waits
+    // for.
+    static std::uint8_t* PutSmallVarint(std::uint8_t* p, std::uint64_t v) {
+        if (v < 0x80) {
+            *--p = static_cast<std::uint8_t>(v);
+            return p;
+        }
+        if (v < 0x4000) {
+            p -= 2;
+            p[0] = static_cast<std::uint8_t>(v | 0x80);
+            p[1] = static_cast<std::uint8_t>(v >> 7);
+            return p;
+        }
+        return PutLongVarint(p, v);
+    }
+    static std::uint8_t* PutLongVarint(std::uint8_t* p, std::uint64_t v);
     // int32 is sign-extended to 64 bits, so a negative value takes ten bytes.
     static QX_WIRE_INLINE std::uint8_t* PutInt32(std::uint8_t* p, std::int32_t v) {
         return PutVarint(p, static_cast<std::uint64_t>(static_cast<std::int64_t>(v)));
@@ -127,7 +150,16 @@ class BackwardWriter {
     std::uint8_t* Grow(std::uint8_t* p, std::size_t n);
     [[noreturn]] void FailDepth();
 
+    // Where a long string's text belongs in the bytes (counted from the end, as Mark does) and
+    // where it is read from when the bytes are copied out.
+    struct Hole {
+        std::size_t mark;
+        const char* text;
+        std::size_t size;
+    };
+
     std::vector<std::uint8_t> buf_;
+    std::vector<Hole> holes_;
     int depth_ = 0;
 };
 

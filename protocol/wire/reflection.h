@@ -63,9 +63,10 @@ struct RecordFns {
     UnknownFieldStore* (*unknown)(void* record, bool createIfMissing);
     std::shared_ptr<void> (*loadRef)(const void* slot);         // slot: std::shared_ptr<T>
     void (*storeRef)(void* slot, std::shared_ptr<void> value);  // value must hold a T
-    std::size_t (*listSize)(const void* list);                  // list: vector<shared_ptr<T>>
-    std::shared_ptr<void> (*listAt)(const void* list, std::size_t index);
-    void (*listAppend)(void* list, std::shared_ptr<void> value);
+    std::size_t (*listSize)(const void* list);                  // list: RecordList<T>
+    void* (*listAt)(const void* list, std::size_t index);       // the element, owned by the list
+    // Appends a new record (or a null element when `present` is false) and returns it.
+    void* (*listAppend)(void* list, bool present);
 };
 
 // Type-erased operations on one enumeration's member slots and lists.
@@ -121,7 +122,7 @@ struct SchemaInfo {
 // by argument-dependent lookup in T's namespace.
 template <class T>
 struct RecordOps {
-    using List = std::vector<std::shared_ptr<T>>;
+    using List = RecordList<T>;
     static std::shared_ptr<void> Make() { return std::make_shared<T>(); }
     static void WriteFn(const void* p, Writer& w) { Write(*static_cast<const T*>(p), w); }
     static void ReadFn(void* p, Reader& r) { ReadInto(*static_cast<T*>(p), r); }
@@ -136,11 +137,14 @@ struct RecordOps {
         *static_cast<std::shared_ptr<T>*>(s) = std::static_pointer_cast<T>(std::move(v));
     }
     static std::size_t ListSize(const void* l) { return static_cast<const List*>(l)->size(); }
-    static std::shared_ptr<void> ListAt(const void* l, std::size_t i) {
-        return (*static_cast<const List*>(l))[i];
-    }
-    static void ListAppend(void* l, std::shared_ptr<void> v) {
-        static_cast<List*>(l)->push_back(std::static_pointer_cast<T>(std::move(v)));
+    static void* ListAt(const void* l, std::size_t i) { return (*static_cast<const List*>(l))[i]; }
+    static void* ListAppend(void* l, bool present) {
+        auto* list = static_cast<List*>(l);
+        if (!present) {
+            list->push_back(nullptr);
+            return nullptr;
+        }
+        return &list->Add();
     }
     static constexpr RecordFns kFns{&Make,    &WriteFn,  &ReadFn,   &Member, &Unknown,
                                     &LoadRef, &StoreRef, &ListSize, &ListAt, &ListAppend};

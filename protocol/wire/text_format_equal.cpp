@@ -36,12 +36,11 @@ bool SameDoubleList(const void* a, const void* b) {
            (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(double)) == 0);
 }
 
-bool SameRecordRef(const SchemaInfo& schema, int key, const std::shared_ptr<void>& x,
-                   const std::shared_ptr<void>& y, bool unknown) {
-    if (!x || !y) {
-        return !x && !y;
+bool SameRecordRef(const SchemaInfo& schema, int key, const void* x, const void* y, bool unknown) {
+    if (x == nullptr || y == nullptr) {
+        return x == y;
     }
-    return Equal(schema, key, x.get(), y.get(), unknown);
+    return Equal(schema, key, x, y, unknown);
 }
 
 bool SameMember(const SchemaInfo& schema, const FieldInfo& f, const void* a, const void* b,
@@ -49,7 +48,8 @@ bool SameMember(const SchemaInfo& schema, const FieldInfo& f, const void* a, con
     if (f.presence != Presence::Repeated) {
         if (f.kind == FieldKind::Message) {
             const RecordFns& fns = schema.type(f.typeKey).record;
-            return SameRecordRef(schema, f.typeKey, fns.loadRef(a), fns.loadRef(b), unknown);
+            return SameRecordRef(schema, f.typeKey, fns.loadRef(a).get(), fns.loadRef(b).get(),
+                                 unknown);
         }
         return SameScalar(f, a, b, schema);
     }

@@ -82,7 +82,7 @@ class Parser {
             if (f.kind == FieldKind::Message) {
                 const RecordFns& fns = schema_.type(f.typeKey).record;
                 if (list) {
-                    fns.listAppend(slot, nullptr);
+                    fns.listAppend(slot, false);
                 } else {
                     fns.storeRef(slot, nullptr);
                 }
@@ -95,18 +95,18 @@ class Parser {
         }
         if (f.kind == FieldKind::Message) {
             const RecordFns& fns = schema_.type(f.typeKey).record;
-            std::shared_ptr<void> held;
+            void* held = nullptr;
             if (list) {
-                held = fns.make();
-                fns.listAppend(slot, held);
+                held = fns.listAppend(slot, true);
             } else {
-                held = fns.loadRef(slot);
-                if (!held) {
-                    held = fns.make();
-                    fns.storeRef(slot, held);
+                std::shared_ptr<void> ref = fns.loadRef(slot);
+                if (!ref) {
+                    ref = fns.make();
+                    fns.storeRef(slot, ref);
                 }
+                held = ref.get();
             }
-            Record(f.typeKey, held.get());
+            Record(f.typeKey, held);
             return;
         }
         std::size_t at = pos_;

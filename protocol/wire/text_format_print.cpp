@@ -224,10 +224,10 @@ class Printer {
                 return;
             }
             case FieldKind::Message: {
-                std::shared_ptr<void> e = schema_.type(f.typeKey).record.listAt(list, i);
-                if (e) {
+                const void* e = schema_.type(f.typeKey).record.listAt(list, i);
+                if (e != nullptr) {
                     out_ += " ";
-                    Record(f.typeKey, e.get(), depth + 1);
+                    Record(f.typeKey, e, depth + 1);
                 } else {
                     out_ += ": null";
                 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "protocol/wire/arena.h"
 #include "protocol/wire/wire_error.h"
 #include "protocol/wire/wire_reader.h"
 #include "protocol/wire/wire_writer.h"
@@ -62,7 +63,7 @@ std::any DeserializeRecord(const std::any& value, Reader& reader) {
     // ReadInto, not Read: overload resolution of Read on a shared_ptr checks the conversion to
     // every record class's pointer, which costs a schema-sized set of instantiations per type.
     if (!record) {
-        record = NewRecord<T>();
+        record = NewArenaRecord<T>();
     }
     ReadInto(*record, reader);
     return std::any(std::move(record));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,11 +17,17 @@ class UnknownFieldStore {
     std::string_view bytes() const { return bytes_; }
     bool empty() const { return bytes_.empty(); }
     void Append(const std::uint8_t* data, std::size_t size) {
+        // A record's unknown fields come one by one: room for several at the first.
+        if (bytes_.capacity() < bytes_.size() + size) {
+            bytes_.reserve(std::max<std::size_t>(2 * (bytes_.size() + size), kFirstRoom));
+        }
         bytes_.append(reinterpret_cast<const char*>(data), size);
     }
     void Clear() { bytes_.clear(); }
 
   private:
+    static constexpr std::size_t kFirstRoom = 128;
+
     std::string bytes_;
 };
 

@@ -17,55 +17,6 @@ void Reader::FailVarint(VarintRead how) {
     Fail(ErrorKind::Varint, "Varint longer than ten bytes");
 }
 
-namespace {
-
-// Skips one value of wire type wt at q without raising; false when it does not fit before limit.
-bool SkipValueAt(const std::uint8_t*& q, const std::uint8_t* limit, std::uint32_t wt) {
-    std::uint64_t length = 0;
-    switch (wt) {
-        case kVarint:
-            return DecodeVarint(q, limit, length) == VarintRead::Ok;
-        case kFixed64:
-        case kFixed32:
-            length = wt == kFixed64 ? 8 : 4;
-            break;
-        case kLengthDelimited:
-            if (DecodeVarint(q, limit, length) != VarintRead::Ok) {
-                return false;
-            }
-            break;
-        default:
-            return false;
-    }
-    if (length > static_cast<std::uint64_t>(limit - q)) {
-        return false;
-    }
-    q += length;
-    return true;
-}
-
-}  // namespace
-
-std::size_t Reader::CountRun() const {
-    const std::uint8_t* key = fieldStart_;
-    const std::size_t keyLength = static_cast<std::size_t>(p_ - fieldStart_);
-    const std::uint8_t* q = p_;
-    std::size_t count = 0;
-    while (SkipValueAt(q, limit_, wireType_)) {
-        ++count;
-        if (static_cast<std::size_t>(limit_ - q) <= keyLength) {
-            return count;
-        }
-        for (std::size_t i = 0; i < keyLength; ++i) {
-            if (q[i] != key[i]) {
-                return count;
-            }
-        }
-        q += keyLength;
-    }
-    return count == 0 ? 1 : count;
-}
-
 void Reader::SkipValue(std::uint32_t number, std::uint32_t wt) {
     switch (wt) {
         case kVarint:

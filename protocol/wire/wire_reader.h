@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/wire/record_list.h"
 #include "protocol/wire/record_pool.h"
 #include "protocol/wire/unknown_field_store.h"
 #include "protocol/wire/wire_error.h"
@@ -191,11 +192,6 @@ class Reader {
     // Skips the value of the current field.
     void SkipField() { SkipValue(field_, wireType_); }
 
-    // How many fields, the current one first, follow back to back under the current key; a hint
-    // for reserving list room, so it stops quietly at the first value that does not parse (the
-    // read itself then reports it). Called with the reader just past the current key.
-    std::size_t CountRun() const;
-
     bool CheckBool(std::uint64_t v) {
         if (v > 1) {
             Fail(ErrorKind::Bool, "Unexpected boolean value");
@@ -290,103 +286,19 @@ class Reader {
     int depth_ = 0;
 };
 
-namespace detail {
-
-// Up to K records of a run in one block. A record is made when it is read, so a chunk left partly
-// unused costs nothing for the rest, and only the records made are destroyed.
-template <class T, std::size_t K>
-class RecordChunk {
-  public:
-    RecordChunk() {}
-    RecordChunk(const RecordChunk&) = delete;
-    RecordChunk& operator=(const RecordChunk&) = delete;
-    ~RecordChunk() {
-        for (std::size_t i = 0; i < made_; ++i) {
-            At(i)->~T();
-        }
-    }
-
-    bool full() const { return made_ == K; }
-    // A new record at its initial values (default-initialised: record classes initialise every
-    // member in their declarations).
-    T& Make() {
-        T* record = ::new (static_cast<void*>(storage_ + made_ * sizeof(T))) T;
-        ++made_;
-        return *record;
-    }
-
-  private:
-    T* At(std::size_t i) { return std::launder(reinterpret_cast<T*>(storage_ + i * sizeof(T))); }
-
-    std::size_t made_ = 0;
-    alignas(T) unsigned char storage_[K * sizeof(T)];
-};
-
-// The chunk size of a run of T: a chunk with its shared owner's counts fits the record pool's
-// largest block.
+// Reads the run of records that starts at the current field into the list, each record made in
+// the list's arena (or on the heap for a list outside one) when its field is reached. The record
+// class's ReadInto is found through its namespace.
 template <class T>
-constexpr std::size_t LargestChunk() {
-    std::size_t k = 16;
-    while (k > 1 &&
-           sizeof(RecordChunk<T, 1>) + (k - 1) * sizeof(T) + 16 > RecordPool::kLargestPooled) {
-        k /= 2;
-    }
-    return k;
-}
-
-// Reads up to K records of the run into one chunk; a chunk may be left partly unused, the price of
-// one allocation for a short run. Sets `remaining` to 0 when the run ends before the count.
-template <class T, std::size_t K>
-void ReadChunk(std::vector<std::shared_ptr<T>>& list, Reader& reader, std::uint32_t number,
-               std::size_t& remaining, bool& atField) {
-    auto chunk = NewRecord<RecordChunk<T, K>>();
-    while (!chunk->full()) {
-        if (remaining == 0) {
-            return;
-        }
-        if (!atField && !reader.TryReadFieldHeader(number)) {
-            remaining = 0;
-            return;
-        }
-        atField = false;
-        --remaining;
-        T& record = chunk->Make();
-        list.emplace_back(chunk, &record);
+void ReadRecordRun(RecordList<T>& list, Reader& reader) {
+    // The number is taken now: after a record has been read, field() is that record's last one.
+    const std::uint32_t number = reader.field();
+    do {
+        T& record = list.Add();
         auto sub = reader.BeginSubItem();
         ReadInto(record, reader);
         reader.EndSubItem(sub);
-    }
-}
-
-// Chunks of K while they would be more than half used, then smaller chunks for the rest.
-template <class T, std::size_t K>
-void ReadChunks(std::vector<std::shared_ptr<T>>& list, Reader& reader, std::uint32_t number,
-                std::size_t& remaining, bool& atField) {
-    while (remaining > K / 2) {
-        ReadChunk<T, K>(list, reader, number, remaining, atField);
-    }
-    if constexpr (K > 1) {
-        if (remaining > 0) {
-            ReadChunks<T, K / 2>(list, reader, number, remaining, atField);
-        }
-    }
-}
-
-}  // namespace detail
-
-// Reads the run of records that starts at the current field into the list. The run's records are
-// made a few at a time in one allocation and share its lifetime (each list entry aliases its
-// record), which saves allocations and frees per record; a record taken out of the list keeps its
-// chunk's memory until it is released. The record class's ReadInto is found through its namespace.
-template <class T>
-void ReadRecordRun(std::vector<std::shared_ptr<T>>& list, Reader& reader) {
-    // Fields of the same number that the count did not take are read by the caller's next turn.
-    // The number is taken now: after a record has been read, field() is that record's last one.
-    const std::uint32_t number = reader.field();
-    std::size_t remaining = reader.CountRun();
-    ReserveMore(list, remaining);
-    bool atField = true;
-    detail::ReadChunks<T, detail::LargestChunk<T>()>(list, reader, number, remaining, atField);
+    } while (reader.TryReadFieldHeader(number));
 }
 
 }  // namespace protocol::wire

@@ -88,7 +88,12 @@ class Writer {
         }
         std::uint8_t* p = backward_->Start();
         p = WriteBackward(record, p, *backward_);
-        WriteRaw(p, backward_->Mark(p));
+        const std::size_t size = backward_->Mark(p);
+        if (size != 0) {
+            Ensure(size);
+            backward_->CopyOut(p, buf_.data() + pos_);
+            pos_ += size;
+        }
     }
 
     std::size_t size() const { return pos_; }
@@ -127,6 +132,14 @@ class Writer {
 template <class T>
 const T& Deref(const std::shared_ptr<T>& p) {
     if (!p) {
+        Fail(ErrorKind::Null, "Object reference not set to an instance of an object");
+    }
+    return *p;
+}
+// The record an element of a list points at; a null element fails with ErrorKind::Null.
+template <class T>
+const T& Deref(const T* p) {
+    if (p == nullptr) {
         Fail(ErrorKind::Null, "Object reference not set to an instance of an object");
     }
     return *p;

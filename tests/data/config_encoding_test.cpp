@@ -70,9 +70,9 @@ TEST(ConfigTypeModel, KeysFollowTheRegistry) {
 
     // A root record written and read back through its key.
     auto info = std::make_shared<QxLocalGameInfo>();
-    auto setting = std::make_shared<QxLocalSetting>();
+    auto setting = std::make_unique<QxLocalSetting>();
     setting->set_mType("WallHp");
-    info->mSettingInfoList().push_back(setting);
+    info->mSettingInfoList().push_back(std::move(setting));
     protocol::wire::Writer writer;
     model.Serialize(7, info, writer);
     const Bytes bytes = writer.CopyOut();

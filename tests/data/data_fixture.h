@@ -66,24 +66,24 @@ class DataFixture : public ::testing::Test {
     }
 
     void AddSetting(const std::string& key, const std::string& value) {
-        auto row = std::make_shared<ldp::QxLocalSetting>();
+        auto row = std::make_unique<ldp::QxLocalSetting>();
         row->set_mType(key);
         row->set_mContent(value);
-        info_->mSettingInfoList().push_back(row);
+        info_->mSettingInfoList().push_back(std::move(row));
     }
     void AddShopItem(int32_t id, ldp::ItemType type, int32_t chestDraw = 0) {
-        auto row = std::make_shared<ldp::QxLocalShopItemInfo>();
+        auto row = std::make_unique<ldp::QxLocalShopItemInfo>();
         row->set_mItemId(id);
         row->set_mItemType(type);
         row->set_mChestDraw(chestDraw);
-        info_->mShopItemInfoList().push_back(row);
+        info_->mShopItemInfoList().push_back(std::move(row));
     }
     void AddLevels(int count) {
         for (int i = 1; i <= count; ++i) {
-            auto row = std::make_shared<ldp::QxLocalLevelInfo>();
+            auto row = std::make_unique<ldp::QxLocalLevelInfo>();
             row->set_mLv(i);
             row->set_mSpeed(1.0f + 0.1f * static_cast<float>(i));
-            info_->mLevelInfoList().push_back(row);
+            info_->mLevelInfoList().push_back(std::move(row));
         }
     }
 

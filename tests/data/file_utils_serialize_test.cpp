@@ -20,10 +20,10 @@ using Bytes = std::vector<uint8_t>;
 // back through the scrambled data reader, field for field.
 TEST(QxFileUtilsSerialize, ConfigRecordRoundTripsThroughAScrambledDataFile) {
     QxLocalGameInfo info;
-    auto level = std::make_shared<QxLocalLevelInfo>();
+    auto level = std::make_unique<QxLocalLevelInfo>();
     level->set_mSpeed(7.5f);
-    info.mLevelInfoList().push_back(level);
-    info.mLevelInfoList().push_back(std::make_shared<QxLocalLevelInfo>());
+    info.mLevelInfoList().push_back(std::move(level));
+    info.mLevelInfoList().push_back(std::make_unique<QxLocalLevelInfo>());
 
     const Bytes bytes = QxFileUtils::PBSerialize<protocol::RecordCodec>(info);
     ASSERT_FALSE(bytes.empty());

@@ -68,13 +68,13 @@ TEST_F(GameDataLookups, LevelStripAroundALevel) {
 
 TEST_F(GameDataLookups, UpgradeRowsAndUnlockPricesAreClamped) {
     for (int i = 1; i <= 3; ++i) {
-        auto row = std::make_shared<ldp::QxLocalLevelDistance>();
+        auto row = std::make_unique<ldp::QxLocalLevelDistance>();
         row->set_mUnLockNum(100 * i);
         row->set_mColor(i == 1 ? "255,0,0" : "bad");
-        info_->mLevelDistanceList().push_back(row);
-        auto price = std::make_shared<ldp::QxLocalItemUnlockPrice>();
+        info_->mLevelDistanceList().push_back(std::move(row));
+        auto price = std::make_unique<ldp::QxLocalItemUnlockPrice>();
         price->set_mNeedUnlockItemId(10 * i);
-        info_->mUnLockPriceList().push_back(price);
+        info_->mUnLockPriceList().push_back(std::move(price));
     }
     auto& tables = Tables();
     EXPECT_EQ(tables.GetDistanceInfo(0)->mUnLockNum(), 100);
@@ -101,10 +101,10 @@ TEST_F(GameDataLookups, FirstMatchLookups) {
     AddShopItem(2001, ldp::ItemType::Weapon);
     AddShopItem(1002, ldp::ItemType::Skin);
     for (int id : {7, 3, 7}) {
-        auto q = std::make_shared<ldp::QxLocalQuestInfo>();
+        auto q = std::make_unique<ldp::QxLocalQuestInfo>();
         q->set_mQuestID(id);
         q->set_mQuestDesc("q" + std::to_string(info_->mQuestInfoList().size()));
-        info_->mQuestInfoList().push_back(q);
+        info_->mQuestInfoList().push_back(std::move(q));
     }
     auto& tables = Tables();
     EXPECT_EQ(tables.GetShopItemInfo(2001)->mItemType(), ldp::ItemType::Weapon);

@@ -74,11 +74,11 @@ class Progress : public DataFixture {
         AddSetting("InitPowerLv", "2");
         AddSetting("InitDistanceLv", "3");
         AddSetting("BonusCoinMaxNum", "50;80;0;120");
-        auto range = std::make_shared<ldp::QxLocalLevelItemInfo>();
+        auto range = std::make_unique<ldp::QxLocalLevelItemInfo>();
         range->set_mItemId(1002);
         range->set_mMinLevel(2);
         range->set_mMaxLevel(4);
-        info_->mLevelItemInfoList().push_back(range);
+        info_->mLevelItemInfoList().push_back(std::move(range));
     }
     nlohmann::json Stored(std::string_view key) {
         auto read = store_->ReadRecord(key);
@@ -155,9 +155,9 @@ TEST_F(Progress, GemsAreSavedBeforeTheyAreBroadcast) {
 // Every change whose save fails leaves the progress in memory and in the store as it was and
 // broadcasts nothing.
 TEST_F(Progress, AChangeWhoseSaveFailsChangesNothingAndIsNotBroadcast) {
-    auto upgrade = std::make_shared<ldp::QxLocalLevelDistance>();
+    auto upgrade = std::make_unique<ldp::QxLocalLevelDistance>();
     upgrade->set_mUnLockNum(4);
-    info_->mLevelDistanceList().push_back(upgrade);
+    info_->mLevelDistanceList().push_back(std::move(upgrade));
     struct Case {
         const char* name;
         std::function<void(data::QxLocalDataMgr&)> run;
@@ -238,11 +238,11 @@ TEST_F(Progress, ANewItemUnlockThatCannotBeSavedIsNotMade) {
 // An unlock left unfinished when its range passed (a level skipped past it) gives way to the
 // next range instead of blocking every unlock after it.
 TEST_F(Progress, AStaleItemUnlockDoesNotBlockTheNextRange) {
-    auto next = std::make_shared<ldp::QxLocalLevelItemInfo>();
+    auto next = std::make_unique<ldp::QxLocalLevelItemInfo>();
     next->set_mItemId(1003);
     next->set_mMinLevel(6);
     next->set_mMaxLevel(8);
-    info_->mLevelItemInfoList().push_back(next);
+    info_->mLevelItemInfoList().push_back(std::move(next));
     auto& mgr = Start();
     mgr.LevelUp();  // level 2: the range 2..4 starts
     ASSERT_NE(mgr.GetItemUnLockData(), nullptr);

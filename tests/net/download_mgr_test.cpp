@@ -290,7 +290,7 @@ TEST_F(BgDownloadMgrTest, LivesAcrossScenesUntilReleasedAndFetchesOnItsOwn) {
     driver.Step();
     ASSERT_EQ(net::QxBgDownloadMgr::m_self.Get(), bg);
     auto reply = std::make_shared<protocol::VersionSmallWSC>();
-    reply->res() = Reply({server.Url("a.zip")})->res();
+    reply->res() = std::move(Reply({server.Url("a.zip")})->res());
     bg->ProcessMain(*reply);
     ASSERT_TRUE(WaitFor([&] { return !bg->downloader().IsRunning(); }));
     EXPECT_EQ(bg->downloader().mStaStatus.load(), DownloadMgr::State::E_DOWNLOAD_FINISHED);

@@ -367,11 +367,11 @@ inline std::shared_ptr<protocol::VersionWSC> Reply(const std::vector<std::string
                                                    const std::string& last_version = "") {
     auto reply = std::make_shared<protocol::VersionWSC>();
     for (size_t i = 0; i < urls.size(); ++i) {
-        auto item = std::make_shared<protocol::VersionItem>();
+        auto item = std::make_unique<protocol::VersionItem>();
         item->set_url(urls[i]);
         item->set_version(i + 1 == urls.size() && !last_version.empty() ? last_version
                                                                         : std::to_string(i + 1));
-        reply->res().push_back(item);
+        reply->res().push_back(std::move(item));
     }
     return reply;
 }

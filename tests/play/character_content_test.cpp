@@ -109,7 +109,7 @@ TEST_P(CharacterContent, EveryStateAttackRowAndChildTheCodeNamesExists) {
         const LocalDataProto::QxAttackPointInfo::AttackInfo* found = nullptr;
         for (const auto& entry : row->mAttackInfoList()) {
             if (entry->mAttackName() == attack) {
-                found = entry.get();
+                found = entry;
                 break;
             }
         }

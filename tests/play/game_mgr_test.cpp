@@ -34,15 +34,15 @@ struct Road {
     int32_t len;
 };
 
-std::shared_ptr<ldp::QxLocalLevelInfo> LevelRow(ldp::LevelType type, std::vector<Road> roads) {
-    auto row = std::make_shared<ldp::QxLocalLevelInfo>();
+std::unique_ptr<ldp::QxLocalLevelInfo> LevelRow(ldp::LevelType type, std::vector<Road> roads) {
+    auto row = std::make_unique<ldp::QxLocalLevelInfo>();
     row->set_mLv(1);
     row->set_mLeType(type);
     for (const Road& road : roads) {
-        auto data = std::make_shared<ldp::QxLocalLevelInfo::RoadData>();
+        auto data = std::make_unique<ldp::QxLocalLevelInfo::RoadData>();
         data->set_mRoadName(std::string(road.name));
         data->set_mRoadLen(road.len);
-        row->mRoadDataList().push_back(data);
+        row->mRoadDataList().push_back(std::move(data));
     }
     return row;
 }
@@ -70,7 +70,7 @@ class GameMgrTest : public ::testing::Test {
         engine::app_paths::SetDataPath({});
     }
 
-    void UseRow(std::shared_ptr<ldp::QxLocalLevelInfo> row) {
+    void UseRow(std::unique_ptr<ldp::QxLocalLevelInfo> row) {
         auto info = std::make_shared<ldp::QxLocalGameInfo>();
         info->mLevelInfoList().push_back(std::move(row));
         data::QxLocalGameDataMgr::GetInstance().Init(info);

@@ -98,12 +98,11 @@ TEST(Codec, HeldRecordIsMergedIntoNotReplaced) {
 
 TEST(Codec, LongSubItemsGetMultiByteLengths) {
     LoginWSC wsc;
-    auto server = std::make_shared<ServerItem>();
+    ServerItem* server = &wsc.srvList().Add();
     server->set_srvName(std::string(300, 's'));
     auto info = std::make_shared<PlayerInfo>();
     info->set_name(std::string(200, 'n'));
     server->set_playerInfo(info);
-    wsc.srvList().push_back(server);
     Bytes bytes = RecordCodec::PBSerialize(wsc);
     // 08 00, then field 4 with the two-byte length of the ServerItem.
     ASSERT_GT(bytes.size(), 5u);
@@ -118,13 +117,41 @@ TEST(Codec, LongSubItemsGetMultiByteLengths) {
     EXPECT_EQ(RecordCodec::PBSerialize(back), bytes);
 }
 
+// A long string's text is copied straight from the record when the bytes are taken out, past a
+// scratch buffer that grows under it: the same bytes as a forward encoding, through every way out.
+TEST(Codec, LongStringsAreCopiedIntoTheBytesFromTheRecord) {
+    for (std::size_t length : {127u, 128u, 300u, 5000u}) {
+        SCOPED_TRACE(length);
+        ErrSC err;
+        err.set_msg(std::string(length, 'm'));
+        err.set_code(3);
+        wire::Writer expected;
+        expected.WriteTag(0x0a);
+        expected.WriteString(*err.msg());
+        expected.WriteTag(0x10);
+        expected.WriteInt32(3);
+
+        wire::BackwardWriter backward(16);
+        std::uint8_t* p = WriteBackward(err, backward.Start(), backward);
+        Bytes copied(backward.Mark(p));
+        backward.CopyOut(p, copied.data());
+        EXPECT_EQ(copied, expected.CopyOut());
+        EXPECT_EQ(RecordCodec::PBSerialize(err), expected.CopyOut());
+        wire::Writer appended;
+        appended.WriteRaw("x", 1);
+        Write(err, appended);
+        Bytes withPrefix = {'x'};
+        const Bytes bytes = expected.CopyOut();
+        withPrefix.insert(withPrefix.end(), bytes.begin(), bytes.end());
+        EXPECT_EQ(appended.CopyOut(), withPrefix);
+    }
+}
+
 std::shared_ptr<PlayerSceneInfo> Chain(int teammateLevels) {
     auto root = std::make_shared<PlayerSceneInfo>();
-    auto at = root;
+    PlayerSceneInfo* at = root.get();
     for (int i = 0; i < teammateLevels; ++i) {
-        auto next = std::make_shared<PlayerSceneInfo>();
-        at->teammates().push_back(next);
-        at = next;
+        at = &at->teammates().Add();
     }
     return root;
 }
@@ -149,13 +176,21 @@ void ExpectAbilities(const Abilities& record, int n) {
 }
 
 TEST(Codec, RunsOfRecordsOfEveryLengthReadWhole) {
-    // Runs shorter than, equal to and longer than one block of records, and many blocks.
+    // Runs shorter than, equal to and longer than one block of the arena, and many blocks.
     for (int n : {0, 1, 2, 3, 5, 8, 9, 16, 17, 33, 100}) {
         SCOPED_TRACE(n);
         auto record = RecordCodec::PBDeserialize<Abilities>(AbilityRun(n));
         ExpectAbilities(*record, n);
         EXPECT_EQ(RecordCodec::PBSerialize(record), AbilityRun(n));
     }
+    // A run whose list needs more arena than the largest block the arena keeps.
+    Abilities many;
+    for (int i = 0; i < 40000; ++i) {
+        many.ability().Add().set_value(i);
+    }
+    auto decoded = RecordCodec::PBDeserialize<Abilities>(RecordCodec::PBSerialize(many));
+    ASSERT_EQ(decoded->ability().size(), 40000u);
+    EXPECT_EQ(decoded->ability()[39999]->value(), 39999);
 }
 
 TEST(Codec, RunsSplitByOtherFieldsAndSecondReadsAppend) {
@@ -195,16 +230,96 @@ TEST(Codec, ListsGrowGeometricallyWhenARunComesInPieces) {
     EXPECT_EQ(wsc->shieldSys()[49], 49);
 }
 
+// A decoded root owns the arena its lists' records live in: an element is kept past the root by
+// holding the root through an alias, or by moving the record out, after which it owns everything
+// it holds. The arena's memory is handed to the next decode, which overwrites it, so a record
+// still tied to it would read another message's values here.
 TEST(Codec, ARecordKeptFromADecodedListOutlivesTheList) {
-    std::shared_ptr<Ability> kept;
+    std::shared_ptr<Ability> aliased;
+    Ability moved;
     {
         auto record = RecordCodec::PBDeserialize<Abilities>(AbilityRun(9));
-        kept = record->ability()[4];
+        aliased = std::shared_ptr<Ability>(record, record->ability()[4]);
+        moved = std::move(*record->ability()[5]);
     }
-    EXPECT_EQ(kept->type(), 4);
-    EXPECT_EQ(kept->value(), 4);
-    kept->set_value(40);  // still its own memory
-    EXPECT_EQ(RecordCodec::PBSerialize(kept), (Bytes{0x08, 0x04, 0x10, 0x28}));
+    auto other = RecordCodec::PBDeserialize<Abilities>(AbilityRun(9, 100));
+    EXPECT_EQ(aliased->type(), 4);
+    EXPECT_EQ(aliased->value(), 4);
+    aliased->set_value(40);
+    EXPECT_EQ(RecordCodec::PBSerialize(*aliased), (Bytes{0x08, 0x04, 0x10, 0x28}));
+    EXPECT_EQ(RecordCodec::PBSerialize(moved), (Bytes{0x08, 0x05, 0x10, 0x05}));
+}
+
+// Records with lists of records several levels deep, moved out of their arena whole and into a
+// list of another arena: every level comes along, and nothing refers to the first arena after it
+// is gone.
+TEST(Codec, RecordsMovedBetweenArenasTakeTheirListsAlong) {
+    ChallengeTarget built;
+    for (int c = 0; c < 3; ++c) {
+        Card& card = built.defCards().Add();
+        card.set_cardId(300 + c);
+        for (int h = 0; h < 2; ++h) {
+            Abilities& history = card.individualAbilitiesHistory().Add();
+            for (int i = 0; i < 5; ++i) {
+                Ability& a = history.ability().Add();
+                a.set_type(c * 100 + h * 10 + i);
+                a.set_value(-i);
+            }
+        }
+    }
+    const Bytes bytes = RecordCodec::PBSerialize(built);
+
+    ChallengeTarget out;
+    auto into = RecordCodec::PBDeserialize<ChallengeTarget>({});
+    {
+        auto root = RecordCodec::PBDeserialize<ChallengeTarget>(bytes);
+        ASSERT_EQ(root->defCards().size(), 3u);
+        into->defCards().push_back(std::make_unique<Card>(std::move(*root->defCards()[1])));
+        out = std::move(*root);
+    }
+    auto overwrite = RecordCodec::PBDeserialize<ChallengeTarget>(bytes);
+    ASSERT_EQ(out.defCards().size(), 3u);
+    for (std::size_t c : {0u, 2u}) {
+        EXPECT_EQ(RecordCodec::PBSerialize(*out.defCards()[c]),
+                  RecordCodec::PBSerialize(*built.defCards()[c]));
+    }
+    EXPECT_EQ(out.defCards()[1]->individualAbilitiesHistory().size(), 0u);  // moved on
+    // The card moved into the other root's list lives in that root's arena.
+    ASSERT_EQ(into->defCards().size(), 1u);
+    EXPECT_EQ(RecordCodec::PBSerialize(*into->defCards()[0]),
+              RecordCodec::PBSerialize(*built.defCards()[1]));
+    EXPECT_EQ(into->defCards().arena(), into->defCards()[0]->individualAbilitiesHistory().arena());
+    EXPECT_EQ(out.defCards().arena(), nullptr);
+}
+
+// The list operations callers use, on a list of its own and on one in an arena; a null element is
+// kept and fails the write.
+TEST(Codec, RecordListsOwnTheirElements) {
+    auto decoded = RecordCodec::PBDeserialize<Abilities>(AbilityRun(3));
+    Abilities own;
+    for (wire::RecordList<Ability>* list : {&own.ability(), &decoded->ability()}) {
+        SCOPED_TRACE(list->arena() != nullptr ? "in an arena" : "on the heap");
+        list->clear();
+        for (int i = 0; i < 40; ++i) {
+            auto a = std::make_unique<Ability>();
+            a->set_type(i);
+            list->push_back(std::move(a));
+        }
+        list->erase(0);
+        list->pop_back();
+        ASSERT_EQ(list->size(), 38u);
+        EXPECT_EQ(list->front()->type(), 1);
+        EXPECT_EQ(list->back()->type(), 38);
+        int sum = 0;
+        for (const Ability* a : *list) {
+            sum += a->type();
+        }
+        EXPECT_EQ(sum, (1 + 38) * 38 / 2);
+        list->push_back(nullptr);
+        EXPECT_EQ(list->back(), nullptr);
+    }
+    EXPECT_EQ(KindOfFailure([&] { RecordCodec::PBSerialize(own); }), wire::ErrorKind::Null);
+    EXPECT_EQ(KindOfFailure([&] { RecordCodec::PBSerialize(*decoded); }), wire::ErrorKind::Null);
 }
 
 TEST(Codec, ACutRunFails) {
@@ -261,11 +376,6 @@ TEST(Codec, WritingIsBoundedInDepth) {
     EXPECT_NO_THROW(RecordCodec::PBSerialize(Chain(wire::Writer::kMaxDepth)));
     EXPECT_EQ(KindOfFailure([] { RecordCodec::PBSerialize(Chain(wire::Writer::kMaxDepth + 1)); }),
               wire::ErrorKind::Depth);
-
-    auto self = std::make_shared<PlayerSceneInfo>();
-    self->teammates().push_back(self);  // holds itself
-    EXPECT_EQ(KindOfFailure([&] { RecordCodec::PBSerialize(self); }), wire::ErrorKind::Depth);
-    self->teammates().clear();  // break the cycle
 }
 
 Bytes NestedTeammates(int levels) {

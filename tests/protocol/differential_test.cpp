@@ -109,7 +109,7 @@ TEST(Differential, LargeRecordsAndLongRunsAgree) {
     protocol::LoginWSC wsc;
     wsc.set_notice(std::string(5000, 'w'));
     for (int i = 0; i < 300; ++i) {
-        auto server = std::make_shared<protocol::ServerItem>();
+        protocol::ServerItem* server = &wsc.srvList().Add();
         server->set_srvId(i);
         server->set_srvName(std::string(static_cast<std::size_t>(i % 200), 'n'));
         server->set_srvUrl("http://s" + std::to_string(i) + ".invalid/" + std::string(150, 'u'));
@@ -119,7 +119,6 @@ TEST(Differential, LargeRecordsAndLongRunsAgree) {
             info->set_name("p" + std::to_string(i));
             server->set_playerInfo(info);
         }
-        wsc.srvList().push_back(server);
     }
     const auto& schema = protocol::CmdSerializer::Schema();
     const int key = protocol::CmdSerializer::Instance().GetKeyImpl(&typeid(protocol::LoginWSC));

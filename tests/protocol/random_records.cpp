@@ -135,7 +135,7 @@ void RandomRecords::Fill(const w::FieldInfo& f, void* slot, int depth) {
         case w::FieldKind::Message: {
             const w::RecordFns& fns = schema_.type(f.typeKey).record;
             if (list) {
-                fns.listAppend(slot, Make(f.typeKey, depth + 1));
+                FillRecord(f.typeKey, fns.listAppend(slot, true), depth + 1);
             } else if (Chance(60)) {
                 fns.storeRef(slot, Make(f.typeKey, depth + 1));
             }
@@ -145,10 +145,15 @@ void RandomRecords::Fill(const w::FieldInfo& f, void* slot, int depth) {
 }
 
 std::shared_ptr<void> RandomRecords::Make(int key, int depth) {
+    std::shared_ptr<void> record = schema_.type(key).record.make();
+    FillRecord(key, record.get(), depth);
+    return record;
+}
+
+void RandomRecords::FillRecord(int key, void* record, int depth) {
     const w::TypeInfo& t = schema_.type(key);
-    std::shared_ptr<void> record = t.record.make();
     for (const w::FieldInfo& f : t.fields) {
-        void* slot = t.record.member(record.get(), f.declaredIndex);
+        void* slot = t.record.member(record, f.declaredIndex);
         bool nests = f.kind == w::FieldKind::Message;
         if (nests && depth >= maxDepth_) {
             continue;
@@ -163,9 +168,8 @@ std::shared_ptr<void> RandomRecords::Make(int key, int depth) {
         }
     }
     if (Chance(15)) {
-        AddUnknown(*t.record.unknown(record.get(), true));
+        AddUnknown(*t.record.unknown(record, true));
     }
-    return record;
 }
 
 }  // namespace qxtest

@@ -22,6 +22,7 @@ class RandomRecords {
 
   private:
     std::shared_ptr<void> Make(int key, int depth);
+    void FillRecord(int key, void* record, int depth);
     void Fill(const protocol::wire::FieldInfo& f, void* slot, int depth);
     void AddUnknown(protocol::wire::UnknownFieldStore& store);
     std::int64_t Integer();

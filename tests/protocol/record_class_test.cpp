@@ -86,7 +86,7 @@ TEST(RecordClass, RecordsAreSharedByReference) {
 
 TEST(RecordClass, NestedClassIsDeclaredInsideItsOuterClass) {
     GetActivityListSC list;
-    list.orderList().push_back(std::make_shared<GetActivityListSC::activeAdOrder>());
+    list.orderList().push_back(std::make_unique<GetActivityListSC::activeAdOrder>());
     list.orderList()[0]->set_winPhotoIndex(3);
     EXPECT_EQ(list.orderList()[0]->winPhotoIndex(), 3);
 }

@@ -317,11 +317,11 @@ TEST_F(BattleScreensTest, ThreeKeysAfterTheClaimOpenTheChestDraw) {
 
 // An item whose unlock completes with this level is unlocked and shown.
 TEST_F(BattleScreensTest, TheLevelThatCompletesAnItemUnlocksIt) {
-    auto row = std::make_shared<ldp::QxLocalLevelItemInfo>();
+    auto row = std::make_unique<ldp::QxLocalLevelItemInfo>();
     row->set_mItemId(1002);
     row->set_mMinLevel(1);
     row->set_mMaxLevel(2);
-    info_->mLevelItemInfoList().push_back(row);
+    info_->mLevelItemInfoList().push_back(std::move(row));
     AddShopItem(1002, ldp::ItemType::Skin);
     Start();
     data::ItemUnLockData* unlock = Progress().GetItemUnLockData();

@@ -71,17 +71,17 @@ class RewardScreenTest : public screens_test::ScreenTest {
     }
 
     void AddShopItem(int32_t id, ldp::ItemType type, int32_t chestDraw = 0) {
-        auto row = std::make_shared<ldp::QxLocalShopItemInfo>();
+        auto row = std::make_unique<ldp::QxLocalShopItemInfo>();
         row->set_mItemId(id);
         row->set_mItemType(type);
         row->set_mChestDraw(chestDraw);
-        info_->mShopItemInfoList().push_back(row);
+        info_->mShopItemInfoList().push_back(std::move(row));
     }
     void AddPrices(const std::vector<int32_t>& prices) {
         for (int32_t price : prices) {
-            auto row = std::make_shared<ldp::QxLocalItemUnlockPrice>();
+            auto row = std::make_unique<ldp::QxLocalItemUnlockPrice>();
             row->set_mNeedUnlockItemId(price);
-            info_->mUnLockPriceList().push_back(row);
+            info_->mUnLockPriceList().push_back(std::move(row));
         }
     }
 

@@ -117,37 +117,37 @@ class ScreenTest : public ::testing::Test {
 
     // Configuration rows.
     void AddSetting(const std::string& key, const std::string& value) {
-        auto row = std::make_shared<ldp::QxLocalSetting>();
+        auto row = std::make_unique<ldp::QxLocalSetting>();
         row->set_mType(key);
         row->set_mContent(value);
-        info_->mSettingInfoList().push_back(row);
+        info_->mSettingInfoList().push_back(std::move(row));
     }
     void AddRewardTable(int32_t id, const std::vector<Reward>& rewards) {
-        auto table = std::make_shared<ldp::QxLocalPassRewardInfo>();
+        auto table = std::make_unique<ldp::QxLocalPassRewardInfo>();
         table->set_mRewardId(id);
         for (const Reward& r : rewards) {
-            auto row = std::make_shared<ldp::QxLocalPassRewardInfo::RewardInfo>();
+            auto row = std::make_unique<ldp::QxLocalPassRewardInfo::RewardInfo>();
             row->set_mItemId(r.item);
             row->set_mItemNum(r.amount);
             row->set_mWeight(r.weight);
-            table->mRewardIdList().push_back(row);
+            table->mRewardIdList().push_back(std::move(row));
         }
-        info_->mPassRewardInfoList().push_back(table);
+        info_->mPassRewardInfoList().push_back(std::move(table));
     }
     std::shared_ptr<ldp::QxLocalRedPacketInfo> AddGoods(int32_t id, const std::string& title,
                                                         int32_t cost,
                                                         std::vector<int32_t> conditions = {}) {
-        auto row = std::make_shared<ldp::QxLocalRedPacketInfo>();
+        auto row =
+            std::shared_ptr<ldp::QxLocalRedPacketInfo>(info_, &info_->mRedPacketInfoList().Add());
         row->set_mGoodsId(id);
         row->set_mTitleContent(title);
         row->set_mCostCount(cost);
         row->mExchangeCondition() = std::move(conditions);
-        info_->mRedPacketInfoList().push_back(row);
         return row;
     }
     void AddQuest(int32_t id, ldp::QxLocalQuestInfo::QuestType type, const std::string& condition,
                   int32_t number, int32_t drop = 0, int32_t dropNum = 0) {
-        auto row = std::make_shared<ldp::QxLocalQuestInfo>();
+        auto row = std::make_unique<ldp::QxLocalQuestInfo>();
         row->set_mQuestID(id);
         row->set_mQuestType(type);
         row->set_mQuestDesc("quest " + std::to_string(id));
@@ -155,7 +155,7 @@ class ScreenTest : public ::testing::Test {
         row->set_mConditionArgsNum(number);
         row->set_mQuestDropId(drop);
         row->set_mDropNum(dropNum);
-        info_->mQuestInfoList().push_back(row);
+        info_->mQuestInfoList().push_back(std::move(row));
     }
 
     // What the player sees and does.

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "emit.h"
 
@@ -39,19 +40,23 @@ std::uint32_t KeyOf(const FieldModel& f) {
 
 // Puts one scalar value (not a string or record) held in `expr` in front of the cursor, then its
 // key; the room for both is ensured by the caller.
-std::string PutScalar(const FieldModel& f, const std::string& expr) {
+std::string PutScalar(const FieldModel& f, const std::string& expr, bool inLoop = false) {
     const std::string w = "::protocol::wire::BackwardWriter::";
+    // A list's loop takes every varint inline; a single field only the one-byte form, so that a
+    // record of many fields keeps a small writer.
+    const std::string putVarint = w + (inLoop ? "PutVarint" : "PutSmallVarint");
     std::string put;
     switch (f.kind) {
         case Kind::Int32:
-            put = w + "PutInt32(p, " + expr + ")";
+            put = putVarint + "(p, static_cast<std::uint64_t>(static_cast<std::int64_t>(" + expr +
+                  ")))";
             break;
         case Kind::Int64:
-            put = w + "PutVarint(p, static_cast<std::uint64_t>(" + expr + "))";
+            put = putVarint + "(p, static_cast<std::uint64_t>(" + expr + "))";
             break;
         case Kind::UInt32:
         case Kind::UInt64:
-            put = w + "PutVarint(p, " + expr + ")";
+            put = putVarint + "(p, " + expr + ")";
             break;
         case Kind::Bool:
             put = w + "PutBool(p, " + expr + ")";
@@ -63,13 +68,23 @@ std::string PutScalar(const FieldModel& f, const std::string& expr) {
             put = w + "PutDouble(p, " + expr + ")";
             break;
         case Kind::Enum:
-            put = w + "PutInt32(p, static_cast<std::int32_t>(" + expr + "))";
+            put = putVarint + "(p, static_cast<std::uint64_t>(static_cast<std::int64_t>(" +
+                  "static_cast<std::int32_t>(" + expr + "))))";
             break;
         default:
             return "";
     }
-    return EnumCheck(f, expr) + "p = " + put + "; p = " + w + "PutVarint(p, " +
-           std::to_string(KeyOf(f)) + "u);";
+    // The key's bytes are constants, stored last first.
+    std::string putKey;
+    std::vector<std::uint32_t> keyBytes;
+    for (std::uint32_t key = KeyOf(f); key >= 0x80; key >>= 7) {
+        keyBytes.push_back((key & 0x7F) | 0x80);
+    }
+    keyBytes.push_back(KeyOf(f) >> (7 * keyBytes.size()));
+    for (std::size_t i = keyBytes.size(); i-- > 0;) {
+        putKey += "*--p = static_cast<std::uint8_t>(" + std::to_string(keyBytes[i]) + ");";
+    }
+    return EnumCheck(f, expr) + "p = " + put + "; " + putKey;
 }
 
 bool IsSingleScalar(const FieldModel& f) {
@@ -92,7 +107,7 @@ void EmitField(std::ostringstream& o, const FieldModel& f) {
         } else if (f.kind == Kind::String) {
             o << "p = writer.PutString(p, " << key << ", l_[i_]);";
         } else {
-            o << PutScalar(f, "l_[i_]");
+            o << PutScalar(f, "l_[i_]", true);
         }
         o << " } }\n";
     } else if (f.kind == Kind::Message) {
@@ -178,8 +193,7 @@ void EmitReadCase(std::ostringstream& o, const FieldModel& f) {
         return;
     }
     if (f.repeated) {
-        o << "{\n                auto& list_ = value." << f.accessor
-          << "();\n                ::protocol::wire::ReserveMore(list_, reader.CountRun());\n"
+        o << "{\n                auto& list_ = value." << f.accessor << "();\n"
           << "                do {\n";
         switch (f.kind) {
             case Kind::String:

@@ -41,7 +41,8 @@ void EmitAccessors(std::ostringstream& o, const FieldModel& f) {
 void EmitClass(std::ostringstream& o, const TypeModel& t, const std::string& ns) {
     const std::string declName = t.outer ? t.qualified.substr(ns.size() + 4) : t.cppName;
     o << "// Protocol record `" << t.orderName << "` (" << t.sourceFile
-      << "). Not thread-safe; records are shared through std::shared_ptr.\n";
+      << "). Not thread-safe; a held record is shared through std::shared_ptr, the records of a\n"
+         "// list are the list's (wire::RecordList).\n";
     o << "class " << declName << " final {\n";
     o << "public:\n";
     for (const TypeModel* n : t.nested) {
@@ -53,6 +54,15 @@ void EmitClass(std::ostringstream& o, const TypeModel& t, const std::string& ns)
     }
     const std::string& c = t.cppName;
     o << "    " << c << "() = default;\n";
+    // The constructor of a record placed in an arena: its lists of records make theirs there.
+    std::string arenaInit;
+    for (const auto& f : t.fields) {
+        if (f.repeated && f.kind == Kind::Message) {
+            arenaInit += (arenaInit.empty() ? " : " : ", ") + f.storage + "(arena)";
+        }
+    }
+    o << "    explicit " << c << "(::protocol::wire::Arena*" << (arenaInit.empty() ? "" : " arena")
+      << ")" << arenaInit << " {}\n";
     o << "    " << c << "(" << c << "&&) noexcept = default;\n";
     o << "    " << c << "& operator=(" << c << "&&) noexcept = default;\n";
     o << "    " << c << "(const " << c << "&) = delete;\n";

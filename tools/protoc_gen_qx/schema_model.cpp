@@ -307,6 +307,9 @@ std::string CppValueType(const FieldModel& f) {
 }
 
 std::string CppStorageType(const FieldModel& f) {
+    if (f.repeated && f.kind == Kind::Message) {
+        return "::protocol::wire::RecordList<" + f.target->qualified + ">";
+    }
     return f.repeated ? "std::vector<" + CppValueType(f) + ">" : CppValueType(f);
 }
 
