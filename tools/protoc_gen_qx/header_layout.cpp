@@ -66,12 +66,14 @@ HeaderLayout LayOutHeaders(const SchemaModel& s, const std::vector<std::string>&
     }
 
     // Which files a file's classes need complete: those holding the outer records of the nested
-    // types its members name.
+    // types its members name, and those of the records its lists hold (a list owns and deletes
+    // its elements).
     std::vector<std::set<int>> fileNeeds(files.size());
     for (const auto& t : s.types) {
         const int from = fileIndex.at(t->sourceFile);
         for (const auto& f : t->fields) {
-            if (f.target && f.target->outer) {
+            const bool heldList = f.repeated && f.kind == Kind::Message;
+            if (f.target && (f.target->outer || heldList)) {
                 const int to = fileIndex.at(Outermost(f.target)->sourceFile);
                 if (to != from) {
                     fileNeeds[static_cast<std::size_t>(from)].insert(to);
