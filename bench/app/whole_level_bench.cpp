@@ -25,23 +25,6 @@ namespace {
 constexpr double kFrameSeconds = 0.02;
 constexpr int kLevels = 16;
 
-constexpr const char* kToTheBoss = R"(tap 250 TouchBtn
-until BATTLE_START 90
-)";
-
-// The chest draw after a claim: its three keys open three chests, the gems are claimed.
-constexpr const char* kChestDraw = R"(until-closed 10008 5
-tap 257 Chest0
-until-closed 11110 2
-tap 257 Chest1
-until-closed 11110 2
-tap 257 Chest2
-until-closed 11110 2
-try-tap 257 NoBtn
-tap 257 ClaimBtn
-until-closed 257 5
-)";
-
 constexpr int kItemWindow = 256;
 constexpr int kChestDrawWindow = 257;
 
@@ -82,7 +65,7 @@ std::unique_ptr<app::HeadlessGame> BootToMainScreen(const std::filesystem::path&
 // to `frames` (the outcome's count is the whole run's, start-up included).
 app::ScriptOutcome PlayLevel(app::HeadlessGame& game, int64_t& frames) {
     const int64_t before = game.driver().frames();
-    app::ScriptOutcome outcome = game.Play(kToTheBoss);
+    app::ScriptOutcome outcome = game.Play(app_test::kToTheBossScript);
     if (outcome.ok()) {
         outcome = game.Play(FightOfCurrentLevel());
     }
@@ -149,7 +132,7 @@ bool PlayToNextLevel(app::HeadlessGame& game, int level, std::string* error) {
             break;
         }
         if (game.recorder().IsOpen(kChestDrawWindow)) {
-            outcome = game.Play(kChestDraw);
+            outcome = game.Play(app_test::kChestDrawScript);
         } else if (game.recorder().IsOpen(kItemWindow)) {
             outcome = game.Play("try-tap 256 LooseBtn\nwait 0.1\n");
         } else {

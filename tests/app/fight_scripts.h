@@ -48,4 +48,23 @@ tap 255 ClickGo
 until-window 252 8
 )";
 
+// From the main screen to the boss: the first touch, the run.
+inline constexpr const char* kToTheBossScript = R"(tap 250 TouchBtn
+until BATTLE_START 90
+)";
+
+// Once the claim's coin burst is over, the chest draw's three keys open three chests; no more
+// keys are asked for, the gems are claimed.
+inline constexpr const char* kChestDrawScript = R"(until-closed 10008 5
+tap 257 Chest0
+until-closed 11110 2
+tap 257 Chest1
+until-closed 11110 2
+tap 257 Chest2
+until-closed 11110 2
+try-tap 257 NoBtn
+tap 257 ClaimBtn
+until-closed 257 5
+)";
+
 }  // namespace app_test

@@ -25,24 +25,6 @@ using app::ScriptOutcome;
 using core::QxWindowID;
 using LocalDataProto::LevelType;
 
-// To the boss: the first touch on the main screen, the run.
-constexpr const char* kToTheBoss = R"(tap 250 TouchBtn
-until BATTLE_START 90
-)";
-// Once the claim's coin burst is over, the chest draw's three keys open three chests; no more
-// keys are asked for, the gems are claimed.
-constexpr const char* kChestDraw = R"(until-closed 10008 5
-tap 257 Chest0
-until-closed 11110 2
-tap 257 Chest1
-until-closed 11110 2
-tap 257 Chest2
-until-closed 11110 2
-try-tap 257 NoBtn
-tap 257 ClaimBtn
-until-closed 257 5
-)";
-
 constexpr int kRoundKeys = 3;
 constexpr const char* kItemWindowOpened =
     R"("event":"CST_UIWINDOW_CREATE_STOP","id":24,"args":[256])";
@@ -125,7 +107,7 @@ TEST_F(LevelSoakTest, SixteenLevelsInARowKeepTheSaveInStepWithTheTrace) {
         EXPECT_EQ(play::GameMgr::Instance()->m_currLvInfo->mLv(), (level - 1) % rows + 1);
         const LevelType type = play::GameMgr::Instance()->m_currLvInfo->mLeType();
 
-        Play(kToTheBoss);
+        Play(kToTheBossScript);
         Play(FightOf(type));
         auto* settlement = dynamic_cast<screens::QxCompleteWindow*>(
             core::QxUIWindowMgr::SharedInstance()->GetWindow(
@@ -145,7 +127,7 @@ TEST_F(LevelSoakTest, SixteenLevelsInARowKeepTheSaveInStepWithTheTrace) {
                 Play("until-shown 256 LooseBtn 10\ntap 256 LooseBtn\n");
                 offers_from = offer + 1;
             } else if (IsOpen(QxWindowID::E_WINDOW_ID_LOTTERY_DRAW_WINDOW)) {
-                Play(kChestDraw);
+                Play(kChestDrawScript);
             } else {
                 Play("wait 0.1\n");
             }
