@@ -47,6 +47,7 @@ class PointerTest : public ::testing::Test {
         return {s.x, s.y};
     }
 
+    engine_test::Trace trace;  // made before the scene: probes record into it until the scene ends
     engine::Scene scene;
     engine::VirtualClockDriver driver{scene};
     UiCamera* camera = nullptr;
@@ -196,7 +197,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PointerTest, AColliderBeingDestroyedTakesNoTouch) {
     Button("Below", window, 0, 0, 1);
     SceneObject* above = Button("Above", window, 10, 0, 5);
-    engine_test::Trace trace;
     SceneObject* hit = above;
     auto* probe = scene.CreateObject("Probe")->AddComponent<engine_test::Probe>(trace, "probe");
     probe->On("Update", [&](engine_test::Probe&) {
