@@ -5,11 +5,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "display/surface_copy.h"
+#include "engine/whole_file.h"
 
 namespace display {
 namespace {
@@ -75,15 +74,13 @@ std::optional<Image> DecodeImage(std::span<const uint8_t> bytes, std::string* wh
 }
 
 std::optional<Image> LoadImageFile(const std::filesystem::path& path, std::string* why) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::vector<uint8_t>> bytes = engine::ReadWholeFileBytes(path);
+    if (!bytes) {
         SetWhy(why, "cannot open '" + path.string() + "'");
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
     std::string reason;
-    std::optional<Image> image = DecodeImage(bytes, &reason);
+    std::optional<Image> image = DecodeImage(*bytes, &reason);
     if (!image) {
         SetWhy(why, "'" + path.string() + "': " + reason);
     }

@@ -1,10 +1,9 @@
 #include "platform/http/tls_policy.h"
 
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "core/files/qx_settings.h"
+#include "engine/whole_file.h"
 #include "platform/http/curl_library.h"
 #include "platform/http/trusted_authority.h"
 
@@ -21,8 +20,7 @@ std::string ReadBundle() {
     char* path = nullptr;
     std::string text;
     if (curl->easy_getinfo(probe, CURLINFO_CAINFO, &path) == CURLE_OK && path != nullptr) {
-        std::ifstream in(path, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), {});
+        text = engine::ReadWholeFile(path).value_or("");
     }
     curl->easy_cleanup(probe);
     return text;

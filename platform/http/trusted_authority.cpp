@@ -1,12 +1,11 @@
 #include "platform/http/trusted_authority.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "core/files/qx_settings.h"
 #include "engine/app_paths.h"
 #include "engine/log.h"
+#include "engine/whole_file.h"
 
 namespace platform {
 
@@ -18,9 +17,8 @@ std::string TrustedAuthoritiesFromSettings() {
     if (named.is_relative()) {
         named = engine::app_paths::DataPath() / named;
     }
-    std::ifstream in(named, std::ios::binary);
-    std::string pem(std::istreambuf_iterator<char>(in), {});
-    if (!in.is_open() || pem.empty()) {
+    const std::string pem = engine::ReadWholeFile(named).value_or("");
+    if (pem.empty()) {
         engine::log::Error("settings: the trusted authority file " + named.string() +
                            " cannot be read; the system's certificate store is used");
         return "";
